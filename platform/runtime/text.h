@@ -1,0 +1,106 @@
+#pragma once
+// Fixed-width texts and the string functions of the program.
+//
+// Every text variable and record field has a fixed width, is padded on the right with blanks and
+// holds one byte per character in the file's character set (Windows-1252, see charset.h).
+// Assignment cuts or pads; comparison ignores trailing blanks and orders by character code.
+
+#include <compare>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+// Compares two texts ignoring trailing blanks, byte by byte as unsigned character codes.
+std::strong_ordering compareText(std::string_view a, std::string_view b);
+
+// Trailing blanks removed.
+std::string_view clip(std::string_view s);
+// Leading blanks removed (the rest is kept, trailing blanks included).
+std::string_view left(std::string_view s);
+// Upper and lower case of the file's character set (accented letters included).
+std::string upper(std::string_view s);
+std::string lower(std::string_view s);
+char upper(char c);
+char lower(char c);
+// Characters start..start+length-1, counted from 1; the part outside s is left out.
+std::string_view sub(std::string_view s, std::size_t start, std::size_t length);
+// First position (from 1) at or after start where needle occurs in s; 0 if none or needle is empty.
+std::size_t instring(std::string_view needle, std::string_view s, std::size_t start = 1);
+// Length without trailing blanks.
+std::size_t len(std::string_view s);
+// Whether the text is empty or all blanks.
+bool isBlank(std::string_view s);
+
+template <std::size_t N>
+class Text {
+public:
+    static_assert(N > 0);
+    static constexpr std::size_t width = N;
+
+    Text() { std::memset(bytes_, ' ', N); }
+    Text(std::string_view s) { assign(s); }  // NOLINT: a text converts like the language's strings
+    Text(const char* s) { assign(s); }       // NOLINT
+    template <std::size_t M>
+    Text(const Text<M>& other) {  // NOLINT
+        assign(other.view());
+    }
+
+    Text(const Text&) = default;
+    Text& operator=(const Text&) = default;
+    Text& operator=(std::string_view s) {
+        assign(s);
+        return *this;
+    }
+    Text& operator=(const char* s) {
+        assign(s);
+        return *this;
+    }
+    template <std::size_t M>
+    Text& operator=(const Text<M>& other) {
+        assign(other.view());
+        return *this;
+    }
+
+    // Cuts s to N characters or pads it with blanks.
+    void assign(std::string_view s) {
+        const std::size_t n = s.size() < N ? s.size() : N;
+        std::memcpy(bytes_, s.data(), n);
+        std::memset(bytes_ + n, ' ', N - n);
+    }
+    void clear() { std::memset(bytes_, ' ', N); }
+
+    std::string_view view() const { return {bytes_, N}; }  // the full width
+    std::string_view clipped() const { return clip(view()); }
+    std::string str() const { return std::string(clipped()); }
+    bool blank() const { return isBlank(view()); }
+
+    char* data() { return bytes_; }
+    const char* data() const { return bytes_; }
+    char& operator[](std::size_t i) { return bytes_[i]; }
+    char operator[](std::size_t i) const { return bytes_[i]; }
+
+private:
+    char bytes_[N];
+};
+
+template <std::size_t N, std::size_t M>
+bool operator==(const Text<N>& a, const Text<M>& b) {
+    return compareText(a.view(), b.view()) == 0;
+}
+template <std::size_t N>
+bool operator==(const Text<N>& a, std::string_view b) {
+    return compareText(a.view(), b) == 0;
+}
+template <std::size_t N, std::size_t M>
+std::strong_ordering operator<=>(const Text<N>& a, const Text<M>& b) {
+    return compareText(a.view(), b.view());
+}
+template <std::size_t N>
+std::strong_ordering operator<=>(const Text<N>& a, std::string_view b) {
+    return compareText(a.view(), b);
+}
+
+}  // namespace rt
