@@ -1,0 +1,46 @@
+#include "app/globals.h"
+
+#include "data/ledgerquill.h"
+
+rt::Text<40> TITLESTRING;
+std::uint8_t LISTBYTITLE;
+std::int16_t SHEET;
+std::int16_t CURRENTTAB;
+rt::Text<24> CURRENTTEXT;
+std::int32_t CURRENTPOINTER;
+rt::Text<50> CURRENTSORTKEY;
+std::uint8_t CURRENTKEYTYPE;
+rt::Text<50> NEWSORTKEY;
+std::int32_t LETTER;
+std::int32_t PENDINGADD;
+std::int16_t PENDINGFIND;
+std::uint8_t RECORDCHANGED;
+rt::Text<20> FINDSTRING;
+std::uint8_t IGNORECASE;
+std::int32_t I;
+std::int32_t J;
+std::int32_t GLOBALREQUEST;
+std::int32_t GLOBALRESPONSE;
+
+void initGlobals() {
+    initLedgerquillGlobals();
+    TITLESTRING = "'Scrivelander'";
+    LISTBYTITLE = 0;
+    SHEET = 0;
+    CURRENTTAB = 0;
+    CURRENTTEXT.clear();
+    CURRENTPOINTER = 0;
+    CURRENTSORTKEY.clear();
+    CURRENTKEYTYPE = 0;
+    NEWSORTKEY.clear();
+    LETTER = 0;
+    PENDINGADD = 0;
+    PENDINGFIND = 0;
+    RECORDCHANGED = 0;
+    FINDSTRING.clear();
+    IGNORECASE = 0;
+    I = 0;
+    J = 0;
+    GLOBALREQUEST = 0;
+    GLOBALRESPONSE = 0;
+}

@@ -1,0 +1,128 @@
+// The main window's declaration: its menu, its controls in tab order, and their bindings.
+
+#include <string>
+
+#include "app/globals.h"
+#include "browse/main_window.h"
+#include "common/equates.h"
+#include "data/ledgerquill.h"
+
+namespace {
+
+using rt::ControlKind;
+using rt::control;
+
+rt::ControlDeclaration menu(int feq, const char* text) { return control(ControlKind::Menu, feq, text); }
+
+rt::ControlDeclaration item(int feq, const char* text, int menuFeq) {
+    return control(ControlKind::Item, feq, text).in(menuFeq);
+}
+
+rt::ControlDeclaration separator(int feq, int menuFeq) {
+    return control(ControlKind::Separator, feq).in(menuFeq);
+}
+
+// A toolbar button: icon, caption in the 6-point font, tip.
+rt::ControlDeclaration tool(int feq, const char* text, const char* icon, const char* tip, int x, int y,
+                            int width) {
+    return control(ControlKind::Button, feq, text)
+        .at(x, y, width, 37)
+        .withIcon(icon)
+        .withTip(tip)
+        .withFont({"MS Sans Serif", 6});
+}
+
+rt::ControlDeclaration prompt(int feq, const char* text, int x, int y) {
+    return control(ControlKind::Prompt, feq, text).at(x, y);
+}
+
+}  // namespace
+
+rt::WindowDeclaration mainWindowDeclaration() {
+    rt::WindowDeclaration w;
+    w.width = 424;
+    w.height = 252;
+    w.icon = "book.ico";
+    w.modal = false;
+    w.font = {"MS Sans Serif", 8};
+
+    const rt::Font bold{"MS Sans Serif", 8, true};
+    using Std = rt::ControlDeclaration::Standard;
+    w.controls = {
+        menu(FEQ::FILE, "&File"),
+        item(FEQ::FILENEW, "&New File...", FEQ::FILE),
+        item(FEQ::FILEOPEN, "&Open File ...", FEQ::FILE),
+        item(FEQ::FILESAVEAS, "&Save File As ...", FEQ::FILE),
+        separator(FEQ::FILESEPARATOR, FEQ::FILE),
+        item(FEQ::FILEEXIT, "E&xit", FEQ::FILE),
+        menu(FEQ::BOOK, "&Student"),
+        item(FEQ::BOOKNEW, "&New\tCtrl N", FEQ::BOOK).key("Ctrl+N"),
+        item(FEQ::BOOKDUPLICATE, "Copy", FEQ::BOOK),
+        item(FEQ::BOOKDELETE, "&Delete\tCtrl D", FEQ::BOOK).key("Ctrl+D"),
+        item(FEQ::BOOKSAVE, "&Save", FEQ::BOOK),
+        item(FEQ::BOOKUNDO, "&Undo", FEQ::BOOK),
+        item(FEQ::BOOKFIND, "&Find", FEQ::BOOK),
+        menu(FEQ::REPORTS, "&Reports"),
+        item(FEQ::STUDENTREPORT, "Print by Student", FEQ::REPORTS),
+        item(FEQ::AUTHORREPORT, "Print by Author", FEQ::REPORTS),
+        item(FEQ::TITLEREPORT, "Print by Title", FEQ::REPORTS),
+        item(FEQ::DATEREPORT, "Print by Date", FEQ::REPORTS),
+        item(FEQ::CHAPTERREPORT, "Print by Chapter", FEQ::REPORTS),
+        item(FEQ::GRADEREPORT, "Print by Grade", FEQ::REPORTS),
+        menu(FEQ::HELP, "&Help"),
+        item(FEQ::HELPCONTENTS, "&How to Use...", FEQ::HELP).act(Std::HelpContents),
+        item(FEQ::HELPSEARCH, "&Search Help...", FEQ::HELP).act(Std::HelpSearch),
+        separator(FEQ::HELPSEPARATOR, FEQ::HELP),
+        item(FEQ::HELPABOUT, "&About Scrivelander ...", FEQ::HELP),
+
+        control(ControlKind::Sheet, FEQ::SHEET).at(3, 3, 417, 245).use(rt::bind(SHEET)),
+        control(ControlKind::Tab, FEQ::ALL, "ALL").in(FEQ::SHEET),
+        control(ControlKind::Option, FEQ::LETTER).use(rt::bind(LETTER)),
+    };
+    for (int n = 1; n <= 26; ++n) {
+        const std::string icon = n == 1 ? "LA.ICO" : std::string(1, static_cast<char>('A' + n - 1)) + ".ICO";
+        w.controls.push_back(control(ControlKind::Radio, FEQ::A + n - 1)
+                                 .in(FEQ::LETTER)
+                                 .val(n)
+                                 .at(19 + 13 * (n - 1), 230, 13, 13)
+                                 .withIcon(icon)
+                                 .withTip(std::string(1, static_cast<char>('A' + n - 1))));
+    }
+    const std::vector<rt::ControlDeclaration> rest = {
+        tool(FEQ::NEW, "New", "book2.ICO", "Add New Book", 205, 20, 33),
+        tool(FEQ::DUPLICATE, "Copy", "bookcopy.ICO", "Create Duplicate Book", 238, 20, 33),
+        tool(FEQ::DELETE, "Delete", "cancel.ICO", "Delete Book", 271, 20, 33),
+        tool(FEQ::SAVE, "Save", "save.ICO", "Save Book Contents", 304, 20, 33),
+        tool(FEQ::UNDO, "Undo", "undo.ICO", "Undo Last Operation", 337, 20, 33),
+        tool(FEQ::FIND, "Find", "bookfind.ICO", "Find Matching Books", 370, 20, 33),
+        tool(FEQ::TEACHER, "Teacher Only", "note.ICO", "Grades and Comments", 348, 185, 63),
+        control(ControlKind::List, FEQ::BOOKLIST)
+            .at(9, 21, 185, 114)
+            .withFont(bold)
+            .indentBy(2)
+            .alert(rt::Key::Insert)
+            .alert(rt::Key::Delete)
+            .alert(rt::Key::Enter)
+            .alert(rt::Key::MouseLeft2),
+        control(ControlKind::Panel, FEQ::PANEL).at(199, 62, 213, 73),
+        prompt(FEQ::BEGIN, "&Last Name:", 203, 69),
+        control(ControlKind::Entry, FEQ::LDQ_LASTNAME).at(244, 67, 75, 12).pic("s20").use(rt::bind(LDQ.LASTNAME)),
+        prompt(FEQ::FIRSTPROMPT, "&First:", 326, 69),
+        control(ControlKind::Entry, FEQ::LDQ_FIRSTNAME).at(351, 67, 55, 12).pic("s20").use(rt::bind(LDQ.FIRSTNAME)),
+        prompt(FEQ::AUTHORPROMPT, "&Author:", 203, 86),
+        control(ControlKind::Entry, FEQ::LDQ_AUTHOR).at(244, 84, 75, 12).pic("s20").use(rt::bind(LDQ.AUTHOR)),
+        prompt(FEQ::DATEPROMPT, "&Date:", 326, 86),
+        control(ControlKind::Entry, FEQ::LDQ_DATE).at(351, 84, 55, 12).pic("d1").use(rt::bind(LDQ.DATE)),
+        prompt(FEQ::CHAPTERPROMPT, "Chapter:", 203, 102),
+        control(ControlKind::Combo, FEQ::LDQ_CHAPTER).at(244, 100, 75, 12).pic("s20").use(rt::bind(LDQ.CHAPTER)),
+        prompt(FEQ::TITLEPROMPT, "&Title:", 203, 119),
+        control(ControlKind::Entry, FEQ::LDQ_TITLE).at(244, 116, 140, 12).pic("s45").use(rt::bind(LDQ.TITLE)),
+        control(ControlKind::Check, FEQ::LISTBYTITLE, "&List by Title").at(349, 150).use(rt::bind(LISTBYTITLE)),
+        control(ControlKind::String, FEQ::REPORTLABEL, "Report")
+            .at(9, 136)
+            .withFont({"MS Sans Serif", 12, true, true, 0xFF0000}),
+        control(ControlKind::TextBox, FEQ::LDQ_REPORT).at(9, 150, 330, 72).withFont(bold).use(rt::bind(LDQ.REPORT)),
+    };
+    w.controls.insert(w.controls.end(), rest.begin(), rest.end());
+    return w;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Conversions between the program's Windows-1252 texts and Qt's strings, and image look-up.
+
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace rt::qt {
+
+QString toQString(std::string_view windows1252);
+// Characters that Windows-1252 cannot hold are left out and reported in `leftOut`.
+std::string fromQString(const QString& text, QString* leftOut = nullptr);
+bool isStorable(QChar c);
+
+// An image of the program by the name the windows use ("book2.ICO", "rozev.bmp"): looked up
+// without its extension and ignoring case among the program's images. Null when there is none.
+QPixmap image(std::string_view name);
+QIcon icon(std::string_view name);
+
+}  // namespace rt::qt

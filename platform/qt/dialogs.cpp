@@ -1,0 +1,90 @@
+#include "platform/runtime/dialogs.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/qt/convert.h"
+#include "platform/runtime/charset.h"
+#include "platform/runtime/user.h"
+
+namespace rt {
+namespace {
+
+std::string helpFileName;
+
+std::string lineBreaks(std::string_view text) {
+    std::string out(text);
+    std::replace(out.begin(), out.end(), '|', '\n');
+    return out;
+}
+
+bool hasExtension(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const auto dot = path.rfind('.');
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+}
+
+}  // namespace
+
+int message(std::string_view text, std::string_view caption, Icon icon, int buttons,
+            int defaultButton) {
+    MessageRequest request;
+    request.text = lineBreaks(text);
+    request.caption = std::string(caption);
+    request.icon = icon;
+    request.buttons = buttons == 0 ? Button::Ok : buttons;
+    request.defaultButton = defaultButton;
+    return currentUser().answer(request);
+}
+
+bool fileDialog(std::string_view title, std::string& path, std::string_view filter, FileMode mode,
+                std::size_t width) {
+    FileRequest request;
+    request.title = std::string(title);
+    request.path = path;
+    request.filter = std::string(filter);
+    request.mode = mode;
+    for (;;) {
+        std::string chosen = toUtf8(clip(path));
+        if (!currentUser().chooseFile(request, chosen)) return false;
+        if (mode == FileMode::Save && !hasExtension(chosen)) chosen += ".svl";
+        std::string stored;
+        std::string leftOut;
+        if (!fromUtf8(chosen, stored, &leftOut)) {
+            message("The name of that file has characters that cannot be kept as a file name "
+                    "here.|Choose a name without them.",
+                    title, Icon::Exclamation);
+            continue;
+        }
+        if (stored.size() > width) {
+            message("The path of the file is longer than " + std::to_string(width) +
+                        " characters and cannot be kept.|Choose a file in a folder with a "
+                        "shorter path.",
+                    title, Icon::Exclamation);
+            continue;
+        }
+        path = stored;
+        return true;
+    }
+}
+
+void beep(Beep) { QApplication::beep(); }
+
+void halt(int code, std::string_view text) {
+    message(text, "Halt", Icon::Stop, Button::Ok, Button::Ok);
+    currentUser().endProcess(code);
+    std::abort();  // endProcess does not return
+}
+
+void setHelpFile(std::string_view name) {
+    helpFileName = std::string(name);
+    const auto slash = helpFileName.find_last_of("/\\");
+    const auto dot = helpFileName.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        helpFileName += ".HLP";
+}
+
+std::string helpFile() { return helpFileName; }
+
+}  // namespace rt

@@ -1,0 +1,151 @@
+// The runtime's start and end, and the person at the desktop as the program's user.
+
+#include "platform/runtime/runtime.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFont>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/qt/convert.h"
+#include "platform/qt/window_impl.h"
+#include "platform/runtime/user.h"
+#include "platform/runtime/window.h"
+
+namespace rt {
+namespace {
+
+std::unique_ptr<QApplication>& application() {
+    static std::unique_ptr<QApplication> app;
+    return app;
+}
+
+constexpr int kButtonOrder[] = {Button::Ok,    Button::Yes,    Button::No,     Button::Abort,
+                                Button::Retry, Button::Ignore, Button::Cancel, Button::Help};
+
+QMessageBox::StandardButton standardButton(int code) {
+    switch (code) {
+        case Button::Ok: return QMessageBox::Ok;
+        case Button::Yes: return QMessageBox::Yes;
+        case Button::No: return QMessageBox::No;
+        case Button::Abort: return QMessageBox::Abort;
+        case Button::Retry: return QMessageBox::Retry;
+        case Button::Ignore: return QMessageBox::Ignore;
+        case Button::Cancel: return QMessageBox::Cancel;
+        case Button::Help: return QMessageBox::Help;
+        default: return QMessageBox::NoButton;
+    }
+}
+
+// "Scrivelander|*.svl|ALL|*.*" as the dialog's name filters.
+QStringList nameFilters(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
+    return out;
+}
+
+// The person at the desktop.
+class DesktopUser : public User {
+public:
+    void waitForInput(Window& window) override {
+        Window::Impl& d = window.impl();
+        QEventLoop loop;
+        d.waiting = &loop;
+        const int code = loop.exec();
+        d.waiting = nullptr;
+        // Any other way out of the loop means the program is ending: close the window.
+        if (code != 0 && window.isOpen()) window.post(Event::CloseWindow);
+    }
+
+    int answer(const MessageRequest& request) override {
+        QMessageBox box;
+        box.setWindowTitle(qt::toQString(request.caption));
+        box.setText(qt::toQString(request.text));
+        box.setWindowIcon(qt::icon("rozev.bmp"));
+        switch (request.icon) {
+            case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+            case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+            case Icon::Question: box.setIcon(QMessageBox::Question); break;
+            case Icon::Information: box.setIcon(QMessageBox::Information); break;
+            case Icon::Stop: box.setIcon(QMessageBox::Critical); break;
+        }
+        std::map<QAbstractButton*, int> codes;
+        for (int code : kButtonOrder) {
+            if (!(request.buttons & code)) continue;
+            QPushButton* b = box.addButton(standardButton(code));
+            codes[b] = code;
+            if (code == request.defaultButton) box.setDefaultButton(b);
+            else b->setAutoDefault(false);
+        }
+        box.exec();
+        auto it = codes.find(box.clickedButton());
+        if (it != codes.end()) return it->second;
+        // Closed without a button: the box's cancelling button, else its first.
+        for (int code : {Button::Cancel, Button::No, Button::Ok})
+            if (request.buttons & code) return code;
+        return codes.empty() ? Button::Ok : codes.begin()->second;
+    }
+
+    bool chooseFile(const FileRequest& request, std::string& path) override {
+        QFileDialog dialog(nullptr, qt::toQString(request.title));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setNameFilters(nameFilters(request.filter));
+        if (request.mode == FileMode::Open) {
+            dialog.setAcceptMode(QFileDialog::AcceptOpen);
+            dialog.setFileMode(QFileDialog::ExistingFile);
+        } else {
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setFileMode(QFileDialog::AnyFile);
+        }
+        if (!path.empty()) dialog.selectFile(QString::fromStdString(path));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+        path = dialog.selectedFiles().first().toStdString();
+        return true;
+    }
+
+    [[noreturn]] void endProcess(int code) override {
+        while (Window* w = currentWindow()) w->close();
+        std::exit(code);
+    }
+};
+
+DesktopUser& desktopUser() {
+    static DesktopUser user;
+    return user;
+}
+
+User* installedUser = nullptr;
+
+}  // namespace
+
+User& currentUser() { return installedUser ? *installedUser : desktopUser(); }
+void setUser(User* user) { installedUser = user; }
+
+Runtime::Runtime(int& argc, char** argv) {
+    if (application()) return;
+    QApplication::setApplicationName(QStringLiteral("Scrivelander"));
+    QApplication::setDesktopSettingsAware(true);
+    application() = std::make_unique<QApplication>(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The windows name the classic desktop faces; these are their metric twins here.
+    for (const char* face : {"MS Sans Serif", "Arial", "Microsoft Sans Serif"})
+        QFont::insertSubstitution(QString::fromLatin1(face), QStringLiteral("Liberation Sans"));
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    QApplication::setFont(font);
+    QApplication::setWindowIcon(qt::icon("book.ico"));
+}
+
+Runtime::~Runtime() {
+    while (Window* w = currentWindow()) w->close();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->parent()) delete w;
+    }
+}
+
+}  // namespace rt

@@ -1,0 +1,151 @@
+#include "platform/qt/widgets.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+
+#include "platform/qt/convert.h"
+
+namespace rt::qt {
+
+void TopWidget::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (onClose_) onClose_();
+}
+
+StorableValidator::StorableValidator(QObject* parent, Refused onRefused)
+    : QValidator(parent), onRefused_(std::move(onRefused)) {}
+
+QValidator::State StorableValidator::validate(QString& input, int& pos) const {
+    QString leftOut;
+    QString kept;
+    kept.reserve(input.size());
+    int removedBeforeCursor = 0;
+    for (int i = 0; i < input.size(); ++i) {
+        if (isStorable(input[i])) {
+            kept.append(input[i]);
+        } else {
+            leftOut.append(input[i]);
+            if (i < pos) ++removedBeforeCursor;
+        }
+    }
+    if (!leftOut.isEmpty()) {
+        const bool typed = leftOut.size() == 1 && input.size() == lastLength_ + 1;
+        input = kept;
+        pos -= removedBeforeCursor;
+        if (onRefused_) onRefused_(leftOut, typed);
+    }
+    lastLength_ = static_cast<int>(input.size());
+    return Acceptable;
+}
+
+TextBox::TextBox(QWidget* parent, std::size_t capacity, Refused onRefused)
+    : QPlainTextEdit(parent), capacity_(capacity), onRefused_(std::move(onRefused)) {}
+
+std::size_t TextBox::storedLength(const QString& text) {
+    std::size_t n = 0;
+    for (QChar c : text) n += (c == QLatin1Char('\n')) ? 2 : 1;
+    return n;
+}
+
+std::string TextBox::stored() const {
+    std::string out;
+    const std::string plain = fromQString(toPlainText());
+    out.reserve(plain.size());
+    for (char c : plain) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out.size() > capacity_ ? out.substr(0, capacity_) : out;
+}
+
+void TextBox::setStored(std::string_view text) {
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        plain += text[i];
+    }
+    setPlainText(toQString(clip(plain)));
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event) {
+    QString typed = event->text();
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) typed = QStringLiteral("\n");
+    const bool printable = !typed.isEmpty() && (typed[0].isPrint() || typed == QLatin1String("\n"));
+    if (printable && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        for (QChar c : typed) {
+            if (c != QLatin1Char('\n') && !isStorable(c)) {
+                QApplication::beep();
+                return;
+            }
+        }
+        const std::size_t replaced = storedLength(textCursor().selectedText().replace(
+            QChar::ParagraphSeparator, QLatin1Char('\n')));
+        if (storedLength(toPlainText()) - replaced + storedLength(typed) > capacity_) {
+            QApplication::beep();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TextBox::insertFromMimeData(const QMimeData* source) {
+    if (!source->hasText()) return;
+    QString text = source->text();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QString kept;
+    QString leftOut;
+    for (QChar c : text) (c == QLatin1Char('\n') || isStorable(c) ? kept : leftOut).append(c);
+    const std::size_t replaced = storedLength(textCursor().selectedText().replace(
+        QChar::ParagraphSeparator, QLatin1Char('\n')));
+    const std::size_t room = capacity_ - (storedLength(toPlainText()) - replaced);
+    bool cut = false;
+    while (storedLength(kept) > room) {
+        kept.chop(1);
+        cut = true;
+    }
+    insertPlainText(kept);
+    QStringList told;
+    if (!leftOut.isEmpty())
+        told << QStringLiteral("These characters cannot be kept in a Scrivelander file and were "
+                               "left out: %1")
+                    .arg(leftOut);
+    if (cut)
+        told << QStringLiteral("The field holds %1 characters; the end of the pasted text did not "
+                               "fit and was left out.")
+                    .arg(capacity_);
+    if (!told.isEmpty() && onRefused_) onRefused_(told.join(QLatin1Char('|')));
+}
+
+void ListModel::setSource(ListSource source) {
+    source_ = std::move(source);
+    refresh();
+}
+
+void ListModel::refresh() {
+    beginResetModel();
+    rows_ = source_.rows ? static_cast<int>(source_.rows()) : 0;
+    endResetModel();
+}
+
+int ListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+QVariant ListModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows_ || !source_.text)
+        return {};
+    // The source may have shrunk since the last refresh; never read past its end.
+    if (static_cast<std::size_t>(index.row()) >= source_.rows()) return {};
+    return toQString(source_.text(static_cast<std::size_t>(index.row()) + 1));
+}
+
+void IndentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const {
+    QStyleOptionViewItem shifted(option);
+    shifted.rect.adjust(indent_, 0, 0, 0);
+    QStyledItemDelegate::paint(painter, shifted, index);
+}
+
+}  // namespace rt::qt

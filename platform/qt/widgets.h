@@ -1,0 +1,107 @@
+#pragma once
+// The widgets behind the runtime's controls.
+
+#include <QAbstractListModel>
+#include <QPlainTextEdit>
+#include <QStyledItemDelegate>
+#include <QValidator>
+#include <QWidget>
+#include <functional>
+
+#include "platform/runtime/window.h"
+
+namespace rt::qt {
+
+// The top-level widget of a window. A close request becomes a CloseWindow event; the window
+// closes when its procedure says so.
+class TopWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit TopWidget(std::function<void()> onClose) : onClose_(std::move(onClose)) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::function<void()> onClose_;
+};
+
+// Hands the events of the widgets it watches to a function.
+class Watcher : public QObject {
+    Q_OBJECT
+public:
+    using Filter = std::function<bool(QObject*, QEvent*)>;
+    Watcher(QObject* parent, Filter filter) : QObject(parent), filter_(std::move(filter)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override { return filter_(watched, event); }
+
+private:
+    Filter filter_;
+};
+
+// Accepts only text a Windows-1252 field can hold. Characters outside the set are left out;
+// `onRefused` hears what was left out, and whether it came from one typed key or a paste.
+class StorableValidator : public QValidator {
+    Q_OBJECT
+public:
+    using Refused = std::function<void(const QString& leftOut, bool typed)>;
+    StorableValidator(QObject* parent, Refused onRefused);
+    State validate(QString& input, int& pos) const override;
+
+private:
+    Refused onRefused_;
+    mutable int lastLength_ = 0;
+};
+
+// A multi-line field of fixed capacity in bytes (a line break takes two, as stored). Keys and
+// pastes that do not fit, or characters the file cannot store, are refused; a paste keeps what
+// fits and the user is told what was left out.
+class TextBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    using Refused = std::function<void(const QString& message)>;
+    TextBox(QWidget* parent, std::size_t capacity, Refused onRefused);
+
+    // The text as stored: Windows-1252 with CR LF line breaks.
+    std::string stored() const;
+    void setStored(std::string_view text);
+    static std::size_t storedLength(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    std::size_t capacity_;
+    Refused onRefused_;
+};
+
+// A list model that reads its rows from a ListSource when the view paints them.
+class ListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit ListModel(QObject* parent) : QAbstractListModel(parent) {}
+    void setSource(ListSource source);
+    void refresh();
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    ListSource source_;
+    int rows_ = 0;
+};
+
+// Draws list rows with a left indent.
+class IndentDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    IndentDelegate(QObject* parent, int indent) : QStyledItemDelegate(parent), indent_(indent) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+private:
+    int indent_;
+};
+
+}  // namespace rt::qt

@@ -1,0 +1,93 @@
+#pragma once
+// The inner state of a Window: its widgets, its event queue and its bindings. Shared by the
+// window code and the scripted user, which acts on the same widgets a person would.
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWidget>
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/runtime/window.h"
+
+namespace rt::qt {
+
+class ListModel;
+class TopWidget;
+class Watcher;
+
+struct EventRecord {
+    Event event = Event::None;
+    int feq = 0;
+    int key = 0;
+    // Runtime-internal: a message to show before the next event (a refused input), and the
+    // control to give the focus back to afterwards.
+    bool notice = false;
+    std::string text;
+};
+
+struct ControlState {
+    ControlDeclaration decl;
+    QPointer<QWidget> widget;      // the control's widget (the sheet for tabs)
+    QPointer<QAction> action;      // menu items
+    QPointer<QMenu> menu;          // menus
+    QButtonGroup* group = nullptr; // options
+    ListModel* model = nullptr;    // lists and combos
+    ListSource source;
+};
+
+}  // namespace rt::qt
+
+struct rt::Window::Impl {
+    explicit Impl(Window& owner, WindowDeclaration declaration);
+
+    Window& owner;
+    WindowDeclaration declaration;
+    QPointer<qt::TopWidget> top;
+    qt::Watcher* watcher = nullptr;
+    QWidget* canvas = nullptr;
+    int focusFeq = 0;  // the field that last received the focus
+    QMenuBar* menuBar = nullptr;
+    std::map<int, qt::ControlState> controls;
+    std::vector<int> order;  // creation order, which is the tab order
+    std::deque<qt::EventRecord> queue;
+    qt::EventRecord current;
+    bool isOpen = false;
+    bool cycled = false;
+    double unitX = 1.5;
+    double unitY = 1.5;
+    int timerHundredths = 0;
+    QTimer* qtimer = nullptr;
+    int virtualTimer = 0;
+    bool timerPending = false;
+    std::vector<int> windowAlerts;
+    int quiet = 0;  // > 0 while the program itself changes controls: no events
+    QEventLoop* waiting = nullptr;
+    int nextFeq = 1000;
+
+    void build();
+    bool filter(QObject* object, QEvent* event);
+    void buildControl(int feq);
+    void enqueue(Event event, int feq, int key = 0);
+    void notice(std::string text, int feq);
+    // Writes the focused control into its variable; false when what it holds is not a value of
+    // its picture (the user was told and the focus went back).
+    bool commitFocused();
+    bool commit(int feq);
+    void show(int feq);
+    void stopTimer();
+    int feqOf(const QObject* widget) const;
+    qt::ControlState* find(int feq);
+    const qt::ControlState* find(int feq) const;
+    QTabWidget* sheetOf(int tabFeq) const;
+    int tabIndex(int tabFeq) const;
+    QRect rect(const ControlDeclaration& c) const;
+};

@@ -1,0 +1,145 @@
+#pragma once
+// Windows declared as data: a window is a table of controls, each with its equate number, kind,
+// text, position and size in dialog units, font, picture, the variable it is bound to and its
+// options. Window (window.h) opens such a declaration.
+//
+// Dialog units follow the window's font: a horizontal unit is a quarter of the font's average
+// character width, a vertical unit an eighth of its height. A size of 0 means the control's
+// natural size.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/text.h"
+
+namespace rt {
+
+enum class ControlKind {
+    Menu,       // a menu of the menu bar (parent 0) or a submenu
+    Item,       // a menu item; parent is its menu
+    Separator,  // a line between menu items
+    Sheet,      // a row of tabs
+    Tab,        // a tab of a sheet; parent is the sheet
+    Option,     // a group of radio buttons bound to one number
+    Radio,      // a radio of an option; `value` is what it stores
+    Button,
+    Check,      // a check box bound to a byte (1 ticked, 0 not)
+    List,       // a one-column list showing a ListSource
+    Panel,      // a frame
+    Prompt,     // a label naming the next control; its '&' letter focuses that control
+    Entry,      // a one-line field
+    Combo,      // a one-line field with a drop list showing a ListSource
+    TextBox,    // a multi-line field
+    String,     // a text on the window
+    Image,      // a picture
+    Progress,   // a progress bar 0..100 bound to a byte
+};
+
+struct Font {
+    std::string face;  // "" = the window's font
+    int points = 0;    // 0 = the window's size
+    bool bold = false;
+    bool italic = false;
+    std::uint32_t color = kDefaultColor;  // 0xRRGGBB
+
+    static constexpr std::uint32_t kDefaultColor = 0xFFFFFFFF;
+};
+
+// The variable a control shows and writes. Texts are the program's fixed-width texts.
+struct Binding {
+    enum class Type { None, Text, Byte, Int16, Int32 };
+    Type type = Type::None;
+    void* variable = nullptr;
+    std::size_t width = 0;  // texts: bytes
+};
+
+template <std::size_t N>
+Binding bind(Text<N>& text) {
+    return {Binding::Type::Text, text.data(), N};
+}
+inline Binding bind(std::uint8_t& v) { return {Binding::Type::Byte, &v, 1}; }
+inline Binding bind(std::int16_t& v) { return {Binding::Type::Int16, &v, 2}; }
+inline Binding bind(std::int32_t& v) { return {Binding::Type::Int32, &v, 4}; }
+
+// Key codes of alert events and keyCode().
+namespace Key {
+constexpr int MouseLeft = 1;
+constexpr int MouseRight = 2;
+constexpr int MouseLeft2 = 5;  // double click
+constexpr int Enter = 13;
+constexpr int Insert = 45;
+constexpr int Delete = 46;
+}  // namespace Key
+
+struct ControlDeclaration {
+    int feq = 0;
+    ControlKind kind = ControlKind::String;
+    std::string text;  // Windows-1252, '&' marks the mnemonic letter
+    int parent = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    Font font;
+    std::string picture;  // "s20", "d1", ...
+    Binding binding;
+    std::string icon;      // image name, "book2.ICO"
+    std::string tip;
+    std::string shortcut;  // "Ctrl+N"
+    int value = 0;         // radio value
+    int indent = 0;        // list text indent in pixels of the font
+    std::vector<int> alerts;  // key codes that arrive as AlertKey events
+    bool defaultButton = false;
+    bool centered = false;
+    bool rightAligned = false;
+    bool disabled = false;
+    bool hidden = false;
+    // Menu items that open the help file instead of reaching the program.
+    enum class Standard { None, HelpContents, HelpSearch };
+    Standard standard = Standard::None;
+
+    // Chained setters so a declaration reads as a table.
+    ControlDeclaration& at(int x_, int y_, int w = 0, int h = 0) {
+        x = x_, y = y_, width = w, height = h;
+        return *this;
+    }
+    ControlDeclaration& in(int parent_) { return parent = parent_, *this; }
+    ControlDeclaration& withFont(const Font& f) { return font = f, *this; }
+    ControlDeclaration& pic(std::string p) { return picture = std::move(p), *this; }
+    ControlDeclaration& use(Binding b) { return binding = b, *this; }
+    ControlDeclaration& withIcon(std::string i) { return icon = std::move(i), *this; }
+    ControlDeclaration& withTip(std::string t) { return tip = std::move(t), *this; }
+    ControlDeclaration& key(std::string s) { return shortcut = std::move(s), *this; }
+    ControlDeclaration& val(int v) { return value = v, *this; }
+    ControlDeclaration& indentBy(int i) { return indent = i, *this; }
+    ControlDeclaration& alert(int keyCode) { return alerts.push_back(keyCode), *this; }
+    ControlDeclaration& isDefault() { return defaultButton = true, *this; }
+    ControlDeclaration& center() { return centered = true, *this; }
+    ControlDeclaration& right() { return rightAligned = true, *this; }
+    ControlDeclaration& disable() { return disabled = true, *this; }
+    ControlDeclaration& act(Standard s) { return standard = s, *this; }
+};
+
+inline ControlDeclaration control(ControlKind kind, int feq, std::string text = {}) {
+    ControlDeclaration c;
+    c.kind = kind;
+    c.feq = feq;
+    c.text = std::move(text);
+    return c;
+}
+
+struct WindowDeclaration {
+    enum class Frame { Thin, Resizable, None };
+
+    std::string caption;
+    int x = 0, y = 0;            // 0, 0: centred over the window that opened it
+    int width = 0, height = 0;   // client area in dialog units
+    Font font{"MS Sans Serif", 8};
+    std::string icon;
+    Frame frame = Frame::Thin;
+    bool modal = true;  // every window but the main window
+    bool systemMenu = true;
+    bool centered = true;
+    std::vector<ControlDeclaration> controls;
+};
+
+}  // namespace rt

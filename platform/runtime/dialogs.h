@@ -1,0 +1,60 @@
+#pragma once
+// Message boxes, the file dialog, beeps, halt and help. Every answer comes from the user seam
+// (user.h): a person in the program, a script in tests.
+
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/text.h"
+
+namespace rt {
+
+// Button codes; a set of buttons is the sum of their codes.
+namespace Button {
+constexpr int Ok = 1;
+constexpr int Yes = 2;
+constexpr int No = 4;
+constexpr int Abort = 8;
+constexpr int Retry = 16;
+constexpr int Ignore = 32;
+constexpr int Cancel = 64;
+constexpr int Help = 128;
+}  // namespace Button
+
+enum class Icon { None, Exclamation, Question, Information, Stop };
+
+// Shows a message box and returns the code of the button pressed. "|" in the text starts a new
+// line. defaultButton 0: no default button.
+int message(std::string_view text, std::string_view caption = {}, Icon icon = Icon::None,
+            int buttons = Button::Ok, int defaultButton = 0);
+
+enum class FileMode { Open, Save };
+
+// The file dialog. `filter` is "Name|pattern|Name|pattern". It shows `path` and, when the user
+// confirms, stores the chosen path there and returns true. In save mode a name typed without
+// an extension gets ".svl". A path longer than `width` characters, or with characters a
+// Windows-1252 text cannot hold, is refused with a message and the dialog asked again.
+bool fileDialog(std::string_view title, std::string& path, std::string_view filter, FileMode mode,
+                std::size_t width);
+template <std::size_t N>
+bool fileDialog(std::string_view title, Text<N>& path, std::string_view filter, FileMode mode) {
+    std::string p = path.str();
+    if (!fileDialog(title, p, filter, mode, N)) return false;
+    path = p;
+    return true;
+}
+
+enum class Beep { Default, Asterisk, Question, Exclamation, Hand };
+void beep(Beep kind = Beep::Default);
+
+// Shows `text` in a box captioned "Halt" and ends the program with `code`.
+[[noreturn]] void halt(int code, std::string_view text);
+
+// The help file: a name without extension gets ".HLP"; the program's own help document is what
+// it opens. helpContents and helpSearch show it.
+void setHelpFile(std::string_view name);
+std::string helpFile();
+void helpContents();
+void helpSearch();
+
+}  // namespace rt
