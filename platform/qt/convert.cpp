@@ -5,6 +5,7 @@
 #include <QSvgRenderer>
 
 #include "platform/runtime/charset.h"
+#include "resources/resources.h"
 #include "platform/runtime/text.h"
 
 namespace rt::qt {
@@ -30,16 +31,10 @@ bool isStorable(QChar c) { return rt::isStorable(c.unicode()); }
 
 namespace {
 
+// The program's images are SVG drawings; a name that is not one gives a null image.
 QString resourceFor(std::string_view name) {
-    std::string base = rt::lower(name);
-    if (const auto slash = base.find_last_of("/\\"); slash != std::string::npos)
-        base = base.substr(slash + 1);
-    if (const auto dot = base.rfind('.'); dot != std::string::npos) base.resize(dot);
-    for (const char* ext : {".svg", ".png"}) {
-        const QString path = QStringLiteral(":/images/") + QString::fromLatin1(base) + ext;
-        if (QFile::exists(path)) return path;
-    }
-    return {};
+    const QString path = QString::fromStdString(res::imagePath(name));
+    return QFile::exists(path) ? path : QString();
 }
 
 QPixmap render(const QString& path, int scale) {

@@ -11,6 +11,7 @@
 
 #include "platform/qt/convert.h"
 #include "platform/runtime/dialogs.h"
+#include "resources/resources.h"
 
 namespace rt {
 namespace {
@@ -34,7 +35,7 @@ public:
         bar->addWidget(next);
         layout->addLayout(bar);
         browser_ = new QTextBrowser(this);
-        browser_->setSource(QUrl(QStringLiteral("qrc:/help/scrivelander.html")));
+        browser_->setSource(QUrl(QStringLiteral("qrc") + QString::fromLatin1(res::helpDocument)));
         layout->addWidget(browser_, 1);
         status_ = new QLabel(this);
         layout->addWidget(status_);
@@ -45,7 +46,7 @@ public:
     }
 
     void showContents() {
-        browser_->setSource(QUrl(QStringLiteral("qrc:/help/scrivelander.html")));
+        browser_->setSource(QUrl(QStringLiteral("qrc") + QString::fromLatin1(res::helpDocument)));
         browser_->scrollToAnchor(QStringLiteral("contents"));
         browser_->setFocus();
     }
