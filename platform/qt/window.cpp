@@ -60,7 +60,14 @@ int maxLength(const ControlDeclaration& c) {
 
 Window* currentWindow() { return openWindows().empty() ? nullptr : openWindows().back(); }
 
-Window::Impl::Impl(Window& w, WindowDeclaration d) : owner(w), declaration(std::move(d)) {}
+// The controls exist from the start, so a procedure can set them up before it opens the window;
+// their widgets are made by open().
+Window::Impl::Impl(Window& w, WindowDeclaration d) : owner(w), declaration(std::move(d)) {
+    for (const ControlDeclaration& c : declaration.controls) {
+        controls[c.feq].decl = c;
+        order.push_back(c.feq);
+    }
+}
 
 Window::Window(WindowDeclaration declaration)
     : impl_(std::make_unique<Impl>(*this, std::move(declaration))) {}
@@ -148,7 +155,7 @@ void Window::open() {
     }
     d.top->show();
     d.top->activateWindow();
-    d.top->raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) d.top->raise();
     d.enqueue(Event::OpenWindow, 0);
     // The first field in tab order gets the focus, as it would for a person opening the window.
     for (int feq : d.order) {
@@ -183,11 +190,7 @@ void Window::Impl::build() {
     canvas = new QWidget(top);
     canvas->setFixedSize(qRound(declaration.width * unitX), qRound(declaration.height * unitY));
     layout->addWidget(canvas);
-    for (const ControlDeclaration& c : declaration.controls) {
-        controls[c.feq].decl = c;
-        order.push_back(c.feq);
-    }
-    for (const ControlDeclaration& c : declaration.controls) buildControl(c.feq);
+    for (int feq : std::vector<int>(order)) buildControl(feq);
     if (menuBar) layout->setMenuBar(menuBar);
 
     top->setWindowTitle(qt::toQString(declaration.caption));
@@ -347,6 +350,7 @@ void Window::Impl::buildControl(int feq) {
             auto* list = new QListView(canvas);
             s.model = new qt::ListModel(list);
             list->setModel(s.model);
+            s.model->setSource(s.source);
             list->setUniformItemSizes(true);
             list->setSelectionMode(QAbstractItemView::SingleSelection);
             list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -404,6 +408,7 @@ void Window::Impl::buildControl(int feq) {
             combo->setInsertPolicy(QComboBox::NoInsert);
             s.model = new qt::ListModel(combo);
             combo->setModel(s.model);
+            s.model->setSource(s.source);
             combo->lineEdit()->setMaxLength(maxLength(c));
             combo->lineEdit()->setValidator(new qt::StorableValidator(
                 combo, [this, feq](const QString& leftOut, bool typed) {
@@ -494,9 +499,11 @@ bool Window::accept() {
         if (r.event == Event::Timer) d.timerPending = false;
         // The focused field writes what it holds into its variable first. Input that is not a
         // value of its picture stops the event: the user has been told and fixes it first.
-        if (r.event != Event::Timer && r.event != Event::CloseWindow && r.event != Event::OpenWindow &&
-            !(r.event == Event::Selected) && !d.commitFocused())
-            continue;
+        const bool ownEvent = r.feq != 0 && r.feq == d.focusFeq;
+        // A close request commits too, so the close box keeps what was typed.
+        const bool input = r.event == Event::Accepted || r.event == Event::NewSelection ||
+                           r.event == Event::AlertKey || r.event == Event::CloseWindow;
+        if (input && !ownEvent && !d.commitFocused()) continue;
         d.current = r;
         return true;
     }
@@ -531,8 +538,11 @@ void Window::close() {
         d.top->hide();
         delete d.top.data();
     }
-    d.controls.clear();
-    d.order.clear();
+    for (auto& [feq, c] : d.controls) {
+        c.group = nullptr;
+        c.model = nullptr;
+    }
+    d.focusFeq = 0;
     d.menuBar = nullptr;
     d.canvas = nullptr;
 }

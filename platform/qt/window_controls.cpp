@@ -443,8 +443,9 @@ int Window::tabCount(int sheetFeq) const {
 void Window::setListSource(int feq, ListSource source) {
     Impl& d = *impl_;
     qt::ControlState* c = d.find(feq);
-    if (!c || !c->model) return;
+    if (!c) return;
     c->source = source;
+    if (!c->model) return;
     ++d.quiet;
     c->model->setSource(std::move(source));
     --d.quiet;

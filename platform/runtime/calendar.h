@@ -13,14 +13,24 @@ struct CivilDate {
     int day = 0;    // 1..31
 };
 
-// Day number of a civil date; 0 when the date does not exist (month 13, 30 February).
-std::int32_t dayNumber(int year, int month, int day);
-// The civil date of a day number (>0).
-CivilDate civilDate(std::int32_t dayNumber);
-bool isValidDate(int year, int month, int day);
+// The calendar is the Gregorian one throughout. Its days run from 29 December 1800 (day 1) to
+// 31 December 9999 (lastDayNumber()); dates outside that range have no day number.
 
-// Places a two-digit year in a century: the year within the 100 years that end 20 years after
-// the reference year. With reference 2026: 00..46 are 2000..2046, 47..99 are 1947..1999.
+// Day number of a civil date; 0 when the date does not exist (month 13, 30 February) or lies
+// outside the range.
+std::int32_t dayNumber(int year, int month, int day);
+// The civil date of a day number; all zero for 0 and for numbers outside the range.
+CivilDate civilDate(std::int32_t dayNumber);
+// Whether the date exists and has a day number.
+bool isValidDate(int year, int month, int day);
+// The day number of 31 December 9999.
+std::int32_t lastDayNumber();
+
+// The two-digit-year window, the one rule by which a year typed with two digits is placed in a
+// century (the date pictures use it with the current year, picture.h). The year is the one within
+// the 100 years that end 20 years after the reference year. With reference 2026: 00..46 are
+// 2000..2046, 47..99 are 1947..1999; the window moves on with the reference year. A value
+// outside 0..99 is returned unchanged.
 int expandTwoDigitYear(int twoDigitYear, int referenceYear);
 
 // Today and the time of day, from the runtime's clock (the virtual clock in tests, clock.h).

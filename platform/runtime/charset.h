@@ -17,10 +17,12 @@ std::string toUtf8(std::string_view bytes);
 
 // UTF-8 to Windows-1252. Returns false and leaves out every character that cannot be stored
 // (and every invalid UTF-8 sequence); `out` then holds the rest, and `leftOut` (if given) the
-// characters left out, in UTF-8.
+// characters left out, in UTF-8 and in their order, an invalid sequence as U+FFFD. `out` and
+// `leftOut` are replaced, not appended to. The C1 controls other than the five above (U+0080,
+// U+0082, ...) have no byte: their bytes hold other characters.
 bool fromUtf8(std::string_view utf8, std::string& out, std::string* leftOut = nullptr);
 
-// The same for UTF-16, the toolkit's own form.
+// The same for UTF-16, the toolkit's own form (a lone surrogate counts as invalid).
 std::u16string toUtf16(std::string_view bytes);
 bool fromUtf16(std::u16string_view text, std::string& out, std::u16string* leftOut = nullptr);
 

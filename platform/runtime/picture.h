@@ -1,16 +1,33 @@
 #pragma once
 // Pictures: how a value is shown in a control or a report, and how typed text is read back.
+// A picture may be written with a leading '@'; its letter may be upper or lower case.
 //
-//   sN          a text shown in at most N characters ("s20", "s45", "s1")
+//   sN          a text shown in at most N characters ("s20", "s45", "s1"); the cut text is
+//               given without its trailing blanks (the control or report aligns it)
 //   d1          a date (day number) as m/d/yy, without leading zeros: 7/4/26
 //   d01         a date as mm/dd/yy, each part two digits: 07/04/26
-//   nN, NN      a whole number right-aligned in N characters, blank-filled: N3 of 7 is "  7"
-//   p...p       a pattern: text, and digit positions '<' (blank when leading) and '#' (always a
-//               digit): "pPage <<<#p" of 7 is "Page    7"
+//               Dates are not padded to the width (8); day number 0 shows as "".
+//   nN, NN      a whole number right-aligned in N characters, blank-filled: N3 of 7 is "  7";
+//               a negative number shows its '-' before the digits (n3 of -5 is " -5")
+//   p...p       a pattern, between two p's: text, and digit positions '<' (blank when leading)
+//               and '#' (always a digit): "pPage <<<#p" of 7 is "Page    7". The number's
+//               digits fill the positions from the right; a '#' makes every position after it a
+//               digit ("p#<<p" of 7 is "007"); a negative number puts its '-' in the last blank
+//               position before the digits. Other characters are shown as they are.
 //
-// A value that does not fit its picture is rejected, never mangled: formatting returns false (the
-// caller shows the picture's width of '#'), deformatting returns false and the caller refuses the
-// input.
+// Typed dates are read in the forms m/d/yy, mm/dd/yy and m/d/yyyy (and mm/dd/yyyy), with '/',
+// '-' or '.' as the separator (the same one twice), blanks around them ignored; blank is no date
+// (0). A two-digit year is placed by expandTwoDigitYear (calendar.h) with the current year of
+// the runtime's clock. A date that does not exist or has no day number, a missing part, a
+// part with too many digits and any other character are refused.
+// Typed numbers (nN, and any picture other than a date or a pattern) are an optional sign and
+// digits, blanks around them ignored, blank is 0; a number that the picture could not show is
+// refused. A pattern reads the text as it shows it ("Page   12") or the bare number ("12").
+//
+// A value that does not fit its picture is rejected, never mangled: formatting returns false and
+// leaves `out` as it was (the caller shows the picture's width of '#'; a day number without a
+// date, n2 of 123 and a pattern with too few positions do not fit); deformatting returns false,
+// leaves `value` as it was, and the caller refuses the input.
 
 #include <cstdint>
 #include <string>
@@ -33,10 +50,12 @@ public:
     bool zeroPadded() const { return zeroPadded_; }
     const std::string& text() const { return text_; }
 
-    // Formats a number (dates: a day number, 0 showing as blank).
+    // Formats a number (dates: a day number, 0 showing as blank). Through Kind::String a
+    // number is not cut: it fits or fails; Kind::None gives its plain digits.
     bool format(std::int64_t value, std::string& out) const;
-    // Formats a text (Kind::String cuts to the width; other kinds read the text as a number,
-    // so the date field holding its day number as digits formats as a date).
+    // Formats a text (Kind::String cuts to the width; Kind::None passes it through unchanged;
+    // other kinds read the text with toNumber, so the date field holding its day number as
+    // digits formats as a date).
     bool format(std::string_view value, std::string& out) const;
     // Reads typed text back: for dates a day number (blank input gives 0), for numbers the
     // value. False for text that is not a value of the picture (13/45/26, "12a").
@@ -55,7 +74,8 @@ std::string format(std::int64_t value, std::string_view picture);
 std::string format(std::string_view value, std::string_view picture);
 
 // The language's conversion of text to a number: leading blanks skipped, an optional sign, then
-// digits up to the first other character; no digits gives 0. Never fails.
+// digits up to the first other character; no digits gives 0. Never fails: a number past the
+// 64-bit range gives the nearest end of it.
 std::int64_t toNumber(std::string_view s);
 
 }  // namespace rt

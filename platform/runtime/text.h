@@ -67,7 +67,7 @@ public:
     // Cuts s to N characters or pads it with blanks.
     void assign(std::string_view s) {
         const std::size_t n = s.size() < N ? s.size() : N;
-        std::memcpy(bytes_, s.data(), n);
+        if (n > 0) std::memcpy(bytes_, s.data(), n);  // an empty view may have no data at all
         std::memset(bytes_ + n, ' ', N - n);
     }
     void clear() { std::memset(bytes_, ' ', N); }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/clock.h"
@@ -104,6 +105,8 @@ public:
     const std::vector<MessageRequest>& messages() const { return messages_; }
     const std::vector<FileRequest>& fileRequests() const { return fileRequests_; }
     const std::vector<std::string>& failures() const { return failures_; }
+    // The failures so far, which the caller expected; they are forgotten.
+    std::vector<std::string> takeFailures() { return std::exchange(failures_, {}); }
     bool halted() const { return halted_; }
     int haltCode() const { return haltCode_; }
 

@@ -1,0 +1,214 @@
+#include "platform/runtime/queue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/error.h"
+#include "platform/runtime/text.h"
+
+namespace {
+
+struct Row {
+    rt::Text<6> key;
+    int id = 0;
+};
+
+class QueueTest : public testing::Test {
+protected:
+    void insert(std::string_view key, int id) {
+        q_.buffer().key = key;
+        q_.buffer().id = id;
+        q_.add(&Row::key);
+    }
+    void append(std::string_view key, int id) {
+        q_.buffer().key = key;
+        q_.buffer().id = id;
+        q_.add();
+    }
+    std::vector<int> ids() const {
+        std::vector<int> out;
+        for (std::size_t i = 1; i <= q_.records(); ++i) out.push_back(q_.row(i).id);
+        return out;
+    }
+
+    rt::Queue<Row> q_;
+};
+
+TEST_F(QueueTest, InsertsAfterEqualKeys) {
+    insert("b", 1);
+    EXPECT_EQ(q_.pointer(), 1u);
+    insert("a", 2);
+    EXPECT_EQ(q_.pointer(), 1u);
+    insert("b  ", 3);  // equal to "b": trailing blanks do not count
+    EXPECT_EQ(q_.pointer(), 3u);
+    insert("a", 4);
+    EXPECT_EQ(q_.pointer(), 2u);
+    insert("", 5);
+    EXPECT_EQ(q_.pointer(), 1u);
+    insert("c", 6);
+    EXPECT_EQ(q_.pointer(), 6u);
+    insert("B", 7);  // upper case sorts before lower case
+    EXPECT_EQ(q_.pointer(), 2u);
+    EXPECT_EQ(ids(), (std::vector<int>{5, 7, 2, 4, 1, 3, 6}));
+    EXPECT_EQ(rt::errorCode(), 0);
+}
+
+TEST_F(QueueTest, AppendKeepsOrderOfArrival) {
+    append("z", 1);
+    append("a", 2);
+    EXPECT_EQ(q_.pointer(), 2u);
+    EXPECT_EQ(ids(), (std::vector<int>{1, 2}));
+}
+
+// Inserting thousands of rows in key order, with removals in between, gives exactly what a
+// stable sort of the same rows gives; the queue's blocks split and empty along the way.
+TEST_F(QueueTest, MatchesAStableSortOverManyInsertsAndRemovals) {
+    std::mt19937 random(20260704);
+    const char* kKeys[] = {"", "a", "a ", "ab", "b", "B", "ba", "\xE9", "zz", "m", "mm", "A"};
+    std::vector<Row> reference;  // in insertion order
+    for (int id = 0; id < 5000; ++id) {
+        Row r;
+        r.key = kKeys[random() % std::size(kKeys)];
+        r.id = id;
+        reference.push_back(r);
+        q_.buffer() = r;
+        q_.add(&Row::key);
+        ASSERT_EQ(rt::errorCode(), 0);
+        ASSERT_EQ(q_.row(q_.pointer()).id, id) << "the inserted row is the current row";
+    }
+    auto byKey = [](const Row& x, const Row& y) { return x.key < y.key; };
+    std::vector<Row> expected = reference;
+    std::stable_sort(expected.begin(), expected.end(), byKey);
+    ASSERT_EQ(q_.records(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(q_.row(i + 1).id, expected[i].id) << "position " << i + 1;
+
+    // Remove a third at random positions, then insert more; compare again.
+    for (int k = 0; k < 1700; ++k) {
+        const std::size_t position = 1 + random() % q_.records();
+        q_.get(position);
+        ASSERT_EQ(rt::errorCode(), 0);
+        q_.remove();
+        ASSERT_EQ(rt::errorCode(), 0);
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(position - 1));
+    }
+    for (int id = 5000; id < 6500; ++id) {
+        Row r;
+        r.key = kKeys[random() % std::size(kKeys)];
+        r.id = id;
+        q_.buffer() = r;
+        q_.add(&Row::key);
+        // The reference: after the last row whose key is not greater.
+        const auto at = std::upper_bound(expected.begin(), expected.end(), r, byKey);
+        expected.insert(at, r);
+    }
+    ASSERT_EQ(q_.records(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        q_.get(i + 1);
+        ASSERT_EQ(q_.buffer().id, expected[i].id) << "position " << i + 1;
+        ASSERT_EQ(q_.pointer(), i + 1);
+    }
+}
+
+TEST_F(QueueTest, GetPastTheEndIsEntryNotFoundAndLeavesTheBuffer) {
+    append("a", 1);
+    append("b", 2);
+    q_.get(2);
+    ASSERT_EQ(rt::errorCode(), 0);
+    q_.buffer().id = 99;  // the buffer as the program left it
+    for (std::size_t position : {std::size_t{3}, std::size_t{0}, std::size_t{1000}}) {
+        q_.get(position);
+        EXPECT_EQ(rt::errorCode(), 30) << position;
+        EXPECT_EQ(rt::error(), "Entry Not Found");
+        EXPECT_EQ(q_.buffer().id, 99) << position;
+        EXPECT_EQ(q_.pointer(), 2u) << position;
+    }
+    q_.get(1);
+    EXPECT_EQ(rt::errorCode(), 0);
+    EXPECT_EQ(q_.buffer().id, 1);
+}
+
+TEST_F(QueueTest, GetByKeyFindsTheFirstEqualRow) {
+    insert("b", 1);
+    insert("a", 2);
+    insert("b", 3);
+    q_.buffer().key = "b     ";
+    q_.buffer().id = 0;
+    q_.get(&Row::key);
+    EXPECT_EQ(rt::errorCode(), 0);
+    EXPECT_EQ(q_.buffer().id, 1);
+    EXPECT_EQ(q_.pointer(), 2u);
+
+    q_.buffer().key = "B";  // exact match: case counts
+    q_.buffer().id = 77;
+    q_.get(&Row::key);
+    EXPECT_EQ(rt::errorCode(), 30);
+    EXPECT_EQ(q_.buffer().id, 77);
+    EXPECT_EQ(q_.pointer(), 2u);
+}
+
+TEST_F(QueueTest, RemoveDeletesTheCurrentRow) {
+    for (int id = 1; id <= 4; ++id) append(std::to_string(id), id);
+    q_.get(2);
+    q_.remove();
+    EXPECT_EQ(rt::errorCode(), 0);
+    EXPECT_EQ(q_.records(), 3u);
+    EXPECT_EQ(ids(), (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(q_.pointer(), 0u);
+    // No current row any more: a second remove deletes nothing.
+    q_.remove();
+    EXPECT_EQ(rt::errorCode(), 30);
+    EXPECT_EQ(q_.records(), 3u);
+    // The row added last is current.
+    append("5", 5);
+    q_.remove();
+    EXPECT_EQ(ids(), (std::vector<int>{1, 3, 4}));
+    q_.get(3);
+    q_.remove();
+    q_.get(1);
+    q_.remove();
+    q_.get(1);
+    q_.remove();
+    EXPECT_EQ(q_.records(), 0u);
+    append("6", 6);
+    EXPECT_EQ(ids(), (std::vector<int>{6}));
+}
+
+TEST_F(QueueTest, PutRewritesTheCurrentRow) {
+    append("a", 1);
+    append("b", 2);
+    q_.get(1);
+    q_.buffer().id = 10;
+    q_.put();
+    EXPECT_EQ(rt::errorCode(), 0);
+    EXPECT_EQ(ids(), (std::vector<int>{10, 2}));
+    q_.get(1);
+    q_.remove();
+    q_.put();
+    EXPECT_EQ(rt::errorCode(), 30);
+    EXPECT_EQ(ids(), (std::vector<int>{2}));
+}
+
+TEST_F(QueueTest, FreeEmptiesTheQueueAndKeepsTheBuffer) {
+    for (int id = 1; id <= 1500; ++id) append("x", id);
+    q_.buffer().id = 42;
+    q_.free();
+    EXPECT_EQ(rt::errorCode(), 0);
+    EXPECT_EQ(q_.records(), 0u);
+    EXPECT_EQ(q_.pointer(), 0u);
+    EXPECT_EQ(q_.buffer().id, 42);
+    q_.get(1);
+    EXPECT_EQ(rt::errorCode(), 30);
+    insert("b", 1);
+    insert("a", 2);
+    EXPECT_EQ(ids(), (std::vector<int>{2, 1}));
+    q_.clearBuffer();
+    EXPECT_TRUE(q_.buffer().key.blank());
+    EXPECT_EQ(q_.buffer().id, 0);
+}
+
+}  // namespace

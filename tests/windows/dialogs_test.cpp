@@ -1,0 +1,92 @@
+// Message boxes, the file dialog and halt through the user seam.
+
+#include "platform/runtime/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/runtime/user.h"
+#include "tests/support/scripted_test.h"
+
+namespace {
+
+using DialogsTest = testing_support::ScriptedTest;
+
+TEST_F(DialogsTest, MessageBoxShowsLinesAndReturnsTheButtonPressed) {
+    user.answer(rt::Button::No);
+    const int pressed = rt::message("First line|Second line", "Caption", rt::Icon::Question,
+                                    rt::Button::Yes + rt::Button::No + rt::Button::Cancel,
+                                    rt::Button::Yes);
+    EXPECT_EQ(pressed, rt::Button::No);
+    ASSERT_EQ(user.messages().size(), 1u);
+    const rt::MessageRequest& box = user.messages()[0];
+    EXPECT_EQ(box.text, "First line\nSecond line");
+    EXPECT_EQ(box.caption, "Caption");
+    EXPECT_EQ(box.icon, rt::Icon::Question);
+    EXPECT_EQ(box.buttons, 70);
+    EXPECT_EQ(box.defaultButton, rt::Button::Yes);
+}
+
+TEST_F(DialogsTest, SaveDialogAddsTheExtensionOnlyWhenThereIsNone) {
+    struct Case {
+        const char* typed;
+        rt::FileMode mode;
+        const char* stored;
+    } cases[] = {
+        {"/tmp/class", rt::FileMode::Save, "/tmp/class.svl"},
+        {"/tmp/class.svl", rt::FileMode::Save, "/tmp/class.svl"},
+        {"/tmp/class.bak", rt::FileMode::Save, "/tmp/class.bak"},
+        {"/tmp/v1.0/class", rt::FileMode::Save, "/tmp/v1.0/class.svl"},
+        {"/tmp/class", rt::FileMode::Open, "/tmp/class"},
+    };
+    for (const Case& c : cases) {
+        rt::Text<100> path;
+        user.chooseFile(c.typed);
+        ASSERT_TRUE(rt::fileDialog("Title", path, "Scrivelander|*.svl|ALL|*.*", c.mode)) << c.typed;
+        EXPECT_EQ(path.str(), c.stored) << c.typed;
+    }
+    EXPECT_EQ(user.fileRequests().back().filter, "Scrivelander|*.svl|ALL|*.*");
+}
+
+TEST_F(DialogsTest, APathTheVariableCannotHoldIsRefusedAndAskedAgain) {
+    rt::Text<20> path = "old.svl";
+    user.chooseFile("/a/folder/with/a/long/name/class.svl");  // 36 characters
+    user.answer(rt::Button::Ok);
+    user.chooseFile("/tmp/\xE5\xAD\xA6.svl");  // a character Windows-1252 lacks
+    user.answer(rt::Button::Ok);
+    user.chooseFile("/tmp/Zo\xC3\xAB.svl");
+    ASSERT_TRUE(rt::fileDialog("Open", path, "Scrivelander|*.svl", rt::FileMode::Open));
+    EXPECT_EQ(path.str(), "/tmp/Zo\xEB.svl");
+    EXPECT_EQ(user.fileRequests().size(), 3u);
+    EXPECT_EQ(user.messages().size(), 2u);
+}
+
+TEST_F(DialogsTest, CancelledDialogLeavesTheVariable) {
+    rt::Text<100> path = "/tmp/keep.svl";
+    user.cancelFile();
+    EXPECT_FALSE(rt::fileDialog("Open", path, "Scrivelander|*.svl", rt::FileMode::Open));
+    EXPECT_EQ(path.str(), "/tmp/keep.svl");
+}
+
+TEST_F(DialogsTest, HaltShowsItsBoxThenEndsWithTheCode) {
+    user.answer(rt::Button::Ok);
+    try {
+        rt::halt(0, "Disk Error");
+        FAIL() << "halt returned";
+    } catch (const rt::Halted& h) {
+        EXPECT_EQ(h.code, 0);
+    }
+    EXPECT_TRUE(user.halted());
+    ASSERT_EQ(user.messages().size(), 1u);
+    EXPECT_EQ(user.messages()[0].caption, "Halt");
+    EXPECT_EQ(user.messages()[0].text, "Disk Error");
+    EXPECT_EQ(user.messages()[0].icon, rt::Icon::Stop);
+}
+
+TEST_F(DialogsTest, HelpFileGetsItsExtension) {
+    rt::setHelpFile("ROZEV");
+    EXPECT_EQ(rt::helpFile(), "ROZEV.HLP");
+    rt::setHelpFile("rOzev.hlp");
+    EXPECT_EQ(rt::helpFile(), "rOzev.hlp");
+}
+
+}  // namespace

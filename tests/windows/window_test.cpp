@@ -1,0 +1,285 @@
+// Windows through the user seam: event delivery, bindings and what fields refuse.
+
+#include "platform/runtime/window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/calendar.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/queue.h"
+#include "platform/runtime/user.h"
+#include "tests/support/scripted_test.h"
+
+namespace {
+
+using rt::ControlKind;
+using rt::control;
+using rt::Event;
+
+enum : int { NAME = 1, DATE, GRADE, NOTES, GO, LIST, SHEET, FIRSTTAB, OTHER, TICK };
+
+struct Seen {
+    Event event;
+    int field;
+    int key = 0;
+    bool operator==(const Seen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Seen& s) {
+    return os << "{event " << static_cast<int>(s.event) << ", field " << s.field << ", key " << s.key << "}";
+}
+
+class WindowTest : public testing_support::ScriptedTest {
+protected:
+    rt::Text<20> name;
+    rt::Text<20> date;
+    rt::Text<2> grade;
+    rt::Text<30> notes;
+    std::uint8_t tick = 0;
+
+    rt::WindowDeclaration declaration() {
+        rt::WindowDeclaration w;
+        w.caption = "Test";
+        w.width = 200;
+        w.height = 150;
+        w.controls = {
+            control(ControlKind::Entry, NAME).at(5, 5, 80, 12).pic("s20").use(rt::bind(name)),
+            control(ControlKind::Entry, DATE).at(5, 20, 50, 12).pic("d1").use(rt::bind(date)),
+            control(ControlKind::Entry, GRADE).at(5, 35, 20, 12).pic("s2").use(rt::bind(grade)),
+            control(ControlKind::TextBox, NOTES).at(5, 50, 80, 40).use(rt::bind(notes)),
+            control(ControlKind::Button, GO, "Go").at(100, 5, 40, 14),
+            control(ControlKind::Check, TICK, "Tick").at(100, 25).use(rt::bind(tick)),
+            control(ControlKind::List, LIST).at(100, 40, 90, 60).alert(rt::Key::Enter).alert(rt::Key::MouseLeft2),
+            control(ControlKind::Sheet, SHEET).at(5, 100, 190, 45),
+            control(ControlKind::Tab, FIRSTTAB, "First").in(SHEET),
+        };
+        return w;
+    }
+
+    // Runs a window until it closes and returns the events the program saw, without
+    // OpenWindow, Selected, GainFocus and LoseFocus, which the tests look at separately.
+    std::vector<Seen> run(rt::WindowDeclaration d, const std::function<void(rt::Window&)>& onEvent = {}) {
+        rt::Window w(std::move(d));
+        w.open();
+        std::vector<Seen> seen;
+        while (w.accept()) {
+            if (onEvent) onEvent(w);
+            switch (w.event()) {
+                case Event::OpenWindow:
+                case Event::Selected:
+                case Event::GainFocus:
+                case Event::LoseFocus:
+                    break;
+                default:
+                    seen.push_back({w.event(), w.field(), w.keyCode()});
+            }
+        }
+        return seen;
+    }
+};
+
+TEST_F(WindowTest, FocusedFieldWritesItsVariableBeforeAButtonEvent) {
+    std::string atClick;
+    user.then([&] { user.type(NAME, "Adams"); });
+    user.then([&] { user.click(GO); });
+    user.then([&] { user.closeBox(); });
+    run(declaration(), [&](rt::Window& w) {
+        if (w.event() == Event::Accepted && w.field() == GO) atClick = name.str();
+    });
+    EXPECT_EQ(atClick, "Adams");
+}
+
+TEST_F(WindowTest, EnteringAFieldIsSelectedEvenWithoutTyping) {
+    std::vector<int> selected;
+    user.then([&] { user.focus(GRADE); });
+    user.then([&] { user.focus(NAME); });
+    user.then([&] { user.closeBox(); });
+    run(declaration(), [&](rt::Window& w) {
+        if (w.event() == Event::Selected) selected.push_back(w.field());
+    });
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ(selected.back(), NAME);
+    EXPECT_NE(std::find(selected.begin(), selected.end(), GRADE), selected.end());
+}
+
+TEST_F(WindowTest, ADateThatIsNotADateStopsTheClickAndIsKept) {
+    date = "77000";
+    std::vector<std::string> atClicks;
+    user.then([&] { user.replace(DATE, "13/45/26"); });
+    user.then([&] { user.click(GO); });
+    user.answer(rt::Button::Ok);  // the message that it is not a date
+    user.then([&] {
+        EXPECT_EQ(user.fieldText(DATE), "13/45/26");
+        EXPECT_EQ(user.focused(), DATE);
+        user.replace(DATE, "9/14/26");
+    });
+    user.then([&] { user.click(GO); });
+    user.then([&] { user.closeBox(); });
+    const auto seen = run(declaration(), [&](rt::Window& w) {
+        if (w.event() == Event::Accepted && w.field() == GO) atClicks.push_back(date.str());
+    });
+    ASSERT_EQ(user.messages().size(), 1u);
+    EXPECT_NE(user.messages()[0].text.find("\"13/45/26\" is not a date"), std::string::npos);
+    // The first click never reached the program; the second saw the new date's day number.
+    ASSERT_EQ(atClicks.size(), 1u);
+    EXPECT_EQ(atClicks[0], std::to_string(rt::dayNumber(2026, 9, 14)));
+}
+
+TEST_F(WindowTest, FieldsTakeNoMoreThanTheirWidth) {
+    user.then([&] { user.type(GRADE, "ABC"); });
+    user.then([&] { user.type(NOTES, std::string(40, 'x')); });
+    user.then([&] { user.click(GO); });
+    user.then([&] { user.closeBox(); });
+    run(declaration());
+    EXPECT_EQ(grade.view(), "AB");
+    EXPECT_EQ(notes.view(), std::string(30, 'x'));
+}
+
+TEST_F(WindowTest, CharactersTheFileCannotHoldAreRefusedNeverReplaced) {
+    user.then([&] { user.type(NAME, "Jos\xC3\xA9\xC5\x82"); });   // José, then ł
+    user.then([&] { user.paste(NOTES, "Zo\xC3\xAB \xC5\x82\xC3\xB3" "d\xC5\xBA \xE2\x80\x9Cok\xE2\x80\x9D"); });
+    user.answer(rt::Button::Ok);  // told what the paste left out
+    user.then([&] { user.click(GO); });
+    user.then([&] { user.closeBox(); });
+    run(declaration());
+    EXPECT_EQ(name.str(), "Jos\xE9");
+    EXPECT_EQ(notes.str(), "Zo\xEB \xF3" "d \x93ok\x94");
+    ASSERT_EQ(user.messages().size(), 1u);
+    EXPECT_NE(user.messages()[0].text.find("left out"), std::string::npos);
+}
+
+TEST_F(WindowTest, ListShowsItsQueueColumnAndReportsAlertedKeys) {
+    struct Row {
+        rt::Text<10> key;
+    };
+    rt::Queue<Row> queue;
+    for (const char* k : {"Adams", "Baker", "Clark"}) {
+        queue.buffer().key = k;
+        queue.add(&Row::key);
+    }
+    user.then([&] {
+        EXPECT_EQ(user.rows(LIST), (std::vector<std::string>{"Adams", "Baker", "Clark"}));
+        user.pickRow(LIST, 2);
+    });
+    user.then([&] { user.press(LIST, rt::Key::Enter); });
+    user.then([&] { user.doubleClickRow(LIST, 3); });
+    user.then([&] { user.press(LIST, rt::Key::Insert); });  // not alerted: nothing
+    user.then([&] {
+        queue.buffer().key = "Allen";
+        queue.add(&Row::key);
+        rt::currentWindow()->display(LIST);
+        EXPECT_EQ(user.rows(LIST), (std::vector<std::string>{"Adams", "Allen", "Baker", "Clark"}));
+        user.closeBox();
+    });
+    const auto seen = run(declaration(), [&](rt::Window& w) {
+        if (w.event() == Event::OpenWindow) w.setListSource(LIST, rt::column(queue, &Row::key));
+    });
+    const std::vector<Seen> expected = {
+        {Event::NewSelection, LIST}, {Event::AlertKey, LIST, rt::Key::Enter},
+        {Event::NewSelection, LIST}, {Event::AlertKey, LIST, rt::Key::MouseLeft2},
+        {Event::CloseWindow, 0},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(WindowTest, WhatTheProgramDoesToControlsMakesNoEvents) {
+    int made = 0;
+    user.then([&] {
+        rt::Window& w = *rt::currentWindow();
+        made = w.create(0, ControlKind::Tab, SHEET);
+        w.setText(made, "Unit 2 & 3");
+        const int before = w.create(0, ControlKind::Tab, SHEET, 2);
+        w.setText(before, "Unit 1");
+        w.select(made);
+        tick = 1;
+        w.display(TICK);
+        EXPECT_EQ(user.tabs(SHEET), (std::vector<std::string>{"First", "Unit 1", "Unit 2 & 3"}));
+        EXPECT_EQ(w.choice(SHEET), 3);
+        EXPECT_TRUE(user.isChecked(TICK));
+        w.destroy(before);
+        EXPECT_EQ(user.tabs(SHEET), (std::vector<std::string>{"First", "Unit 2 & 3"}));
+    });
+    user.then([&] { user.click(FIRSTTAB); });  // a person picking a tab does make one
+    user.then([&] { user.click(TICK); });
+    user.then([&] { user.closeBox(); });
+    const auto seen = run(declaration());
+    const std::vector<Seen> expected = {
+        {Event::NewSelection, SHEET}, {Event::Accepted, TICK}, {Event::CloseWindow, 0}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(tick, 0);
+}
+
+TEST_F(WindowTest, DisabledControlsCannotBeUsed) {
+    user.then([&] {
+        rt::currentWindow()->disable(GO);
+        user.click(GO);
+        EXPECT_EQ(user.takeFailures().size(), 1u);
+        user.type(NAME, "x");
+        EXPECT_EQ(user.takeFailures().size(), 0u);  // NAME is enabled
+        rt::currentWindow()->disable(NAME);
+        user.type(NAME, "y");
+    });
+    user.then([&] { user.closeBox(); });
+    const auto seen = run(declaration());
+    EXPECT_EQ(seen, (std::vector<Seen>{{Event::CloseWindow, 0}}));
+    EXPECT_EQ(user.takeFailures().size(), 1u);
+    EXPECT_EQ(name.str(), "x");
+}
+
+TEST_F(WindowTest, NestedWindowsPostedEventsAndTimersOnTheVirtualClock) {
+    std::vector<std::string> log;
+    auto inner = [&] {
+        rt::WindowDeclaration d;
+        d.caption = "Inner";
+        d.width = 100;
+        d.height = 50;
+        d.controls = {control(ControlKind::Button, OTHER, "Other").at(5, 5, 40, 14)};
+        rt::Window w(std::move(d));
+        w.open();
+        w.setTimer(50);
+        int ticks = 0;
+        while (w.accept()) {
+            if (w.event() == Event::Timer) {
+                log.push_back("inner timer");
+                if (++ticks == 2) w.post(Event::CloseWindow);
+            }
+            if (w.event() == Event::Accepted) log.push_back("inner accepted");
+        }
+        log.push_back("inner closed");
+    };
+    user.then([&] { user.click(GO); });
+    user.then([&] {
+        EXPECT_EQ(user.caption(), "Inner");
+        user.advance(499);  // not yet
+    });
+    user.then([&] { user.advance(1); });
+    user.then([&] { user.advance(2000); });  // a late timer ticks once, not four times
+    user.then([&] {
+        EXPECT_EQ(user.caption(), "Test");
+        user.closeBox();
+    });
+    run(declaration(), [&](rt::Window& w) {
+        if (w.event() == Event::Accepted && w.field() == GO) {
+            w.post(Event::Accepted, OTHER);  // arrives after the inner window has closed
+            inner();
+            log.push_back("outer back");
+        } else if (w.event() == Event::Accepted && w.field() == OTHER) {
+            log.push_back("outer posted");
+        }
+    });
+    EXPECT_EQ(log, (std::vector<std::string>{"inner timer", "inner timer", "inner closed", "outer back",
+                                             "outer posted"}));
+}
+
+TEST_F(WindowTest, AScriptThatEndsClosesTheWindowInsteadOfHanging) {
+    const auto seen = run(declaration());
+    EXPECT_TRUE(seen.empty());
+    const auto failures = user.takeFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("script ended"), std::string::npos);
+}
+
+}  // namespace
