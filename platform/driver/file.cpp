@@ -1,1 +1,412 @@
 #include "platform/driver/file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/driver/file_impl.h"
+#include "platform/driver/key_codec.h"
+#include "platform/driver/schema.h"
+#include "platform/runtime/error.h"
+
+namespace driver {
+namespace {
+
+constexpr int kBusyTimeoutMs = 1000;  // the wait for the file lock, in transactions and writes
+
+Status notOpen() {
+    return Status::error(37);
+}
+
+std::string trimmed(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return std::string(s);
+}
+
+std::string upperAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return s;
+}
+
+}  // namespace
+
+// ---- connection -------------------------------------------------------------------------------
+
+Status File::Impl::open(int openMode, bool forBuild) {
+    if (!schema::declarationValid(decl)) return Status::error(47);
+    if (!FileLock::validMode(openMode)) return Status::error(75);
+    mode = openMode;
+    const std::string path = name();
+    if (path.empty()) return Status::error(2);
+    if (Status s = lock.acquire(path, openMode); !s.ok()) return s;
+    writable = FileLock::writes(openMode);
+
+    const int flags =
+        (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_EXRESCODE;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    Status s = rc == SQLITE_OK ? Status::OK() : schema::fromSqlite(db, rc);
+    if (s.ok() && writable && sqlite3_db_readonly(db, "main") == 1)
+        s = Status::systemErrno(EACCES);  // the file itself is write-protected
+    if (s.ok()) {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // A file that is not a database at all fails here with 47.
+        s = schema::exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
+    }
+    schema::Layout layout = schema::Layout::Foreign;
+    if (s.ok()) s = schema::checkLayout(db, decl, layout);
+    if (s.ok() && layout == schema::Layout::Foreign) s = Status::error(47);
+    if (s.ok() && layout == schema::Layout::KeysDiffer && !forBuild) s = Status::error(46);
+    if (s.ok()) s = applyCacheSize();
+
+    const std::pair<Statement*, std::string> statements[] = {
+        {&insert, schema::insertSql(decl.keys.size())},
+        {&update, schema::updateSql(decl.keys.size())},
+        {&erase, schema::kDeleteSql},
+        {&get, schema::kGetSql},
+        {&scan, schema::kScanSql},
+        {&count, schema::kCountSql},
+        {&begin, writable ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED"},
+        {&commit, "COMMIT"},
+        {&rollback, "ROLLBACK"},
+    };
+    // A file opened for build() prepares its statements after the keys are rebuilt.
+    if (s.ok() && layout == schema::Layout::Matches)
+        for (const auto& [st, sql] : statements)
+            if (rc = st->prepare(db, sql); rc != SQLITE_OK) {
+                s = schema::fromSqlite(db, rc);
+                break;
+            }
+    if (!s.ok()) {
+        closeConnection();
+        return s;
+    }
+    current = 0;
+    scanAfter = 0;
+    scanning = false;
+    inTransaction = false;
+    return Status::OK();
+}
+
+void File::Impl::closeConnection() {
+    for (View::Impl* v : views) v->closeStatements();
+    for (Statement* st :
+         {&insert, &update, &erase, &get, &scan, &count, &begin, &commit, &rollback})
+        st->finalize();
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+    // Only now: closing the lock's descriptor earlier would drop SQLite's locks.
+    lock.release();
+    inTransaction = false;
+    scanning = false;
+    current = 0;
+}
+
+void File::Impl::interruptReads() {
+    if (scanning) scan.reset();
+    scanning = false;
+    for (View::Impl* v : views) v->interrupt();
+}
+
+void File::Impl::syncTransactionState() {
+    if (inTransaction && sqlite3_get_autocommit(db)) inTransaction = false;
+}
+
+Status File::Impl::applyCacheSize() {
+    if (!db) return Status::OK();
+    // Negative sizes are KiB: 16 MiB while a report reads the file front to back.
+    return schema::exec(db, quickScan ? "PRAGMA cache_size=-16384" : "PRAGMA cache_size=-2000");
+}
+
+Status File::Impl::checkWritable() const {
+    if (!db) return notOpen();
+    return writable ? Status::OK() : Status::error(5);
+}
+
+// ---- writes -----------------------------------------------------------------------------------
+
+Status File::Impl::bindRecord(Statement& st, std::vector<std::optional<std::string>>& keys) {
+    st.reset();
+    st.bindBlob(1, record, decl.recordSize);
+    keys.resize(decl.keys.size());
+    for (std::size_t i = 0; i < decl.keys.size(); ++i) {
+        keys[i] = encodeKey(decl.keys[i], record);
+        st.bindKey(static_cast<int>(i + 2), keys[i]);
+    }
+    return Status::OK();
+}
+
+Status File::Impl::write(Statement& st) {
+    interruptReads();
+    // The test hook fails the write where a full disk would, before SQLite changed anything.
+    const bool injected = failCountdown > 0 && --failCountdown == 0;
+    const int rc = injected ? SQLITE_FULL : st.step();
+    st.reset();
+    if (rc == SQLITE_DONE) return Status::OK();
+    syncTransactionState();
+    return schema::fromSqlite(db, rc);
+}
+
+// ---- File -------------------------------------------------------------------------------------
+
+File::File(FileDeclaration declaration, void* record, std::function<std::string()> name)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->decl = std::move(declaration);
+    impl_->record = static_cast<unsigned char*>(record);
+    impl_->name = std::move(name);
+}
+
+File::~File() {
+    impl_->closeConnection();
+    for (View::Impl* v : impl_->views) v->file = nullptr;
+}
+
+const FileDeclaration& File::declaration() const {
+    return impl_->decl;
+}
+bool File::isOpen() const {
+    return impl_->db != nullptr;
+}
+bool File::inTransaction() const {
+    return impl_->inTransaction;
+}
+std::int32_t File::position() const {
+    return impl_->current;
+}
+void File::failNthWrite(int n) {
+    impl_->failCountdown = n > 0 ? n : 0;
+}
+
+void File::open(int mode) {
+    (impl_->db ? Status::error(52) : impl_->open(mode, false)).report();
+}
+
+void File::close() {
+    Impl& f = *impl_;
+    if (!f.db) return notOpen().report();
+    if (f.inTransaction) {
+        f.interruptReads();
+        f.rollback.step();
+        f.rollback.reset();
+    }
+    f.closeConnection();
+    rt::clearError();
+}
+
+void File::build() {
+    Impl& f = *impl_;
+    const bool wasOpen = f.db != nullptr;
+    Status s = Status::OK();
+    if (!wasOpen) {
+        s = f.open(f.mode, true);
+        if (s.ok()) s = f.checkWritable();
+    } else if (f.inTransaction)
+        s = Status::error(kTransactionAlreadyActive);
+    else
+        s = f.checkWritable();
+    if (s.ok()) {
+        f.interruptReads();
+        s = schema::exec(f.db, "BEGIN IMMEDIATE");
+        if (s.ok()) {
+            s = schema::rebuildKeys(f.db, f.decl);
+            if (s.ok()) s = schema::exec(f.db, "COMMIT");
+            if (!s.ok() && !sqlite3_get_autocommit(f.db)) schema::exec(f.db, "ROLLBACK");
+        }
+    }
+    if (s.ok()) {
+        // The statements of a file opened for the rebuild are made now that the columns exist.
+        const std::string insertSql = schema::insertSql(f.decl.keys.size());
+        const std::string updateSql = schema::updateSql(f.decl.keys.size());
+        const std::pair<Statement*, const char*> statements[] = {
+            {&f.insert, insertSql.c_str()}, {&f.update, updateSql.c_str()},
+            {&f.erase, schema::kDeleteSql}, {&f.get, schema::kGetSql},
+            {&f.scan, schema::kScanSql},    {&f.count, schema::kCountSql},
+            {&f.begin, "BEGIN IMMEDIATE"},  {&f.commit, "COMMIT"},
+            {&f.rollback, "ROLLBACK"},
+        };
+        for (const auto& [st, sql] : statements) {
+            if (wasOpen && st->prepared()) continue;  // SQLite re-prepares after a schema change
+            if (int rc = st->prepare(f.db, sql); rc != SQLITE_OK) {
+                s = schema::fromSqlite(f.db, rc);
+                break;
+            }
+        }
+    }
+    if (!s.ok() && !wasOpen && f.db) f.closeConnection();
+    s.report();
+}
+
+std::string File::send(const std::string& option) {
+    const std::size_t eq = option.find('=');
+    const std::string key = upperAscii(trimmed(std::string_view(option).substr(0, eq)));
+    const std::string value =
+        eq == std::string::npos ? "" : trimmed(std::string_view(option).substr(eq + 1));
+    if (key == "QUICKSCAN") {
+        const std::string v = upperAscii(value);
+        if (v != "ON" && v != "OFF") {
+            Status::error(75).report();
+            return "";
+        }
+        impl_->quickScan = v == "ON";
+        Status s = impl_->applyCacheSize();
+        s.report();
+        return s.ok() ? (impl_->quickScan ? "on" : "off") : "";
+    }
+    if (key == "RECOVER") {
+        // A dead process's locks die with it and SQLite rolls back what it left half written the
+        // next time the file is read: there is nothing to reclaim.
+        const bool number =
+            !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+        (number ? Status::OK() : Status::error(75)).report();
+        return number ? value : "";
+    }
+    Status::error(75).report();
+    return "";
+}
+
+// ---- reading ----------------------------------------------------------------------------------
+
+void File::set() {
+    Impl& f = *impl_;
+    if (!f.db) return notOpen().report();
+    if (f.scanning) f.scan.reset();
+    f.scanning = false;
+    f.scanAfter = 0;
+    rt::clearError();
+}
+
+void File::next() {
+    Impl& f = *impl_;
+    if (!f.db) return notOpen().report();
+    if (!f.scanning) {
+        f.scan.reset();
+        f.scan.bindInt(1, f.scanAfter);
+        f.scanning = true;
+    }
+    const int rc = f.scan.step();
+    if (rc == SQLITE_ROW) {
+        const std::string_view data = f.scan.columnBytes(1);
+        f.scanAfter = f.scan.columnInt(0);
+        if (data.size() != static_cast<std::size_t>(f.decl.recordSize))
+            return Status::error(kInvalidDataFile).report();
+        std::memcpy(f.record, data.data(), data.size());
+        f.current = static_cast<std::int32_t>(f.scanAfter);
+        return rt::clearError();
+    }
+    // At the end (or on failure) the statement lets go of its read lock.
+    f.scan.reset();
+    f.scanning = false;
+    (rc == SQLITE_DONE ? Status::error(33) : schema::fromSqlite(f.db, rc)).report();
+}
+
+void File::get(std::int32_t position) {
+    Impl& f = *impl_;
+    if (!f.db) return notOpen().report();
+    if (position <= 0) return Status::error(33).report();
+    f.get.reset();
+    f.get.bindInt(1, position);
+    const int rc = f.get.step();
+    Status s = Status::OK();
+    if (rc == SQLITE_ROW) {
+        const std::string_view data = f.get.columnBytes(0);
+        if (data.size() != static_cast<std::size_t>(f.decl.recordSize)) {
+            s = Status::error(kInvalidDataFile);
+        } else {
+            std::memcpy(f.record, data.data(), data.size());
+            f.current = position;
+        }
+    } else {
+        s = rc == SQLITE_DONE ? Status::error(33) : schema::fromSqlite(f.db, rc);
+    }
+    f.get.reset();
+    s.report();
+}
+
+std::int64_t File::records() {
+    Impl& f = *impl_;
+    if (!f.db) {
+        notOpen().report();
+        return 0;
+    }
+    f.count.reset();
+    const int rc = f.count.step();
+    const std::int64_t n = rc == SQLITE_ROW ? f.count.columnInt(0) : 0;
+    f.count.reset();
+    (rc == SQLITE_ROW ? Status::OK() : schema::fromSqlite(f.db, rc)).report();
+    return n;
+}
+
+// ---- writing ----------------------------------------------------------------------------------
+
+void File::add() {
+    Impl& f = *impl_;
+    if (Status s = f.checkWritable(); !s.ok()) return s.report();
+    std::vector<std::optional<std::string>> keys;
+    f.bindRecord(f.insert, keys);
+    Status s = f.write(f.insert);
+    if (s.ok()) f.current = static_cast<std::int32_t>(sqlite3_last_insert_rowid(f.db));
+    s.report();
+}
+
+void File::put() {
+    Impl& f = *impl_;
+    if (Status s = f.checkWritable(); !s.ok()) return s.report();
+    if (f.current == 0) return Status::error(33).report();
+    std::vector<std::optional<std::string>> keys;
+    f.bindRecord(f.update, keys);
+    f.update.bindInt(static_cast<int>(f.decl.keys.size() + 2), f.current);
+    Status s = f.write(f.update);
+    if (s.ok() && sqlite3_changes(f.db) == 0) s = Status::error(33);
+    s.report();
+}
+
+void File::remove() {
+    Impl& f = *impl_;
+    if (Status s = f.checkWritable(); !s.ok()) return s.report();
+    if (f.current == 0) return Status::error(33).report();
+    f.erase.reset();
+    f.erase.bindInt(1, f.current);
+    Status s = f.write(f.erase);
+    if (s.ok() && sqlite3_changes(f.db) == 0) s = Status::error(33);
+    if (s.ok()) f.current = 0;
+    s.report();
+}
+
+// ---- transactions -----------------------------------------------------------------------------
+
+void File::begin() {
+    Impl& f = *impl_;
+    if (!f.db) return notOpen().report();
+    if (f.inTransaction) return Status::error(kTransactionAlreadyActive).report();
+    const int rc = f.begin.step();
+    f.begin.reset();
+    Status s = rc == SQLITE_DONE ? Status::OK() : schema::fromSqlite(f.db, rc);
+    f.inTransaction = s.ok();
+    s.report();
+}
+
+void File::commit() {
+    Impl& f = *impl_;
+    if (!f.db) return notOpen().report();
+    if (!f.inTransaction) return rt::clearError();
+    const int rc = f.commit.step();
+    f.commit.reset();
+    // A commit that failed (busy readers, a full disk) may leave the transaction open: the caller
+    // can commit again or roll back.
+    Status s = rc == SQLITE_DONE ? Status::OK() : schema::fromSqlite(f.db, rc);
+    f.inTransaction = !sqlite3_get_autocommit(f.db);
+    s.report();
+}
+
+void File::rollback() {
+    Impl& f = *impl_;
+    if (!f.db) return notOpen().report();
+    if (!f.inTransaction) return rt::clearError();
+    f.interruptReads();
+    const int rc = f.rollback.step();
+    f.rollback.reset();
+    f.inTransaction = !sqlite3_get_autocommit(f.db);
+    (rc == SQLITE_DONE ? Status::OK() : schema::fromSqlite(f.db, rc)).report();
+}
+
+}  // namespace driver

@@ -9,6 +9,10 @@
 //
 // Record positions are positive, given in order of addition and never reused, even after the
 // record is deleted. Physical order is the order of positions.
+//
+// Codes every operation may also leave: 36 "Invalid Data File" when SQLite finds the file damaged
+// while reading; 90 for a system failure (rt::fileErrorCode() holds errno). The on-disk layout and
+// the locks are described in doc/data-file.md.
 
 #include <cstdint>
 #include <functional>
@@ -31,7 +35,7 @@ struct KeyDeclaration {
     std::vector<KeyComponent> components;  // every component ascending
     bool duplicates = true;
     bool caseInsensitive = false;  // text components compare in upper case
-    bool optional = false;  // a record whose components are all blank or zero is not held
+    bool optional = false;         // a record whose components are all blank or zero is not held
 };
 
 struct FileDeclaration {
@@ -47,7 +51,7 @@ constexpr int kReadOnlyDenyNone = 0x40;
 class View;
 
 class File {
-public:
+  public:
     // `record` is the record buffer (declaration.recordSize bytes) the file reads into and writes
     // from; `name` gives the physical name. Both outlive the File.
     File(FileDeclaration declaration, void* record, std::function<std::string()> name);
@@ -57,41 +61,62 @@ public:
 
     const FileDeclaration& declaration() const;
 
-    // Opens the file named by name(). Mode 0x22 takes an exclusive lock for writing that lasts
-    // until close(): another process asking for write access then gets 32 "File Is Already
-    // Locked". Errors: 2 missing file; 32 locked; 46 "Key File Must Be Rebuilt" (the file's keys
-    // differ from the declaration or an index is missing; the file stays closed until build());
-    // 47 "Invalid Record Declaration" (not a data file, or one of another record layout);
-    // 52 "File Already Open" when this File is open already (it stays open and usable);
-    // 90 any other system failure, with the system's code and text.
+    // Opens the file named by name(). The mode's low nibble is the access (0 read, 1 write,
+    // 2 read/write), its high nibble what others are denied (0x10 all, 0x20 write, 0x30 read,
+    // 0x40 nothing). Mode 0x22 keeps every other writer out until close(): another open asking
+    // for write access, in this process or another, then gets 32 "File Is Already Locked"; a
+    // read-only open (0x40) still works. Errors: 2 missing file; 32 locked; 46 "Key File Must Be
+    // Rebuilt" (the file's keys differ from the declaration or an index is missing; the file stays
+    // closed until build()); 47 "Invalid Record Declaration" (not a data file, or one of another
+    // record layout); 52 "File Already Open" when this File is open already (it stays open and
+    // usable); 75 an unknown mode; 90 any other system failure, with the system's code and text
+    // (EACCES when write access is asked for a write-protected file, EISDIR for a folder). A
+    // failed open leaves the File closed.
     void open(int mode = kReadWriteDenyWrite);
-    // Replaces the file named by name() by an empty data file with the declared keys. The File
-    // must be closed. Errors: 52 if open; 90 (e.g. folder not writable).
+    // Replaces the file named by name() by an empty data file with the declared keys; the File
+    // stays closed. The new file is written beside the old one and renamed over it, so a failure
+    // leaves the old file as it was. Errors: 52 if open; 32 when anyone holds the old file open;
+    // 47 a declaration that cannot be stored; 90 (folder missing or not writable).
     void create();
-    // Closes the file; a transaction still open is rolled back. 37 if it was not open.
+    // Closes the file; a transaction still open is rolled back. Views on the file are closed.
+    // 37 if it was not open.
     void close();
-    // Copies the (closed) file to `newName`, replacing a file of that name. Errors: 37/52 if the
-    // File is open; 2 missing source; 90 system failure (the target is then left as it was).
+    // Copies the (closed) file named by name() to `newName`, replacing a file of that name.
+    // Errors: 52 if the File is open; 2 missing source; 47 the source is not a database; 32 the
+    // target is held open by someone; 90 system failure. On failure the target is as it was.
     void copy(const std::string& newName);
-    // Rebuilds every key from the records, also for a file that opened with 46; the file is then
-    // open. Errors: 2, 32, 47, 90 as open().
+    // Rebuilds every key (columns, values, indexes, fingerprint) from the records in one
+    // transaction, also for a file that opened with 46. A closed File is opened in the mode of
+    // its last open (0x22 if none) and stays open on success. Errors: 2, 32, 47, 75, 90 as
+    // open(); 5 "Access Denied" for a read-only open; 56 inside a transaction. A failed build
+    // leaves the file as it was (and a File that was closed, closed).
     void build();
-    // Option strings: "QUICKSCAN=on", "QUICKSCAN=off", "Recover=10" are accepted; the answer is
-    // the option's new value (or "" for an unknown option, which changes nothing).
+    // Option strings, open or closed: "QUICKSCAN=on"/"=off" (names and values in any case) set a
+    // larger page cache for reading front to back, or the normal one; "Recover=<n>" does nothing,
+    // since a dead process's locks die with it. The answer is the option's new value ("on",
+    // "off", n); an unknown option or value answers "", changes nothing and gives 75.
     std::string send(const std::string& option);
 
     bool isOpen() const;
 
-    // Physical order: set() positions before the first record; next() reads the record after the
-    // one last read by next() into the buffer and makes it current; 33 "Record Not Available"
-    // after the last. Records deleted meanwhile are passed over.
+    // Physical order: set() positions before the first record (so does open()); next() reads the
+    // record after the one last read by next() into the buffer and makes it current; 33 "Record
+    // Not Available" after the last. Records deleted meanwhile are passed over, records added
+    // meanwhile are read. Without writes in between, next() steps one SQLite statement.
     void set();
     void next();
-    // Reads the record at `position`; 33 when there is none (never was, or deleted).
+    // Reads the record at `position`; 33 when there is none (never was, or deleted). Does not
+    // move the physical walk.
     void get(std::int32_t position);
     // Position of the current record (last read or written); 0 if none.
     std::int32_t position() const;
 
+    // Writes. Each computes the record's key values and keeps every key up to date; none gives 40
+    // (duplicates are always allowed). Errors: 37 not open; 5 "Access Denied" for a read-only
+    // open; 32 when the file lock cannot be had within a second; 90 (ENOSPC for a full disk).
+    // A failed write changes neither the file, the buffer nor the current record, and an open
+    // transaction stays open unless SQLite had to roll it back (inTransaction() then says false).
+    //
     // Appends the buffer as a new record, which becomes current.
     void add();
     // Rewrites the current record from the buffer; 33 when there is no current record.
@@ -99,31 +124,35 @@ public:
     // Deletes the current record; 33 when there is none. The current record is then none, but
     // next() goes on from where it was.
     void remove();
-    // Number of records.
+    // Number of records (0 and an error code on failure).
     std::int64_t records();
 
     // A transaction waits at most one second for the file lock (then 32). While one is open,
     // writes are committed together by commit() or dropped by rollback(); without one each write
     // commits by itself. Errors: 56 for begin() while one is open, 37 if the file is not open.
+    // commit() and rollback() without a transaction do nothing. A commit that fails (32 while
+    // readers of another process hold the file, 90) leaves the transaction open: commit again or
+    // roll back.
     void begin();
     void commit();
     void rollback();
     bool inTransaction() const;
 
-    // For tests: makes the nth write operation (add, put, remove) from now on fail with 90 as if
-    // the disk were full; 0 turns it off.
+    // For tests: makes the nth write operation (add, put, remove) from now on fail with 90 and
+    // ENOSPC as if the disk were full, with every effect of a real failed write; 0 turns it off.
     void failNthWrite(int n);
 
-private:
+  private:
     friend class View;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
 // A read-only view over a file in the order of one key. Reading the view fills only the projected
-// fields of the record buffer (byte ranges); the rest of the buffer is left alone.
+// fields of the record buffer (byte ranges; an empty projection is the whole record); the rest of
+// the buffer is left alone. The File must outlive its views; closing the File closes them.
 class View {
-public:
+  public:
     struct Field {
         int offset;
         int width;
@@ -137,13 +166,17 @@ public:
     void setOrder(const std::string& keyName);
     // Only the empty filter is supported: any other text gives 75 and changes nothing.
     void setFilter(const std::string& filter);
-    // Starts reading at the first record the key holds. 37 if the file is not open.
+    // Starts reading at the first record the key holds. 37 if the file is not open; 30 if no order
+    // was chosen; 75 for a projected field outside the record.
     void open();
-    // Reads the next record in key order; 33 after the last.
+    // Reads the next record in key order and makes it the file's current record; 33 after the
+    // last, 37 when the view or its file is closed. Records with equal key values come in position
+    // order. Writes to the file meanwhile are seen from the reading point on.
     void next();
     void close();
 
-private:
+  private:
+    friend class File;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -16,11 +16,13 @@ enum ErrorCode : int {
     FileLocked = 32,
     RecordNotAvailable = 33,
     RecordHeld = 35,
+    InvalidDataFile = 36,
     FileNotOpen = 37,
     DuplicateKey = 40,
     KeyFileMustBeRebuilt = 46,
     InvalidRecordDeclaration = 47,
     FileAlreadyOpen = 52,
+    TransactionAlreadyActive = 56,
     BadValue = 75,
     FileSystemError = 90,
 };

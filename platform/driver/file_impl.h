@@ -1,0 +1,80 @@
+#pragma once
+// What File and View share inside the driver.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/driver/file.h"
+#include "platform/driver/file_lock.h"
+#include "platform/driver/statement.h"
+#include "platform/driver/status.h"
+
+namespace driver {
+
+struct File::Impl {
+    FileDeclaration decl;
+    unsigned char* record;
+    std::function<std::string()> name;
+
+    // Open state. The lock is taken before the connection opens and released after it closes.
+    sqlite3* db = nullptr;
+    FileLock lock;
+    int mode = kReadWriteDenyWrite;  // of the last open, also used by build()
+    bool writable = false;
+    bool inTransaction = false;
+    bool quickScan = false;
+    std::int32_t current = 0;
+
+    Statement insert, update, erase, get, scan, count, begin, commit, rollback;
+    // Physical order: the position last read by next(); while `scanning`, the scan statement is
+    // positioned right after it and next() just steps it.
+    sqlite3_int64 scanAfter = 0;
+    bool scanning = false;
+
+    std::vector<View::Impl*> views;
+    int failCountdown = 0;
+
+    Status open(int mode, bool forBuild);
+    void closeConnection();
+    // Ends every read in progress before a write or a rollback; each resumes after the record it
+    // read last.
+    void interruptReads();
+    // Runs one write statement; applies the failNthWrite hook.
+    Status write(Statement& st);
+    Status bindRecord(Statement& st, std::vector<std::optional<std::string>>& keys);
+    Status applyCacheSize();
+    // After a failed statement SQLite may have rolled the whole transaction back.
+    void syncTransactionState();
+    Status checkWritable() const;
+};
+
+struct View::Impl {
+    File::Impl* file;
+    std::vector<Field> projection;
+    int key = -1;
+    bool open = false;
+    bool started = false;   // a record was read since open()
+    bool stepping = false;  // `first` or `resume` is positioned after the last record read
+    Statement first, resume;
+    Statement* active = nullptr;
+    std::string lastKey;
+    sqlite3_int64 lastPos = 0;
+
+    void interrupt() {
+        if (active) active->reset();
+        stepping = false;
+    }
+    void closeStatements() {
+        first.finalize();
+        resume.finalize();
+        active = nullptr;
+        stepping = false;
+        open = false;
+    }
+};
+
+}  // namespace driver

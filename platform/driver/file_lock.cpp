@@ -1,0 +1,166 @@
+#include "platform/driver/file_lock.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace driver {
+namespace {
+
+constexpr off_t kMarkerBase = 0x50000000;
+enum Marker { AccessRead, AccessWrite, DenyRead, DenyWrite, MarkerCount };
+
+#ifdef F_OFD_SETLK
+constexpr int kSetLock = F_OFD_SETLK;
+constexpr int kGetLock = F_OFD_GETLK;
+#else
+constexpr int kSetLock = F_SETLK;
+constexpr int kGetLock = F_GETLK;
+#endif
+
+struct flock range(short type, off_t start, off_t length) {
+    struct flock f {};
+    f.l_type = type;
+    f.l_whence = SEEK_SET;
+    f.l_start = start;
+    f.l_len = length;
+    f.l_pid = 0;  // must be 0 for open-file-description locks
+    return f;
+}
+
+int retryEintr(int fd, int cmd, struct flock* f) {
+    int rc;
+    do rc = ::fcntl(fd, cmd, f);
+    while (rc < 0 && errno == EINTR);
+    return rc;
+}
+
+// Descriptors of files this process holds, by file identity, for the deferred close.
+struct Held {
+    dev_t dev;
+    ino_t ino;
+    int fd;
+    bool parked;
+};
+std::vector<Held>& heldFiles() {
+    static std::vector<Held> held;
+    return held;
+}
+
+struct Wants {
+    bool marks[MarkerCount] = {};
+};
+
+bool decode(int mode, Wants& w) {
+    const int access = mode & 0x0F;
+    const int share = mode & 0xF0;
+    if ((mode & ~0xFF) != 0 || access > 2) return false;
+    w.marks[AccessRead] = access != 1;
+    w.marks[AccessWrite] = access != 0;
+    switch (share) {
+        case 0x00:
+        case 0x20:
+            w.marks[DenyWrite] = true;
+            break;
+        case 0x10:
+            w.marks[DenyWrite] = w.marks[DenyRead] = true;
+            break;
+        case 0x30:
+            w.marks[DenyRead] = true;
+            break;
+        case 0x40:
+            break;
+        default:
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FileLock::validMode(int mode) {
+    Wants w;
+    return decode(mode, w);
+}
+
+bool FileLock::writes(int mode) {
+    Wants w;
+    return decode(mode, w) && w.marks[AccessWrite];
+}
+
+Status FileLock::acquire(const std::string& path, int mode) {
+    release();
+    Wants w;
+    if (!decode(mode, w)) return Status::error(75);
+    // Read-only is enough: the markers are read locks, and the tests only ask.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? Status::error(2) : Status::systemErrno(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return Status::systemErrno(err);
+    }
+    fd_ = fd;
+    heldFiles().push_back({st.st_dev, st.st_ino, fd, false});
+
+    for (int m = 0; m < MarkerCount; ++m) {
+        if (!w.marks[m]) continue;
+        struct flock f = range(F_RDLCK, kMarkerBase + m, 1);
+        if (retryEintr(fd_, kSetLock, &f) != 0) {
+            const int err = errno;
+            release();
+            return err == EAGAIN || err == EACCES ? Status::error(32) : Status::systemErrno(err);
+        }
+    }
+    // Each mark conflicts with the opposite marker held by any other open.
+    constexpr Marker kOpposite[MarkerCount] = {DenyRead, DenyWrite, AccessRead, AccessWrite};
+    for (int m = 0; m < MarkerCount; ++m) {
+        if (!w.marks[m]) continue;
+        struct flock f = range(F_WRLCK, kMarkerBase + kOpposite[m], 1);
+        if (retryEintr(fd_, kGetLock, &f) != 0) {
+            const int err = errno;
+            release();
+            return Status::systemErrno(err);
+        }
+        if (f.l_type != F_UNLCK) {
+            release();
+            return Status::error(32);
+        }
+    }
+    return Status::OK();
+}
+
+void FileLock::release() {
+    if (fd_ < 0) return;
+    struct flock f = range(F_UNLCK, kMarkerBase, MarkerCount);
+    retryEintr(fd_, kSetLock, &f);
+
+    auto& held = heldFiles();
+    dev_t dev{};
+    ino_t ino{};
+    for (Held& h : held)
+        if (h.fd == fd_) {
+            h.parked = true;
+            dev = h.dev;
+            ino = h.ino;
+        }
+    fd_ = -1;
+    bool stillUsed = false;
+    for (const Held& h : held)
+        if (h.dev == dev && h.ino == ino && !h.parked) stillUsed = true;
+    if (stillUsed) return;
+    for (auto it = held.begin(); it != held.end();) {
+        if (it->dev == dev && it->ino == ino) {
+            ::close(it->fd);
+            it = held.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace driver

@@ -1,0 +1,53 @@
+#pragma once
+// The share locks of an open data file, and the one descriptor of the file that holds them.
+//
+// An open announces what it does and what it denies by read-locking marker bytes of the data file
+// far beyond the bytes SQLite locks (SQLite uses 0x40000000 to 0x400001FF; ours start at
+// 0x50000000): access-read, access-write, deny-read, deny-write. Having marked itself, it tests
+// the opposite markers held by anyone else: write access against deny-write, read access against
+// deny-read, deny-write against access-write, deny-read against access-read. A conflict gives 32.
+// Two opens racing each other may both fail, never both succeed, because each marks before it
+// tests.
+//
+// The locks are open-file-description locks where the system has them (Linux), so they belong to
+// the descriptor, not to the process: two Files of one process exclude each other too, and a fork
+// child that inherits the descriptor shares the parent's lock. Elsewhere they are process-wide
+// POSIX locks.
+//
+// SQLite keeps POSIX locks on the same file, and the system drops all of a process's POSIX locks on
+// a file when any descriptor of it is closed. So a released FileLock unlocks its markers but keeps
+// its descriptor parked while any other FileLock of this process has the same file; the parked
+// descriptors are closed with the last one. Nothing else in the driver opens a data file outside
+// SQLite.
+
+#include <string>
+
+#include "platform/driver/status.h"
+
+namespace driver {
+
+class FileLock {
+  public:
+    FileLock() = default;
+    ~FileLock() { release(); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Opens `path` and takes the share locks of `mode` (access in the low nibble: 0 read, 1 write,
+    // 2 read/write; sharing in the high nibble: 0x00 and 0x20 deny write, 0x10 deny all, 0x30 deny
+    // read, 0x40 deny none). Errors: 75 unknown mode; 2 missing file; 32 a conflicting open
+    // elsewhere; 90 any other system failure (a folder instead of a file gives EISDIR).
+    Status acquire(const std::string& path, int mode);
+    // Drops the locks (and, when no other FileLock of the process has the file, the descriptor).
+    void release();
+    bool held() const { return fd_ >= 0; }
+
+    // Whether `mode` asks for write access; false for an unknown mode.
+    static bool writes(int mode);
+    static bool validMode(int mode);
+
+  private:
+    int fd_ = -1;
+};
+
+}  // namespace driver

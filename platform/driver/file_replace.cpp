@@ -1,0 +1,117 @@
+// create() and copy(): both write a new data file beside the target under a temporary name and
+// move it over the target only when it is complete, so a failure leaves the target as it was.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <vector>
+
+#include "platform/driver/file_impl.h"
+#include "platform/driver/schema.h"
+
+namespace driver {
+namespace {
+
+using Fill = std::function<Status(sqlite3*)>;
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void removeQuietly(const std::string& path) {
+    ::unlink(path.c_str());
+    ::unlink((path + "-journal").c_str());
+}
+
+Status replaceWith(const std::string& target, const Fill& fill) {
+    if (target.empty()) return Status::systemErrno(ENOENT);
+    {
+        // A file that someone holds open (any mode, any process) is not pulled from under them.
+        FileLock probe;
+        Status s = probe.acquire(target, 0x12);
+        if (!s.ok() && s.code() != 2) return s;
+    }
+    std::vector<char> name(target.begin(), target.end());
+    for (char c : std::string(".new-XXXXXX")) name.push_back(c);
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return Status::systemErrno(errno);
+    const std::string temp(name.data());
+    // mkstemp makes the file private; a data file gets the permissions of any new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    ::close(fd);
+
+    sqlite3* db = nullptr;
+    const int rc =
+        sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
+    Status s = rc == SQLITE_OK ? fill(db) : schema::fromSqlite(db, rc);
+    if (sqlite3_close(db) != SQLITE_OK && s.ok()) s = Status::systemErrno(EIO);
+    if (s.ok() && ::rename(temp.c_str(), target.c_str()) != 0) s = Status::systemErrno(errno);
+    if (!s.ok()) {
+        removeQuietly(temp);
+        return s;
+    }
+    // A journal left by a writer of the old file that died would be played back into the new one
+    // at its next open.
+    ::unlink((target + "-journal").c_str());
+    if (const int dir = ::open(folderOf(target).c_str(), O_RDONLY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return Status::OK();
+}
+
+}  // namespace
+
+void File::create() {
+    Impl& f = *impl_;
+    if (f.db) return Status::error(52).report();
+    if (!schema::declarationValid(f.decl)) return Status::error(47).report();
+    const FileDeclaration& decl = f.decl;
+    replaceWith(f.name(), [&decl](sqlite3* db) { return schema::createTables(db, decl); }).report();
+}
+
+void File::copy(const std::string& newName) {
+    Impl& f = *impl_;
+    if (f.db) return Status::error(52).report();
+    const std::string source = f.name();
+    struct stat st {};
+    if (source.empty() || ::stat(source.c_str(), &st) != 0)
+        return (source.empty() || errno == ENOENT ? Status::error(2) : Status::systemErrno(errno))
+            .report();
+    if (S_ISDIR(st.st_mode)) return Status::systemErrno(EISDIR).report();
+
+    replaceWith(newName, [&source](sqlite3* target) {
+        // Read-write, so that SQLite can roll back a journal left behind by a dead writer before
+        // the pages are read; nothing else is written to the source.
+        sqlite3* from = nullptr;
+        int rc = sqlite3_open_v2(source.c_str(), &from,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
+        Status s = rc == SQLITE_OK ? Status::OK() : schema::fromSqlite(from, rc);
+        if (s.ok()) {
+            sqlite3_busy_timeout(from, 1000);
+            s = schema::exec(target, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
+        }
+        if (s.ok()) {
+            sqlite3_backup* b = sqlite3_backup_init(target, "main", from, "main");
+            if (!b) {
+                s = schema::fromSqlite(target, sqlite3_errcode(target));
+            } else {
+                rc = sqlite3_backup_step(b, -1);
+                sqlite3_backup_finish(b);
+                if (rc != SQLITE_DONE) s = schema::fromSqlite(from, rc);
+            }
+        }
+        sqlite3_close(from);
+        return s;
+    }).report();
+}
+
+}  // namespace driver

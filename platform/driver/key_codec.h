@@ -1,0 +1,46 @@
+#pragma once
+// Key values as the data file stores them: one byte string per key and record, compared with
+// memcmp, so that the byte order of two key values is the order the key declares.
+//
+// A key value is its components laid end to end, each in its declared width:
+// - Text: the field's bytes, upper-cased with rt::upper when the key is case-insensitive, with
+//   its trailing blanks turned into 0x00 bytes. memcmp then orders exactly like rt::compareText
+//   (trailing blanks ignored, byte codes otherwise): "AB" < "AB\x01" although ' ' > 0x01.
+// - Int32: the little-endian record number with its sign bit flipped, written big-endian, so
+//   INT32_MIN encodes as 00000000 and -1 < 0 < 1 byte-wise.
+// - Byte: the byte itself.
+// An optional key holds no value (std::nullopt, stored as NULL) for a record whose components are
+// all blank texts and zero numbers.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/driver/file.h"
+
+namespace driver {
+
+// The key value of `record` (declaration.recordSize bytes) for `key`; nullopt when an optional
+// key does not hold the record.
+std::optional<std::string> encodeKey(const KeyDeclaration& key, const unsigned char* record);
+
+// Writes the components of a key value back into their byte ranges of `record` (texts with blanks
+// for the 0x00 padding; upper case stays upper case). The other bytes are left alone. Returns
+// false when `value` is not of the key's total width.
+bool decodeKey(const KeyDeclaration& key, std::string_view value, unsigned char* record);
+
+// The total width of a key value in bytes.
+int keyWidth(const KeyDeclaration& key);
+
+// One Int32 component on its own (exposed for the tests of its order).
+std::string encodeInt32(std::int32_t v);
+std::int32_t decodeInt32(std::string_view fourBytes);
+
+// A canonical text of the keys of a declaration (names, attributes, components), and its 64-bit
+// FNV-1a hash in 16 hex digits: the fingerprint kept in a data file's meta table. Any change of a
+// key's name, attribute, component or order changes the fingerprint.
+std::string keyDescription(const FileDeclaration& declaration);
+std::string fingerprint(std::string_view text);
+
+}  // namespace driver

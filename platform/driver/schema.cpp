@@ -1,0 +1,333 @@
+#include "platform/driver/schema.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+
+#include "platform/driver/key_codec.h"
+#include "platform/driver/statement.h"
+
+namespace driver::schema {
+namespace {
+
+// The meta table's rows.
+constexpr const char* kMetaFormat = "format";
+constexpr const char* kMetaVersion = "version";
+constexpr const char* kMetaRecordSize = "record_size";
+constexpr const char* kMetaLabel = "label";
+constexpr const char* kMetaKeys = "keys";
+constexpr const char* kMetaFingerprint = "key_fingerprint";
+constexpr const char* kFormatName = "Scrivelander data file";
+
+constexpr const char* kPutMetaSql = "INSERT OR REPLACE INTO meta(name, value) VALUES(?1, ?2)";
+
+Status putMeta(Statement& st, sqlite3* db, const char* name, const std::string& value) {
+    st.reset();
+    st.bindText(1, name);
+    st.bindText(2, value);
+    const int rc = st.step();
+    st.reset();
+    return rc == SQLITE_DONE ? Status::OK() : fromSqlite(db, rc);
+}
+
+Status writeKeyMeta(sqlite3* db, const FileDeclaration& d) {
+    Statement st;
+    if (int rc = st.prepare(db, kPutMetaSql); rc != SQLITE_OK) return fromSqlite(db, rc);
+    const std::string keys = keyDescription(d);
+    if (Status s = putMeta(st, db, kMetaKeys, keys); !s.ok()) return s;
+    return putMeta(st, db, kMetaFingerprint, fingerprint(keys));
+}
+
+// "k<n>" with n from 1: the number, else 0.
+std::size_t keyColumnNumber(const std::string& name, const char* prefix) {
+    const std::size_t p = std::strlen(prefix);
+    if (name.size() <= p || name.compare(0, p, prefix) != 0 || name.size() > p + 6) return 0;
+    std::size_t n = 0;
+    for (std::size_t i = p; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+        n = n * 10 + static_cast<std::size_t>(name[i] - '0');
+    }
+    return n;
+}
+
+Status columnsOfRecords(sqlite3* db, std::vector<std::string>& out) {
+    Statement st;
+    if (int rc = st.prepare(db, "SELECT name FROM pragma_table_info(?1)"); rc != SQLITE_OK)
+        return fromSqlite(db, rc);
+    st.bindText(1, "records");
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW) out.emplace_back(st.columnBytes(0));
+    return rc == SQLITE_DONE ? Status::OK() : fromSqlite(db, rc);
+}
+
+}  // namespace
+
+std::string keyColumn(std::size_t i) {
+    return "k" + std::to_string(i + 1);
+}
+std::string indexName(std::size_t i) {
+    return "records_k" + std::to_string(i + 1);
+}
+
+std::string createIndexSql(const KeyDeclaration& key, std::size_t i) {
+    const std::string k = keyColumn(i);
+    std::string sql = "CREATE INDEX " + indexName(i) + " ON records(" + k + ", pos)";
+    // Optional keys leave out the records they do not hold. Required keys never hold NULL and
+    // get a full index, which count(*) can then walk instead of the table.
+    if (key.optional) sql += " WHERE " + k + " IS NOT NULL";
+    return sql;
+}
+
+std::string insertSql(std::size_t n) {
+    std::string cols = "data", vals = "?1";
+    for (std::size_t i = 0; i < n; ++i) {
+        cols += ", " + keyColumn(i);
+        vals += ", ?" + std::to_string(i + 2);
+    }
+    return "INSERT INTO records(" + cols + ") VALUES(" + vals + ")";
+}
+
+std::string updateSql(std::size_t n) {
+    std::string sql = "UPDATE records SET data = ?1";
+    for (std::size_t i = 0; i < n; ++i) sql += ", " + keyColumn(i) + " = ?" + std::to_string(i + 2);
+    return sql + " WHERE pos = ?" + std::to_string(n + 2);
+}
+
+std::string keyOrderSql(std::size_t i) {
+    const std::string k = keyColumn(i);
+    return "SELECT pos, data, " + k + " FROM records WHERE " + k + " IS NOT NULL ORDER BY " + k +
+           ", pos";
+}
+
+std::string keyResumeSql(std::size_t i) {
+    const std::string k = keyColumn(i);
+    return "SELECT pos, data, " + k + " FROM records WHERE " + k + " IS NOT NULL AND (" + k +
+           ", pos) > (?1, ?2) ORDER BY " + k + ", pos";
+}
+
+bool declarationValid(const FileDeclaration& d) {
+    if (d.recordSize <= 0) return false;
+    for (const KeyDeclaration& key : d.keys) {
+        if (key.components.empty()) return false;
+        for (const KeyComponent& c : key.components) {
+            const int width = c.kind == KeyComponent::Kind::Int32 ? 4 : c.width;
+            if (c.offset < 0 || width <= 0 || c.offset + width > d.recordSize) return false;
+        }
+    }
+    return true;
+}
+
+Status fromSqlite(sqlite3* db, int rc) {
+    switch (rc & 0xFF) {
+        case SQLITE_OK:
+        case SQLITE_ROW:
+        case SQLITE_DONE:
+            return Status::OK();
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Status::error(32);
+        case SQLITE_NOTADB:
+            return Status::error(47);
+        case SQLITE_CORRUPT:
+            return Status::error(kInvalidDataFile);
+        case SQLITE_FULL:
+            return Status::systemErrno(ENOSPC);
+        case SQLITE_NOMEM:
+            return Status::systemErrno(ENOMEM);
+        default:
+            break;
+    }
+    const int err = db ? sqlite3_system_errno(db) : 0;
+    if (err != 0) return Status::systemErrno(err);
+    // No system error behind it: report SQLite's own reason under EIO.
+    return Status::system(EIO, std::string(std::strerror(EIO)) + " (" + sqlite3_errstr(rc) + ")");
+}
+
+Status exec(sqlite3* db, const std::string& sql) {
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    return fromSqlite(db, rc);
+}
+
+Status createTables(sqlite3* db, const FileDeclaration& d) {
+    // 16 KiB pages hold four records each (one 4 KiB page holds one, with 500 bytes to spare):
+    // a front-to-back read of 100,000 records then takes half the time.
+    std::string ddl = "PRAGMA page_size=" + std::to_string(kPageSize) + ";";
+    ddl += "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN IMMEDIATE;";
+    ddl += "PRAGMA application_id=" + std::to_string(kApplicationId) + ";";
+    ddl += "CREATE TABLE meta(name TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;";
+    ddl += "CREATE TABLE records(pos INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL";
+    for (std::size_t i = 0; i < d.keys.size(); ++i) ddl += ", " + keyColumn(i) + " BLOB";
+    ddl += ");";
+    for (std::size_t i = 0; i < d.keys.size(); ++i) ddl += createIndexSql(d.keys[i], i) + ";";
+    if (Status s = exec(db, ddl); !s.ok()) return s;
+
+    Statement st;
+    if (int rc = st.prepare(db, kPutMetaSql); rc != SQLITE_OK) return fromSqlite(db, rc);
+    const std::pair<const char*, std::string> rows[] = {
+        {kMetaFormat, kFormatName},
+        {kMetaVersion, std::to_string(kFormatVersion)},
+        {kMetaRecordSize, std::to_string(d.recordSize)},
+        {kMetaLabel, d.label},
+    };
+    for (const auto& [name, value] : rows)
+        if (Status s = putMeta(st, db, name, value); !s.ok()) return s;
+    if (Status s = writeKeyMeta(db, d); !s.ok()) return s;
+    return exec(db, "COMMIT");
+}
+
+Status checkLayout(sqlite3* db, const FileDeclaration& d, Layout& layout) {
+    layout = Layout::Foreign;
+    {
+        Statement st;
+        int rc = st.prepare(db, "PRAGMA application_id");
+        if (rc == SQLITE_OK) rc = st.step();
+        if (rc != SQLITE_ROW) return fromSqlite(db, rc);
+        if (st.columnInt(0) != kApplicationId) return Status::OK();
+    }
+    Statement meta;
+    if (meta.prepare(db, "SELECT value FROM meta WHERE name = ?1") != SQLITE_OK)
+        return Status::OK();  // no meta table: not one of ours
+    auto value = [&](const char* name, std::string& out) -> Status {
+        meta.reset();
+        meta.bindText(1, name);
+        const int rc = meta.step();
+        if (rc == SQLITE_ROW) out = std::string(meta.columnBytes(0));
+        meta.reset();
+        return rc == SQLITE_ROW || rc == SQLITE_DONE ? Status::OK() : fromSqlite(db, rc);
+    };
+    std::string format, version, recordSize, keysPrint;
+    for (auto [name, out] :
+         {std::pair{kMetaFormat, &format}, std::pair{kMetaVersion, &version},
+          std::pair{kMetaRecordSize, &recordSize}, std::pair{kMetaFingerprint, &keysPrint}})
+        if (Status s = value(name, *out); !s.ok()) return s;
+    if (format != kFormatName || version != std::to_string(kFormatVersion) ||
+        recordSize != std::to_string(d.recordSize))
+        return Status::OK();
+
+    std::vector<std::string> columns;
+    if (Status s = columnsOfRecords(db, columns); !s.ok()) return s;
+    std::set<std::string> keyColumns;
+    bool hasPos = false, hasData = false;
+    for (const std::string& c : columns) {
+        if (c == "pos")
+            hasPos = true;
+        else if (c == "data")
+            hasData = true;
+        else if (keyColumnNumber(c, "k") > 0)
+            keyColumns.insert(c);
+        else
+            return Status::OK();  // a column the driver never makes
+    }
+    if (!hasPos || !hasData) return Status::OK();
+
+    layout = Layout::KeysDiffer;
+    if (keysPrint != fingerprint(keyDescription(d)) || keyColumns.size() != d.keys.size())
+        return Status::OK();
+    Statement index;
+    if (int rc = index.prepare(db,
+                               "SELECT sql FROM sqlite_schema WHERE type = 'index' AND "
+                               "tbl_name = 'records' AND name = ?1");
+        rc != SQLITE_OK)
+        return fromSqlite(db, rc);
+    for (std::size_t i = 0; i < d.keys.size(); ++i) {
+        if (!keyColumns.count(keyColumn(i))) return Status::OK();
+        const std::string name = indexName(i);
+        index.reset();
+        index.bindText(1, name);
+        const int rc = index.step();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fromSqlite(db, rc);
+        if (rc == SQLITE_DONE || index.columnBytes(0) != createIndexSql(d.keys[i], i))
+            return Status::OK();
+    }
+    layout = Layout::Matches;
+    return Status::OK();
+}
+
+Status rebuildKeys(sqlite3* db, const FileDeclaration& d) {
+    // Drop the key indexes first: the rewrite below then maintains none, and building each index
+    // once at the end is faster.
+    std::vector<std::string> drop;
+    {
+        Statement st;
+        if (int rc = st.prepare(db,
+                                "SELECT name FROM sqlite_schema WHERE type = 'index' AND "
+                                "tbl_name = 'records' AND sql IS NOT NULL");
+            rc != SQLITE_OK)
+            return fromSqlite(db, rc);
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW) {
+            const std::string name(st.columnBytes(0));
+            // Only names of the form the driver makes are spliced into the DROP below.
+            if (keyColumnNumber(name, "records_k") > 0) drop.push_back(name);
+        }
+        if (rc != SQLITE_DONE) return fromSqlite(db, rc);
+    }
+    for (const std::string& name : drop)
+        if (Status s = exec(db, "DROP INDEX " + name); !s.ok()) return s;
+
+    std::vector<std::string> columns;
+    if (Status s = columnsOfRecords(db, columns); !s.ok()) return s;
+    std::set<std::size_t> present;
+    for (const std::string& c : columns) {
+        const std::size_t n = keyColumnNumber(c, "k");
+        if (n == 0) continue;
+        if (n > d.keys.size()) {
+            if (Status s = exec(db, "ALTER TABLE records DROP COLUMN " + c); !s.ok()) return s;
+        } else {
+            present.insert(n);
+        }
+    }
+    for (std::size_t i = 0; i < d.keys.size(); ++i)
+        if (!present.count(i + 1))
+            if (Status s = exec(db, "ALTER TABLE records ADD COLUMN " + keyColumn(i) + " BLOB");
+                !s.ok())
+                return s;
+
+    // Recompute the key values in batches: the batch is read completely before it is rewritten,
+    // so no statement reads the table while it changes.
+    Statement read, write;
+    if (int rc = read.prepare(db,
+                              "SELECT pos, data FROM records WHERE pos > ?1 ORDER BY pos "
+                              "LIMIT 512");
+        rc != SQLITE_OK)
+        return fromSqlite(db, rc);
+    if (int rc = write.prepare(db, updateSql(d.keys.size())); rc != SQLITE_OK)
+        return fromSqlite(db, rc);
+    std::vector<std::pair<sqlite3_int64, std::string>> batch;
+    std::vector<std::optional<std::string>> keys(d.keys.size());
+    sqlite3_int64 after = 0;
+    for (;;) {
+        batch.clear();
+        read.reset();
+        read.bindInt(1, after);
+        int rc;
+        while ((rc = read.step()) == SQLITE_ROW)
+            batch.emplace_back(read.columnInt(0), std::string(read.columnBytes(1)));
+        read.reset();
+        if (rc != SQLITE_DONE) return fromSqlite(db, rc);
+        if (batch.empty()) break;
+        for (const auto& [pos, data] : batch) {
+            if (data.size() != static_cast<std::size_t>(d.recordSize))
+                return Status::error(kInvalidDataFile);
+            const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+            write.reset();
+            write.bindBlob(1, data.data(), static_cast<int>(data.size()));
+            for (std::size_t i = 0; i < d.keys.size(); ++i) {
+                keys[i] = encodeKey(d.keys[i], bytes);
+                write.bindKey(static_cast<int>(i + 2), keys[i]);
+            }
+            write.bindInt(static_cast<int>(d.keys.size() + 2), pos);
+            rc = write.step();
+            write.reset();
+            if (rc != SQLITE_DONE) return fromSqlite(db, rc);
+            after = pos;
+        }
+    }
+    for (std::size_t i = 0; i < d.keys.size(); ++i)
+        if (Status s = exec(db, createIndexSql(d.keys[i], i)); !s.ok()) return s;
+    return writeKeyMeta(db, d);
+}
+
+}  // namespace driver::schema

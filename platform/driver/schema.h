@@ -1,0 +1,64 @@
+#pragma once
+// The SQL of a data file: its tables, the statements the driver prepares, and the checks of a
+// file's layout against a declaration. Every statement text here is built from the declaration's
+// key numbers only (column k1 is the first declared key); record bytes and names never reach SQL
+// text, they are bound as parameters. doc/data-file.md describes the layout for a maintainer.
+
+#include <string>
+#include <vector>
+
+#include "platform/driver/file.h"
+#include "platform/driver/status.h"
+
+struct sqlite3;
+
+namespace driver::schema {
+
+// PRAGMA application_id of every data file ("SVL1").
+inline constexpr int kApplicationId = 0x53564C31;
+inline constexpr int kFormatVersion = 1;
+inline constexpr int kPageSize = 16384;
+
+// Key i counts from 0 in the declaration; its column is "k<i+1>", its index "records_k<i+1>".
+std::string keyColumn(std::size_t i);
+std::string indexName(std::size_t i);
+std::string createIndexSql(const KeyDeclaration& key, std::size_t i);
+
+// The statements of an open file.
+std::string insertSql(std::size_t keyCount);  // ?1 data, ?2.. keys
+std::string updateSql(std::size_t keyCount);  // ?1 data, ?2.. keys, last ?: pos
+inline constexpr const char* kDeleteSql = "DELETE FROM records WHERE pos = ?1";
+inline constexpr const char* kGetSql = "SELECT data FROM records WHERE pos = ?1";
+inline constexpr const char* kScanSql = "SELECT pos, data FROM records WHERE pos > ?1 ORDER BY pos";
+inline constexpr const char* kCountSql = "SELECT count(*) FROM records";
+// Reading in the order of key i: from the first record it holds, and resuming after (?1 key, ?2
+// pos) once a write interrupted the reading.
+std::string keyOrderSql(std::size_t i);
+std::string keyResumeSql(std::size_t i);
+
+// Writes the tables, indexes and meta rows of an empty data file into `db`, in one transaction.
+Status createTables(sqlite3* db, const FileDeclaration& declaration);
+
+// What open() finds out about a file's layout.
+enum class Layout { Matches, KeysDiffer, Foreign };
+// Checks an open database against the declaration: 47 (Foreign) for a file that is not a data file
+// or has another record size; KeysDiffer when the key fingerprint, the key columns or an index
+// differ from the declaration. A failure to read the file comes back as the status.
+Status checkLayout(sqlite3* db, const FileDeclaration& declaration, Layout& layout);
+
+// Makes the key columns, indexes and meta fingerprint match the declaration and recomputes every
+// record's key values, inside the caller's transaction. 36 when a record is not of the declared
+// size.
+Status rebuildKeys(sqlite3* db, const FileDeclaration& declaration);
+
+// Whether the declaration itself is sound: positive record size, components inside the record.
+bool declarationValid(const FileDeclaration& declaration);
+
+// Maps a SQLite result code to the driver's status (busy 32, not a database 47, corrupt 36, full
+// 90 ENOSPC, other failures 90 with the system's errno).
+Status fromSqlite(sqlite3* db, int rc);
+
+// Runs fixed SQL text (DDL and pragmas with constant values) that takes no parameters.
+Status exec(sqlite3* db, const std::string& sql);
+
+}  // namespace driver::schema

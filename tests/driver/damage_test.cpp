@@ -1,0 +1,224 @@
+// Files the driver must refuse, or repair through build(), with a precise error and no crash.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "tests/driver/driver_test_support.h"
+
+namespace {
+
+using drivertest::EntryFile;
+
+// Makes a data file with two entries at `path`.
+void makeDataFile(const std::string& path) {
+    EntryFile f(path);
+    f.createOpen();
+    f.add({.last = "Adams", .title = "Holes"});
+    f.add({.last = "Baker", .title = "Wonder"});
+    f.file.close();
+}
+
+struct OpenCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    int code;
+};
+void PrintTo(const OpenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DriverOpenRefuses : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(DriverOpenRefuses, WithAPreciseCode) {
+    drivertest::TempDir dir;
+    const std::string path = dir.file("class.svl");
+    GetParam().make(path);
+    EntryFile f(path);
+    for (int attempt = 0; attempt < 2; ++attempt) {  // and again: a refused file stays closed
+        f.file.open();
+        EXPECT_ERROR(GetParam().code);
+        EXPECT_FALSE(f.file.isOpen());
+    }
+}
+
+const OpenCase kOpenCases[] = {
+    {"MissingFile", [](const std::string&) {}, 2},
+    {"TextFile", [](const std::string& p) { drivertest::writeBytes(p, "Adams, Jo (Holes)\n"); },
+     47},
+    {"EmptyFile", [](const std::string& p) { drivertest::writeBytes(p, ""); }, 47},
+    {"OtherDatabase",
+     [](const std::string& p) { drivertest::query(p, "CREATE TABLE notes(text)"); }, 47},
+    {"OtherRecordSize",
+     [](const std::string& p) {
+         driver::FileDeclaration d = ledgerquillDeclaration();
+         d.recordSize = 3000;
+         d.keys.clear();
+         char buffer[3000];
+         driver::File other(d, buffer, [p] { return p; });
+         other.create();
+     },
+     47},
+    {"Folder", [](const std::string& p) { ::mkdir(p.c_str(), 0755); }, 90},
+    {"AllIndexesDropped",
+     [](const std::string& p) {
+         makeDataFile(p);
+         std::string sql;
+         for (int i = 1; i <= 8; ++i) sql += "DROP INDEX records_k" + std::to_string(i) + ";";
+         drivertest::query(p, sql);
+     },
+     46},
+    {"OneIndexDropped",
+     [](const std::string& p) {
+         makeDataFile(p);
+         drivertest::query(p, "DROP INDEX records_k5");
+     },
+     46},
+    {"IndexOfAnotherShape",
+     [](const std::string& p) {
+         makeDataFile(p);
+         drivertest::query(p, "DROP INDEX records_k3; CREATE INDEX records_k3 ON records(k3)");
+     },
+     46},
+    {"KeyColumnDropped",
+     [](const std::string& p) {
+         makeDataFile(p);
+         drivertest::query(p, "DROP INDEX records_k8; ALTER TABLE records DROP COLUMN k8");
+     },
+     46},
+    {"KeysOfAnotherDeclaration",
+     [](const std::string& p) {
+         driver::FileDeclaration d = ledgerquillDeclaration();
+         d.keys[4].caseInsensitive = false;
+         LDQRecord r;
+         driver::File other(d, &r, [p] { return p; });
+         other.create();
+     },
+     46},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, DriverOpenRefuses, ::testing::ValuesIn(kOpenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DriverBuild, RepairsAFileWhoseIndexesWereDropped) {
+    drivertest::TempDir dir;
+    const std::string path = dir.file("class.svl");
+    makeDataFile(path);
+    drivertest::query(path, "DROP INDEX records_k3; DROP INDEX records_k4");
+    EntryFile f(path);
+    f.file.open();
+    EXPECT_ERROR(46);
+    f.file.build();
+    ASSERT_ERROR(0);
+    EXPECT_TRUE(f.file.isOpen());
+    f.file.open();
+    EXPECT_ERROR(52);  // open after build, as the file-open check does it
+    EXPECT_EQ(f.file.records(), 2);
+    f.file.close();
+    f.file.open();
+    EXPECT_ERROR(0);
+    EXPECT_EQ(
+        drivertest::query(
+            path,
+            "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name LIKE 'records_k%'"),
+        std::vector<std::string>{"8"});
+}
+
+TEST(DriverBuild, AdoptsTheKeysOfANewDeclaration) {
+    drivertest::TempDir dir;
+    const std::string path = dir.file("class.svl");
+    makeDataFile(path);
+    // The same file read with the title key made case-sensitive and the last key left out.
+    driver::FileDeclaration d = ledgerquillDeclaration();
+    d.keys[2].caseInsensitive = false;
+    d.keys.pop_back();
+    LDQRecord r;
+    driver::File f(d, &r, [path] { return path; });
+    f.open();
+    EXPECT_ERROR(46);
+    f.build();
+    ASSERT_ERROR(0);
+    f.close();
+    f.open();
+    EXPECT_ERROR(0);
+    EXPECT_EQ(drivertest::query(path, "SELECT hex(k3) FROM records ORDER BY pos"),
+              (std::vector<std::string>{"486F6C6573" + std::string(80, '0'),
+                                        "576F6E646572" + std::string(78, '0')}));
+    EXPECT_EQ(drivertest::query(
+                  path, "SELECT count(*) FROM pragma_table_info('records') WHERE name = 'k8'"),
+              std::vector<std::string>{"0"});
+    // The old declaration now finds keys that differ from its own.
+    f.close();
+    EntryFile old(path);
+    old.file.open();
+    EXPECT_ERROR(46);
+}
+
+TEST(DriverBuild, RefusesWhatOpenRefuses) {
+    drivertest::TempDir dir;
+    EntryFile missing(dir.file("missing.svl"));
+    missing.file.build();
+    EXPECT_ERROR(2);
+    const std::string text = dir.file("notes.svl");
+    drivertest::writeBytes(text, std::string(3000, 't'));
+    EntryFile notData(text);
+    notData.file.build();
+    EXPECT_ERROR(47);
+    EXPECT_FALSE(notData.file.isOpen());
+    EXPECT_EQ(drivertest::readBytes(text), std::string(3000, 't'));
+}
+
+// Bytes flipped in the file: the driver answers with an error code of its table, never crashes,
+// and never reports a damaged file as fine while reading it.
+struct DamageCase {
+    const char* name;
+    long offset;  // from the start of the file, or of the records' page when negative (-1: its
+                  // first byte)
+    int openCode;
+    int readCode;  // of reading all records when the open succeeds
+};
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DriverDamage : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DriverDamage, GivesAPreciseError) {
+    drivertest::TempDir dir;
+    const std::string path = dir.file("class.svl");
+    makeDataFile(path);
+    const DamageCase c = GetParam();
+    std::size_t at = static_cast<std::size_t>(c.offset);
+    if (c.offset < 0) {
+        const auto root =
+            drivertest::query(path, "SELECT rootpage FROM sqlite_schema WHERE name = 'records'");
+        const auto pageSize = drivertest::query(path, "PRAGMA page_size");
+        ASSERT_EQ(root.size(), 1u);
+        at = (std::stoul(root[0]) - 1) * std::stoul(pageSize[0]) +
+             static_cast<std::size_t>(-c.offset - 1);
+    }
+    std::string bytes = drivertest::readBytes(path);
+    for (std::size_t i = at; i < at + 4; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0xA5);
+    drivertest::writeBytes(path, bytes);
+
+    EntryFile f(path);
+    f.file.open();
+    ASSERT_ERROR(c.openCode);
+    if (c.openCode != 0) return;
+    f.file.set();
+    do f.file.next();
+    while (rt::errorCode() == 0);
+    EXPECT_ERROR(c.readCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, DriverDamage,
+                         ::testing::Values(DamageCase{"Magic", 0, 47, 0},
+                                           DamageCase{"PageSize", 16, 47, 0},
+                                           DamageCase{"PayloadFractions", 21, 47, 0},
+                                           DamageCase{"ApplicationId", 68, 47, 0},
+                                           DamageCase{"SchemaPage", 100, 36, 0},
+                                           DamageCase{"RecordsPage", -1, 0, 36}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "tests/driver/driver_test_support.h"
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace drivertest {
+
+TempDir::TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "svl-driver-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(path_, ec);
+}
+
+void fill(LDQRecord& r, const Entry& e) {
+    r.clear();
+    r.LASTNAME = e.last;
+    r.FIRSTNAME = e.first;
+    r.TITLE = e.title;
+    r.AUTHOR = e.author;
+    r.CHAPTER = e.chapter;
+    r.GRADE = e.grade;
+    r.DATE = e.date;
+    r.COMMENTS = e.comments;
+    r.DELETED = e.deleted;
+    r.CREATEDDATE = e.createdDate;
+    r.CREATEDTIME = e.createdTime;
+    r.CHANGEDDATE = e.createdDate;
+    r.CHANGEDTIME = e.createdTime;
+}
+
+std::string errorState() {
+    std::string s = std::to_string(rt::errorCode()) + " " + rt::error();
+    if (!rt::fileErrorCode().empty()) s += " (" + rt::fileErrorCode() + " " + rt::fileError() + ")";
+    return s;
+}
+
+std::vector<std::string> query(const std::string& path, const std::string& sql, int column) {
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        ADD_FAILURE() << "cannot open " << path << ": " << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return rows;
+    }
+    const char* tail = sql.c_str();
+    while (*tail) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, tail, -1, &st, &tail) != SQLITE_OK) {
+            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
+            break;
+        }
+        if (!st) break;  // trailing blanks
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const auto* text = sqlite3_column_text(st, column);
+            rows.emplace_back(text ? reinterpret_cast<const char*>(text) : "NULL");
+        }
+        if (rc != SQLITE_DONE) ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+pid_t spawn(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body() & 0xFF);
+    if (pid < 0) ADD_FAILURE() << "fork failed";
+    return pid;
+}
+
+int waitFor(pid_t child) {
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return -1;
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+void EntryFile::createOpen() {
+    file.create();
+    ASSERT_ERROR(0);
+    file.open(driver::kReadWriteDenyWrite);
+    ASSERT_ERROR(0);
+}
+
+std::int32_t EntryFile::add(const Entry& e) {
+    fill(rec, e);
+    file.add();
+    EXPECT_ERROR(0);
+    return file.position();
+}
+
+}  // namespace drivertest

@@ -1,0 +1,74 @@
+#pragma once
+// Helpers of the driver tests: temporary folders, entries of the real record, raw SQLite access to
+// a closed data file, and child processes that report through their exit status.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/ledgerquill.h"
+#include "platform/driver/file.h"
+#include "platform/runtime/error.h"
+
+namespace drivertest {
+
+// A folder made with mkdtemp, removed with everything in it.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+// The fields of an entry a test cares about; the others stay blank or zero.
+struct Entry {
+    std::string last{}, first{}, title{}, author{}, chapter{}, grade{}, date{};
+    std::uint8_t deleted = 0;
+    std::int32_t createdDate = 0, createdTime = 0;
+    std::string comments{};
+};
+void fill(LDQRecord& r, const Entry& e);
+
+// The error state as one printable value, e.g. "33 Record Not Available".
+std::string errorState();
+
+// Runs `sql` on the (closed) file through a connection of its own (making the file if missing); one
+// column of every row as text (column 3 of EXPLAIN QUERY PLAN is its detail). Fails the test on an
+// SQL error.
+std::vector<std::string> query(const std::string& path, const std::string& sql, int column = 0);
+
+// Forks; the child runs `body` and exits with its result (0..255) without running the parent's
+// destructors. Returns the child's pid.
+pid_t spawn(const std::function<int()>& body);
+// Waits for the child; its exit status, or 128 + signal when a signal ended it.
+int waitFor(pid_t child);
+
+std::string readBytes(const std::string& path);
+void writeBytes(const std::string& path, const std::string& bytes);
+
+// A File over the real declaration of LEDGERQUILL, bound to its own record buffer and path.
+struct EntryFile {
+    explicit EntryFile(std::string p) : path(std::move(p)) {}
+    std::string path;
+    LDQRecord rec;
+    driver::File file{ledgerquillDeclaration(), &rec, [this] { return path; }};
+
+    // Creates and opens the file.
+    void createOpen();
+    // Adds the entry; returns its position.
+    std::int32_t add(const Entry& e);
+};
+
+}  // namespace drivertest
+
+// Expects the runtime's error code, printing its text on failure.
+#define EXPECT_ERROR(code) EXPECT_EQ(rt::errorCode(), (code)) << drivertest::errorState()
+#define ASSERT_ERROR(code) ASSERT_EQ(rt::errorCode(), (code)) << drivertest::errorState()
