@@ -1,118 +1,136 @@
 #include "browse/main_window.h"
 
 #include "app/globals.h"
-#include "browse/queues.h"
+#include "browse/main_window_impl.h"
 #include "common/equates.h"
 #include "common/small_windows.h"
 #include "data/ledgerquill.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/ini.h"
-#include "platform/runtime/window.h"
 
-namespace {
+MainWindow::MainWindow() : WINDOW(mainWindowDeclaration()) {}
 
-// The main window's procedure: its window and the routines that share it.
-struct MainWindow {
-    rt::Window WINDOW{mainWindowDeclaration()};
+void MainWindow::run() {
+    startUp();
+    while (WINDOW.accept()) handleEvent();
+    shutDown();
+}
 
-    void run() {
-        startUp();
-        while (WINDOW.accept()) handleEvent();
-        shutDown();
+void MainWindow::startUp() {
+    bindAllView();
+    WINDOW.setListSource(FEQ::LDQ_CHAPTER, rt::column(CHAPTERQUEUE, &ChapterRow::CHAPTER));
+    rt::setHelpFile("rOzev.hlp");
+    WINDOW.open();
+    WINDOW.setIcon("rozev.bmp");
+    disableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
+    WINDOW.select(FEQ::ALL);
+    CURRENTTAB = static_cast<std::int16_t>(FEQ::ALL);
+    LEDGERQUILLFILE = rt::getIni("CurrentFile", "LedgerquillFile", "", "Scrivelander.INI");
+    OPENLEDGERQUILL();
+}
+
+void MainWindow::handleEvent() {
+    const int field = WINDOW.field();
+    switch (WINDOW.event()) {
+        case rt::Event::Accepted: return accepted(field);
+        case rt::Event::Selected: return selected(field);
+        case rt::Event::AlertKey: return alertKey(field);
+        case rt::Event::NewSelection:
+            if (field == FEQ::SHEET) {
+                removeFindTab();
+                viewSwitch();
+            } else if (field == FEQ::BOOKLIST) {
+                rt::beep(rt::Beep::Question);
+                moveToRow();
+            }
+            return;
+        default: return;
     }
+}
 
-    void startUp() {
-        WINDOW.setListSource(FEQ::BOOKLIST, rt::column(ALLQUEUE, &AllRow::NAMEKEY));
-        WINDOW.setListSource(FEQ::LDQ_CHAPTER, rt::column(CHAPTERQUEUE, &ChapterRow::CHAPTER));
-        rt::setHelpFile("rOzev.hlp");
-        WINDOW.open();
-        WINDOW.setIcon("rozev.bmp");
-        WINDOW.disable(FEQ::UNDO);
-        WINDOW.disable(FEQ::BOOKUNDO);
-        WINDOW.select(FEQ::ALL);
-        LEDGERQUILLFILE = rt::getIni("CurrentFile", "LedgerquillFile", "", "Scrivelander.INI");
+void MainWindow::accepted(int field) {
+    switch (field) {
+        case FEQ::TEACHER:
+            rt::beep(rt::Beep::Asterisk);
+            TEACHERWIN();
+            SAVERECORD();
+            return;
+        case FEQ::LISTBYTITLE: return listByTitleReload();
+        case FEQ::LETTER: return letterJump();
+        case FEQ::FILENEW: return fileNew();
+        case FEQ::FILEOPEN: return fileOpen();
+        case FEQ::FILESAVEAS: return fileSaveAs();
+        case FEQ::FILEEXIT: return WINDOW.post(rt::Event::CloseWindow);
+        case FEQ::BOOKNEW:
+        case FEQ::NEW: return newEntry(false);
+        case FEQ::BOOKDUPLICATE:
+        case FEQ::DUPLICATE: return newEntry(true);
+        case FEQ::BOOKDELETE:
+        case FEQ::DELETE: return deleteEntry();
+        case FEQ::BOOKSAVE:
+        case FEQ::SAVE: return saveEntry();
+        case FEQ::BOOKUNDO:
+        case FEQ::UNDO: return undo();
+        case FEQ::BOOKFIND:
+        case FEQ::FIND: return find();
+        case FEQ::HELPABOUT: return ABOUTLEDGERQUILL();
+        default: return;
     }
+}
 
-    void handleEvent() {
-        const int field = WINDOW.field();
-        switch (WINDOW.event()) {
-            case rt::Event::Accepted: return accepted(field);
-            case rt::Event::Selected: return selected(field);
-            case rt::Event::AlertKey: return alertKey(field);
-            default: return;
-        }
+// Entering an entry field marks the entry as changed and offers Save; on the find tab only the
+// chapter does, since the other fields show matches there.
+void MainWindow::selected(int field) {
+    switch (field) {
+        case FEQ::LDQ_LASTNAME:
+        case FEQ::LDQ_FIRSTNAME:
+        case FEQ::LDQ_AUTHOR:
+        case FEQ::LDQ_DATE:
+        case FEQ::LDQ_TITLE:
+        case FEQ::LDQ_REPORT:
+            if (PENDINGFIND != 0) return disableBoth(FEQ::SAVE, FEQ::BOOKSAVE);
+            break;
+        case FEQ::LDQ_CHAPTER:
+            break;
+        default:
+            return;
     }
+    enableBoth(FEQ::SAVE, FEQ::BOOKSAVE);
+    RECORDCHANGED = 1;
+}
 
-    void accepted(int field) {
-        switch (field) {
-            case FEQ::TEACHER:
-                rt::beep(rt::Beep::Asterisk);
-                TEACHERWIN();
-                return;
-            case FEQ::FILEEXIT:
-                WINDOW.post(rt::Event::CloseWindow);
-                return;
-            case FEQ::HELPABOUT:
-                ABOUTLEDGERQUILL();
-                return;
-            default:
-                return;
-        }
+void MainWindow::alertKey(int field) {
+    if (field != FEQ::BOOKLIST) return;
+    switch (WINDOW.keyCode()) {
+        case rt::Key::Insert: return WINDOW.post(rt::Event::Accepted, FEQ::BOOKNEW);
+        case rt::Key::Delete: return WINDOW.post(rt::Event::Accepted, FEQ::BOOKDELETE);
+        case rt::Key::Enter:
+        case rt::Key::MouseLeft2: return WINDOW.select(FEQ::LDQ_REPORT);
+        default: return;
     }
+}
 
-    // Entering an entry field marks the entry as changed and offers Save; on the find tab only
-    // the chapter does, since the other fields show matches there, not edits.
-    void selected(int field) {
-        switch (field) {
-            case FEQ::LDQ_LASTNAME:
-            case FEQ::LDQ_FIRSTNAME:
-            case FEQ::LDQ_AUTHOR:
-            case FEQ::LDQ_DATE:
-            case FEQ::LDQ_TITLE:
-            case FEQ::LDQ_REPORT:
-                if (PENDINGFIND != 0) {
-                    WINDOW.disable(FEQ::SAVE);
-                    WINDOW.disable(FEQ::BOOKSAVE);
-                    return;
-                }
-                break;
-            case FEQ::LDQ_CHAPTER:
-                break;
-            default:
-                return;
-        }
-        WINDOW.enable(FEQ::SAVE);
-        WINDOW.enable(FEQ::BOOKSAVE);
-        RECORDCHANGED = 1;
-    }
+// Changes of the displayed entry that were not saved are lost; a pending new entry stays in the
+// file flagged, and the next load removes it.
+void MainWindow::shutDown() {
+    if (LEDGERQUILL.isOpen()) LEDGERQUILL.close();
+    WINDOW.close();
+}
 
-    void alertKey(int field) {
-        if (field != FEQ::BOOKLIST) return;
-        switch (WINDOW.keyCode()) {
-            case rt::Key::Insert:
-                WINDOW.post(rt::Event::Accepted, FEQ::BOOKNEW);
-                return;
-            case rt::Key::Delete:
-                WINDOW.post(rt::Event::Accepted, FEQ::BOOKDELETE);
-                return;
-            case rt::Key::Enter:
-            case rt::Key::MouseLeft2:
-                WINDOW.select(FEQ::LDQ_REPORT);
-                return;
-            default:
-                return;
-        }
-    }
+void MainWindow::enableBoth(int button, int item) {
+    WINDOW.enable(button);
+    WINDOW.enable(item);
+}
 
-    // Changes of the displayed entry that were not saved are lost; a pending new entry stays in
-    // the file flagged, and the next load removes it.
-    void shutDown() {
-        if (LEDGERQUILL.isOpen()) LEDGERQUILL.close();
-        WINDOW.close();
-    }
-};
+void MainWindow::disableBoth(int button, int item) {
+    WINDOW.disable(button);
+    WINDOW.disable(item);
+}
 
-}  // namespace
+void MainWindow::enableNewAndCopy() {
+    enableBoth(FEQ::NEW, FEQ::BOOKNEW);
+    enableBoth(FEQ::DUPLICATE, FEQ::BOOKDUPLICATE);
+}
 
 void DISPLAYLEDGERQUILL() {
     MainWindow procedure;

@@ -395,6 +395,7 @@ void Window::Impl::buildControl(int feq) {
                            "out: " + qt::fromQString(leftOut),
                            feq);
                 }));
+            QObject::connect(edit, &QLineEdit::textEdited, top, [this, feq] { edited(feq); });
             QObject::connect(edit, &QLineEdit::returnPressed, top, [this, feq] {
                 if (commit(feq)) enqueue(Event::Accepted, feq);
             });
@@ -417,6 +418,7 @@ void Window::Impl::buildControl(int feq) {
                            "out: " + qt::fromQString(leftOut),
                            feq);
                 }));
+            QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, top, [this, feq] { edited(feq); });
             QObject::connect(combo, &QComboBox::textActivated, top, [this, feq](const QString&) {
                 if (commit(feq)) enqueue(Event::Accepted, feq);
             });
@@ -431,6 +433,9 @@ void Window::Impl::buildControl(int feq) {
                 notice(qt::fromQString(message), feq);
             });
             box->setTabChangesFocus(true);
+            QObject::connect(box, &QPlainTextEdit::textChanged, top, [this, feq] {
+                if (quiet == 0) edited(feq);
+            });
             watchFocus(box);
             w = box;
             break;

@@ -75,6 +75,7 @@ bool Window::Impl::filter(QObject* object, QEvent* event) {
             const int feq = feqOf(object);
             if (feq != 0 && feq != focusFeq) {
                 focusFeq = feq;
+                reentered = false;
                 const qt::ControlState* c = find(feq);
                 if (c && isField(c->decl.kind)) enqueue(Event::Selected, feq);
             }
@@ -172,10 +173,17 @@ bool Window::Impl::commit(int feq) {
     return true;
 }
 
+void Window::Impl::edited(int feq) {
+    if (!reentered || feq != focusFeq) return;
+    reentered = false;
+    enqueue(Event::Selected, feq);
+}
+
 void Window::Impl::show(int feq) {
     qt::ControlState* c = find(feq);
     if (!c) return;
     const ControlDeclaration& d = c->decl;
+    if (feq == focusFeq && isField(d.kind)) reentered = true;
     ++quiet;
     switch (d.kind) {
         case ControlKind::Entry:

@@ -55,6 +55,10 @@ struct rt::Window::Impl {
     qt::Watcher* watcher = nullptr;
     QWidget* canvas = nullptr;
     int focusFeq = 0;  // the field that last received the focus
+    // Set when the program redisplays the focused field: the user's next change there counts as
+    // entering the field again, so what is typed after a redisplay is never taken as unchanged.
+    bool reentered = false;
+    void edited(int feq);
     QMenuBar* menuBar = nullptr;
     std::map<int, qt::ControlState> controls;
     std::vector<int> order;  // creation order, which is the tab order

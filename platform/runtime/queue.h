@@ -19,16 +19,27 @@
 
 namespace rt {
 
+// What every queue does, whatever its rows: for references that designate one of several queues.
+class QueueInterface {
+public:
+    virtual ~QueueInterface() = default;
+    virtual void add() = 0;
+    virtual void get(std::size_t position) = 0;
+    virtual void clearBuffer() = 0;
+    virtual void free() = 0;
+    virtual std::size_t records() const = 0;
+};
+
 template <typename Row>
-class Queue {
+class Queue : public QueueInterface {
 public:
     Row& buffer() { return buffer_; }
     const Row& buffer() const { return buffer_; }
     // Clears the row buffer (texts blank, numbers 0).
-    void clearBuffer() { buffer_ = Row{}; }
+    void clearBuffer() override { buffer_ = Row{}; }
 
     // Appends the buffer as the last row; it becomes the current row.
-    void add() {
+    void add() override {
         insertAt(count_ + 1);
         clearError();
     }
@@ -61,7 +72,7 @@ public:
     }
 
     // Reads row `position` into the buffer; 30 when there is no such row.
-    void get(std::size_t position) {
+    void get(std::size_t position) override {
         if (position == 0 || position > count_) {
             setError(EntryNotFound);
             return;
@@ -120,7 +131,7 @@ public:
     }
 
     // Empties the queue (the buffer keeps its contents).
-    void free() {
+    void free() override {
         blocks_.clear();
         pool_.clear();
         free_.clear();
@@ -130,7 +141,7 @@ public:
         clearError();
     }
 
-    std::size_t records() const { return count_; }
+    std::size_t records() const override { return count_; }
     // Position of the row last read, added or inserted; 0 if none.
     std::size_t pointer() const { return current_; }
 

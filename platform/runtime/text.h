@@ -43,6 +43,7 @@ public:
     Text() { std::memset(bytes_, ' ', N); }
     Text(std::string_view s) { assign(s); }  // NOLINT: a text converts like the language's strings
     Text(const char* s) { assign(s); }       // NOLINT
+    Text(const std::string& s) { assign(s); }  // NOLINT
     template <std::size_t M>
     Text(const Text<M>& other) {  // NOLINT
         assign(other.view());
@@ -55,6 +56,10 @@ public:
         return *this;
     }
     Text& operator=(const char* s) {
+        assign(s);
+        return *this;
+    }
+    Text& operator=(const std::string& s) {
         assign(s);
         return *this;
     }
@@ -88,7 +93,9 @@ private:
 
 template <std::size_t N, std::size_t M>
 bool operator==(const Text<N>& a, const Text<M>& b) {
-    return compareText(a.view(), b.view()) == 0;
+    // Texts of one width are padded alike, so their bytes decide.
+    if constexpr (N == M) return std::memcmp(a.data(), b.data(), N) == 0;
+    else return compareText(a.view(), b.view()) == 0;
 }
 template <std::size_t N>
 bool operator==(const Text<N>& a, std::string_view b) {

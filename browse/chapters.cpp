@@ -1,0 +1,78 @@
+// The chapter list and its tabs: after ALL, one tab per distinct chapter in the list's order,
+// then the find tab when there is one.
+
+#include "app/globals.h"
+#include "browse/main_window_impl.h"
+#include "common/equates.h"
+#include "common/small_windows.h"
+#include "data/ledgerquill.h"
+
+// Tab positions count from 1: ALL, then chapter row i at position i + 1.
+int MainWindow::chapterTab(std::size_t row) const {
+    return WINDOW.tabAt(FEQ::SHEET, static_cast<int>(row) + 1);
+}
+
+// Looks the chapter of the record buffer up and adds it in order when it is new. True when added.
+void MainWindow::registerChapter() {
+    if (LDQ.CHAPTER.blank()) return;
+    CAT.CHAPTER = LDQ.CHAPTER;
+    CHAPTERQUEUE.get(&ChapterRow::CHAPTER);
+    if (rt::errorCode() == 0) return;
+    CAT.CHAPTER = LDQ.CHAPTER;
+    CHAPTERQUEUE.add(&ChapterRow::CHAPTER);
+    if (rt::errorCode() != 0) CHECKERROR("Can't Add Chapter");
+}
+
+// Makes sure the chapter of the record buffer has a row and a tab.
+void MainWindow::INSERTCHAPTER() {
+    if (LDQ.CHAPTER.blank()) return;
+    const std::size_t before = CHAPTERQUEUE.records();
+    registerChapter();
+    if (CHAPTERQUEUE.records() == before) return;
+    // One more tab after the last chapter tab (before the find tab); the texts then shift to
+    // follow the list's order.
+    WINDOW.create(0, rt::ControlKind::Tab, FEQ::SHEET, static_cast<int>(CHAPTERQUEUE.records()) + 1);
+    RENAMECATEGORIES();
+}
+
+// Removes the chapter of the selected tab, and one tab.
+void MainWindow::DELETECHAPTER() {
+    // Only a chapter tab names a chapter; on ALL or the find tab there is none to remove.
+    const int index = [&] {
+        for (int i = 2; i <= WINDOW.tabCount(FEQ::SHEET); ++i)
+            if (WINDOW.tabAt(FEQ::SHEET, i) == CURRENTTAB) return i;
+        return 0;
+    }();
+    if (index == 0 || CURRENTTAB == PENDINGFIND) return;
+    CHAPTERQUEUE.get(static_cast<std::size_t>(index - 1));
+    if (rt::errorCode() != 0) {
+        CHECKERROR("Can't Get Sheet Choice");
+        return;
+    }
+    CHAPTERQUEUE.remove();
+    WINDOW.destroy(chapterTab(CHAPTERQUEUE.records() + 1));
+    RENAMECATEGORIES();
+}
+
+void MainWindow::RENAMECATEGORIES() {
+    const std::size_t rows = CHAPTERQUEUE.records();
+    for (std::size_t i = 1; i <= rows; ++i) WINDOW.setText(chapterTab(i), CHAPTERQUEUE.row(i).CHAPTER.str());
+}
+
+void MainWindow::destroyChapterTabs() {
+    for (std::size_t i = CHAPTERQUEUE.records(); i >= 1; --i) WINDOW.destroy(chapterTab(i));
+    CHAPTERQUEUE.free();
+}
+
+void MainWindow::createChapterTabs() {
+    const std::size_t rows = CHAPTERQUEUE.records();
+    for (std::size_t i = 1; i <= rows; ++i) {
+        CHAPTERQUEUE.get(i);
+        if (rt::errorCode() != 0) {
+            CHECKERROR("Can't Get Chapter");
+            continue;
+        }
+        const int tab = WINDOW.create(0, rt::ControlKind::Tab, FEQ::SHEET, static_cast<int>(i) + 1);
+        WINDOW.setText(tab, CAT.CHAPTER.str());
+    }
+}

@@ -1,0 +1,281 @@
+// Adding, copying, saving and deleting entries, and taking those steps back.
+//
+// An entry is never rewritten in place: a save appends its new state and flags the record it came
+// from, a delete flags the record, and the next load purges what is flagged. Every step pushes an
+// undo record; Undo takes them back newest first, without a limit.
+
+#include <cstring>
+#include <string>
+
+#include "app/globals.h"
+#include "browse/main_window_impl.h"
+#include "common/equates.h"
+#include "common/small_windows.h"
+#include "data/ledgerquill.h"
+#include "platform/runtime/calendar.h"
+#include "platform/runtime/dialogs.h"
+
+namespace {
+
+// The transaction of one step: rolled back unless committed.
+class Transaction {
+public:
+    Transaction() { LEDGERQUILL.begin(); ok_ = rt::errorCode() == 0; }
+    ~Transaction() {
+        if (ok_ && !done_) LEDGERQUILL.rollback();
+    }
+    bool ok() const { return ok_; }
+    bool commit() {
+        done_ = true;
+        LEDGERQUILL.commit();
+        if (rt::errorCode() == 0) return true;
+        LEDGERQUILL.rollback();
+        return false;
+    }
+
+private:
+    bool ok_ = false;
+    bool done_ = false;
+};
+
+bool sameAsRead(const LDQRecord& record) {
+    return std::memcmp(static_cast<const void*>(&record), CURRENTRECORD.data(), sizeof record) == 0;
+}
+
+}  // namespace
+
+void MainWindow::stamp(bool created) {
+    LDQ.CHANGEDDATE = rt::today();
+    LDQ.CHANGEDTIME = rt::clock();
+    if (created) {
+        LDQ.CREATEDDATE = LDQ.CHANGEDDATE;
+        LDQ.CREATEDTIME = LDQ.CHANGEDTIME;
+    }
+}
+
+// Writes the record buffer as a new pending entry and lists it as a blank last row. False when
+// the file refused the record; the user has been told and nothing is pending.
+bool MainWindow::ADDRECORD() {
+    LDQ.DELETED = 1;
+    stamp(true);
+    LEDGERQUILL.add();
+    if (rt::errorCode() != 0) {
+        CHECKERROR("Can't Add New Book");
+        return false;
+    }
+    PENDINGADD = LEDGERQUILL.position();
+    disableBoth(FEQ::NEW, FEQ::BOOKNEW);
+    disableBoth(FEQ::DUPLICATE, FEQ::BOOKDUPLICATE);
+    ACT.QUEUE->clearBuffer();
+    *ACT.POINTER = PENDINGADD;
+    ACT.QUEUE->add();
+    WINDOW.select(FEQ::BOOKLIST, static_cast<int>(ACT.QUEUE->records()));
+    DISPLAYSELECTION();
+    WINDOW.select(FEQ::LDQ_LASTNAME);
+    return true;
+}
+
+// New, or Copy of the displayed entry with its unsaved changes.
+void MainWindow::newEntry(bool copy) {
+    UNDO.SORTKEY = CURRENTSORTKEY;
+    UNDO.KEYTYPE = CURRENTKEYTYPE;
+    UNDO.OLDPOINTER = CURRENTPOINTER;
+    if (!copy) {
+        LDQ.clear();
+        if (CURRENTTEXT != "ALL") LDQ.CHAPTER = CURRENTTEXT;
+    }
+    if (!ADDRECORD()) return;
+    CURRENTPOINTER = LEDGERQUILL.position();
+    UNDO.ACTION = 1;
+    UNDO.POINTER = CURRENTPOINTER;
+    UNDOQUEUE.add();
+    enableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
+    if (copy) {
+        WINDOW.enable(FEQ::BOOKNEW);
+        WINDOW.enable(FEQ::BOOKDUPLICATE);
+    }
+}
+
+// Deletes the displayed entry without asking; Undo brings it back.
+void MainWindow::deleteEntry() {
+    if (PENDINGADD != 0) return DELETEPENDINGADD();
+    // With nothing listed nothing is displayed, and the file's current record is not an entry.
+    if (ACT.QUEUE->records() == 0) return rt::beep();
+    UNDO.ACTION = 4;
+    UNDO.POINTER = LEDGERQUILL.position();
+    UNDO.SORTKEY = CURRENTSORTKEY;
+    UNDO.KEYTYPE = CURRENTKEYTYPE;
+    UNDOQUEUE.add();
+    DELETEQUEUE();
+    LDQ.DELETED = 1;
+    LEDGERQUILL.put();
+    enableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
+    if (WINDOW.choice(FEQ::BOOKLIST) == 0) WINDOW.select(FEQ::BOOKLIST, static_cast<int>(ACT.QUEUE->records()));
+    DISPLAYSELECTION();
+    WINDOW.select(FEQ::BOOKLIST);
+}
+
+void MainWindow::saveEntry() {
+    if (PENDINGADD != 0 && LDQ.LASTNAME.blank() && (LDQ.TITLE.blank() || LDQ.LISTBYTITLE == 0)) {
+        // A new entry without a last name cannot be kept. One the teacher typed into is not
+        // thrown away without asking.
+        if (!sameAsRead(LDQ) &&
+            rt::message("This new entry has no last name and cannot be kept.|Discard it?",
+                        "Save Book", rt::Icon::Question, rt::Button::Yes + rt::Button::No,
+                        rt::Button::No) != rt::Button::Yes) {
+            WINDOW.select(FEQ::LDQ_LASTNAME);
+            return;
+        }
+        return DELETEPENDINGADD();
+    }
+    PENDINGADD = 0;
+    SAVERECORD();
+    RECORDCHANGED = 0;
+    DISPLAYSELECTION();
+    WINDOW.select(FEQ::BOOKLIST);
+}
+
+// Saves the record buffer as a new version of the displayed entry, in one transaction: the
+// version it was read as is written back flagged, the edited one appended. When the file refuses
+// a step, the file stays as it was, the queues are untouched and the buffer keeps the edits.
+void MainWindow::SAVERECORD() {
+    if (CURRENTPOINTER == 0) return;  // nothing is displayed
+    Transaction transaction;
+    if (!transaction.ok()) return CHECKERROR("Can't Save Book");
+    UNDO.SORTKEY = CURRENTSORTKEY;
+    UNDO.KEYTYPE = CURRENTKEYTYPE;
+    copyRecord(CHG, LDQ);
+    // The record to write back is the displayed one, whatever the buffer last read.
+    if (LEDGERQUILL.position() != CURRENTPOINTER) {
+        LEDGERQUILL.get(CURRENTPOINTER);
+        if (rt::errorCode() != 0) {
+            const bool gone = rt::errorCode() == rt::RecordNotAvailable;
+            copyRecord(LDQ, CHG);
+            if (!gone) CHECKERROR("Can't Save Book");
+            return;  // a discarded new entry has nothing to save
+        }
+    }
+    const std::int32_t previous = LEDGERQUILL.position();
+    std::memcpy(static_cast<void*>(&LDQ), CURRENTRECORD.data(), sizeof LDQ);
+    LDQ.DELETED = 1;
+    LEDGERQUILL.put();
+    if (rt::errorCode() != 0) {
+        const bool gone = rt::errorCode() == rt::RecordNotAvailable;
+        copyRecord(LDQ, CHG);
+        if (!gone) CHECKERROR("Can't Save Book");
+        return;
+    }
+    UNDO.ACTION = 3;
+    UNDO.OLDPOINTER = previous;
+    copyRecord(LDQ, CHG);
+    BUILDKEYS();
+    LDQ.DELETED = 0;
+    stamp(false);
+    LEDGERQUILL.add();
+    if (rt::errorCode() != 0) return CHECKERROR("Can't Add Saved Record");
+    if (!transaction.commit()) return CHECKERROR("Can't Add Saved Record");
+    // The saved state is what the next save writes back as the previous version.
+    rememberDisplayedRecord();
+
+    deleteRowsOf(previous);
+    INSERTQUEUE();
+    INSERTCHAPTER();
+    if (WINDOW.text(CURRENTTAB) != CURRENTTEXT.str()) {
+        // A chapter tab was made to the left of the one shown: follow its chapter.
+        for (int i = 1; i < WINDOW.tabCount(FEQ::SHEET); ++i) {
+            if (WINDOW.tabAt(FEQ::SHEET, i) == CURRENTTAB) {
+                CURRENTTAB = static_cast<std::int16_t>(WINDOW.tabAt(FEQ::SHEET, i + 1));
+                WINDOW.select(CURRENTTAB);
+                break;
+            }
+        }
+    }
+    CURRENTPOINTER = LEDGERQUILL.position();
+    CURRENTSORTKEY = LISTBYTITLE == 1 ? LDQ.TITLEKEY : LDQ.NAMEKEY;
+    UNDO.POINTER = CURRENTPOINTER;
+    UNDOQUEUE.add();
+    PENDINGADD = 0;
+    if (CURRENTTEXT != "ALL") BUILDTABQUEUE();
+    enableNewAndCopy();
+    enableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
+    SELECTCURRENTENTRY();
+    if (LDQ.LASTNAME.blank() && LDQ.FIRSTNAME.blank()) {
+        rt::message("This entry has no student name. It is saved, but it will be removed the next "
+                    "time the file is opened.|Type a last or first name to keep it.",
+                    "Save Book", rt::Icon::Information);
+    }
+}
+
+// Discards the pending new entry, if any. Only the pending record is ever deleted.
+void MainWindow::DELETEPENDINGADD() {
+    if (PENDINGADD == 0) return;
+    {
+        Transaction transaction;
+        LEDGERQUILL.get(PENDINGADD);
+        if (transaction.ok() && rt::errorCode() == 0) {
+            DELETEQUEUE();
+            LEDGERQUILL.remove();
+            transaction.commit();
+        }
+    }
+    PENDINGADD = 0;
+    enableNewAndCopy();
+}
+
+// Takes the newest step back. A step whose record cannot be read stays in the history.
+void MainWindow::undo() {
+    if (UNDOQUEUE.records() == 0) return;
+    UNDOQUEUE.get(UNDOQUEUE.records());
+    switch (UNDO.ACTION) {
+        case 1:
+            DELETEPENDINGADD();
+            if (UNDO.OLDPOINTER == 0) {
+                // Nothing was displayed before the entry was added: show nothing again, so the
+                // step can be taken back at all.
+                LDQ.clear();
+                WINDOW.display();
+                break;
+            }
+            LEDGERQUILL.get(UNDO.OLDPOINTER);
+            if (rt::errorCode() != 0) return;
+            break;
+        case 3: {
+            LEDGERQUILL.get(UNDO.POINTER);
+            if (rt::errorCode() != 0) return;
+            Transaction transaction;
+            LDQ.DELETED = 1;
+            LEDGERQUILL.put();
+            if (rt::errorCode() != 0) CHECKERROR("Can't Put Undo Save Record");
+            DELETEQUEUE();
+            LEDGERQUILL.get(UNDO.OLDPOINTER);
+            if (rt::errorCode() != 0) CHECKERROR("Can't Get Undo Old Record");
+            LDQ.DELETED = 0;
+            LEDGERQUILL.put();
+            transaction.commit();
+            CURRENTPOINTER = UNDO.OLDPOINTER;
+            INSERTQUEUE();
+            INSERTCHAPTER();
+            if (CURRENTTEXT != "ALL") BUILDTABQUEUE();
+            break;
+        }
+        case 4:
+            LEDGERQUILL.get(UNDO.POINTER);
+            if (rt::errorCode() != 0) return;
+            LDQ.DELETED = 0;
+            LEDGERQUILL.put();
+            INSERTQUEUE();
+            INSERTCHAPTER();
+            if (CURRENTTEXT != "ALL") BUILDTABQUEUE();
+            break;
+        default:
+            break;
+    }
+    CURRENTSORTKEY = UNDO.SORTKEY;
+    CURRENTKEYTYPE = UNDO.KEYTYPE;
+    SELECTCURRENTENTRY();
+    DISPLAYSELECTION();
+    UNDOQUEUE.get(UNDOQUEUE.records());
+    UNDOQUEUE.remove();
+    if (UNDOQUEUE.records() == 0) disableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
+    WINDOW.select(FEQ::BOOKLIST);
+}

@@ -1,0 +1,112 @@
+// Opening and loading the data file, and the File menu's commands.
+
+#include <cstring>
+#include <string>
+
+#include "app/globals.h"
+#include "browse/main_window_impl.h"
+#include "common/equates.h"
+#include "common/small_windows.h"
+#include "data/ledgerquill.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/ini.h"
+
+namespace {
+
+constexpr const char* kFilter = "Scrivelander|*.svl|ALL|*.*";
+
+}  // namespace
+
+// Opens the file named by LEDGERQUILLFILE and loads the window from it, purging every record that
+// is not a live named entry. A file that cannot be opened brings the Open File dialog.
+void MainWindow::OPENLEDGERQUILL() {
+    WINDOW.setCaption(std::string(TITLESTRING.view()) + " (" + LEDGERQUILLFILE.str() + ")");
+    CURRENTTEXT = "ALL";
+    LISTBYTITLE = 0;
+    WINDOW.display(FEQ::LISTBYTITLE);
+    bindAllView();
+    // Results of a find belong to the load they were found in.
+    if (PENDINGFIND != 0) removeFindTab();
+    destroyChapterTabs();
+    LEDGERQUILL.open(0x22);
+    if (rt::errorCode() != 0 && rt::errorCode() != rt::FileAlreadyOpen) {
+        WINDOW.post(rt::Event::Accepted, FEQ::FILEOPEN);
+        return;
+    }
+    rt::putIni("CurrentFile", "LedgerquillFile", LEDGERQUILLFILE.str(), "Scrivelander.INI");
+    ALLQUEUE.free();
+    TABQUEUE.free();
+    // Positions and the displayed record of an earlier load mean nothing in this one.
+    CURRENTPOINTER = 0;
+    CURRENTRECORD.clear();
+    loadLoop(true);
+    createChapterTabs();
+    WINDOW.select(FEQ::BOOKLIST, 1);
+    DISPLAYSELECTION();
+    WINDOW.display(FEQ::BOOKLIST);
+}
+
+// Reads the file in physical order after its header record, inside one transaction: flagged and
+// nameless records are removed for good, live entries listed (and their chapters registered).
+void MainWindow::loadLoop(bool withChapters) {
+    LEDGERQUILL.begin();
+    const bool inTransaction = rt::errorCode() == 0;
+    LEDGERQUILL.set();
+    LEDGERQUILL.next();  // the header record
+    for (;;) {
+        LEDGERQUILL.next();
+        if (rt::errorCode() != 0) break;
+        if (LDQ.DELETED == 1 || (LDQ.LASTNAME.blank() && LDQ.FIRSTNAME.blank())) {
+            LEDGERQUILL.remove();
+            continue;
+        }
+        if (withChapters) registerChapter();
+        INSERTQUEUE();
+    }
+    if (inTransaction) LEDGERQUILL.commit();
+}
+
+// A pending entry belongs to the file it was made in, and so do the undo steps: both go before
+// another file is opened, created or copied.
+void MainWindow::settleBeforeAnotherFile() {
+    DELETEPENDINGADD();
+    UNDOQUEUE.free();
+    disableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
+}
+
+void MainWindow::fileNew() {
+    if (!rt::fileDialog("Create a New File", LEDGERQUILLFILE, kFilter, rt::FileMode::Save)) return;
+    settleBeforeAnotherFile();
+    LEDGERQUILL.close();
+    LEDGERQUILL.create();
+    if (rt::errorCode() != 0) CHECKERROR("Can't Create File");
+    LEDGERQUILL.open(0x22);
+    if (rt::errorCode() != 0) CHECKERROR("Can't Open New File");
+    LDQ.clear();
+    stamp(true);
+    LEDGERQUILL.add();
+    if (rt::errorCode() != 0) CHECKERROR("Can't Add First Record");
+    LEDGERQUILL.close();
+    enableNewAndCopy();
+    OPENLEDGERQUILL();
+}
+
+void MainWindow::fileOpen() {
+    if (!rt::fileDialog("Open a Different File", LEDGERQUILLFILE, kFilter, rt::FileMode::Open)) return;
+    settleBeforeAnotherFile();
+    LEDGERQUILL.close();
+    enableNewAndCopy();
+    OPENLEDGERQUILL();
+}
+
+void MainWindow::fileSaveAs() {
+    if (!rt::fileDialog("Save File As ...", CHANGEFILE, kFilter, rt::FileMode::Save)) return;
+    settleBeforeAnotherFile();
+    LEDGERQUILL.close();
+    if (rt::errorCode() != 0) CHECKERROR("Can't Close Scrivelander");
+    LEDGERQUILL.copy(CHANGEFILE.str());
+    if (rt::errorCode() != 0) CHECKERROR("Can't Copy Scrivelander");
+    LEDGERQUILLFILE = CHANGEFILE;
+    enableNewAndCopy();
+    OPENLEDGERQUILL();
+}

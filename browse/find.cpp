@@ -1,0 +1,146 @@
+// Find: every entry whose record holds a text, listed on a find tab after the chapter tabs, with
+// the text marked in the displayed entry.
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "app/globals.h"
+#include "browse/main_window_impl.h"
+#include "common/equates.h"
+#include "data/ledgerquill.h"
+#include "platform/runtime/dialogs.h"
+
+namespace {
+
+rt::WindowDeclaration findDeclaration() {
+    using rt::ControlKind;
+    using rt::control;
+    rt::WindowDeclaration w;
+    w.caption = "Find Matching Book Entries";
+    w.width = 202;
+    w.height = 72;
+    w.icon = "rozev.bmp";
+    w.controls = {
+        control(ControlKind::Prompt, FEQ::FINDPROMPT, "&Find what:").at(7, 14),
+        control(ControlKind::Entry, FEQ::FINDSTRING).at(47, 12, 129, 12).pic("s20").use(rt::bind(FINDSTRING)),
+        control(ControlKind::Check, FEQ::IGNORECASE, "&Ignore Upper/Lower Case").at(47, 33).use(rt::bind(IGNORECASE)),
+        control(ControlKind::Button, FEQ::OK, "&OK").at(47, 51, 40, 14).isDefault(),
+        control(ControlKind::Button, FEQ::CANCEL, "&Cancel").at(119, 51, 40, 14),
+    };
+    return w;
+}
+
+// The record as Find searches it: its bytes end to end, in upper case when case is ignored.
+std::string_view searchable(const LDQRecord& record) {
+    copyRecord(CHG, record);
+    if (IGNORECASE == 1) {
+        char* bytes = reinterpret_cast<char*>(&CHG);
+        for (std::size_t i = 0; i < sizeof CHG; ++i) bytes[i] = rt::upper(bytes[i]);
+    }
+    return {reinterpret_cast<const char*>(&CHG), sizeof CHG};
+}
+
+}  // namespace
+
+void GETFINDSTRING() {
+    rt::Window window(findDeclaration());
+    window.open();
+    while (window.accept()) {
+        if (window.event() == rt::Event::OpenWindow) window.setIcon("rozev.bmp");
+        if (window.event() == rt::Event::CloseWindow) FINDSTRING.clear();  // the close box cancels
+        if (window.event() != rt::Event::Accepted) continue;
+        if (window.field() == FEQ::OK) break;
+        if (window.field() == FEQ::CANCEL) {
+            FINDSTRING.clear();
+            break;
+        }
+    }
+    window.close();
+}
+
+void MainWindow::find() {
+    GETFINDSTRING();
+    if (FINDSTRING.blank()) return;
+    const rt::Text<24> tabText = "Has \"" + FINDSTRING.str() + "\"";
+    if (IGNORECASE == 1) FINDSTRING = rt::upper(FINDSTRING.view());
+    const std::string needle = FINDSTRING.str();
+
+    // The walk reads over the record buffer; what it held is put back when nothing is found.
+    LDQRecord shown;
+    std::memcpy(static_cast<void*>(&shown), &LDQ, sizeof LDQ);
+    TABQUEUE.clearBuffer();
+    TABQUEUE.free();
+    LEDGERQUILL.set();
+    LEDGERQUILL.next();  // the header record
+    for (;;) {
+        LEDGERQUILL.next();
+        if (rt::errorCode() != 0) break;
+        if (LDQ.DELETED == 1) continue;
+        if (searchable(LDQ).find(needle) == std::string_view::npos) continue;
+        TAB.POINTER = LEDGERQUILL.position();
+        TAB.KEYTYPE = LDQ.NAMEKEY.blank() ? 2 : 1;
+        TAB.SORTKEY = LDQ.NAMEKEY.blank() ? LDQ.TITLEKEY : LDQ.NAMEKEY;
+        TAB.NAMEKEY.clear();
+        TAB.TITLEKEY.clear();
+        TABQUEUE.add(&TabRow::SORTKEY);
+    }
+
+    if (TABQUEUE.records() == 0) {
+        // The displayed entry is again the file's current record and the buffer's contents.
+        if (CURRENTPOINTER != 0) LEDGERQUILL.get(CURRENTPOINTER);
+        std::memcpy(static_cast<void*>(&LDQ), &shown, sizeof LDQ);
+        WINDOW.display(FEQ::BOOKLIST);
+        rt::message("No Matching Books Were Found", "Find Matching Book Entries", rt::Icon::None,
+                    rt::Button::Ok);
+        if (PENDINGFIND != 0) {
+            removeFindTab();
+            WINDOW.post(rt::Event::NewSelection, FEQ::SHEET);
+        }
+        return;
+    }
+
+    // One find tab at most, always last.
+    if (PENDINGFIND != 0) WINDOW.destroy(PENDINGFIND);
+    const int tab = WINDOW.create(0, rt::ControlKind::Tab, FEQ::SHEET, static_cast<int>(CHAPTERQUEUE.records()) + 2);
+    WINDOW.setText(tab, tabText.str());
+    disableBoth(FEQ::SAVE, FEQ::BOOKSAVE);
+    disableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
+    WINDOW.select(tab);
+    CURRENTTAB = static_cast<std::int16_t>(tab);
+    PENDINGFIND = static_cast<std::int16_t>(tab);
+    CURRENTTEXT = tabText;
+    bindTabView(true);
+    WINDOW.select(FEQ::BOOKLIST, 1);
+    DISPLAYSELECTION();
+    WINDOW.display(FEQ::BOOKLIST);
+}
+
+// Marks the first occurrence of the find text in last name, first name, title and report; the
+// last of them that holds it keeps the focus.
+void MainWindow::markFindText() {
+    const std::string needle = FINDSTRING.str();
+    const auto J = static_cast<int>(needle.size());
+    searchable(LDQ);
+    const struct {
+        int feq;
+        std::string_view field;
+    } fields[] = {
+        {FEQ::LDQ_LASTNAME, CHG.LASTNAME.view()},
+        {FEQ::LDQ_FIRSTNAME, CHG.FIRSTNAME.view()},
+        {FEQ::LDQ_TITLE, CHG.TITLE.view()},
+        {FEQ::LDQ_REPORT, CHG.REPORT.view()},
+    };
+    for (const auto& f : fields) {
+        const auto at = static_cast<int>(rt::instring(needle, f.field));
+        if (at != 0) WINDOW.select(f.feq, at, at + J - 1);
+    }
+}
+
+// The user picked another tab: the find tab goes, and Undo comes back if there is something to undo.
+void MainWindow::removeFindTab() {
+    if (PENDINGFIND == 0) return;
+    WINDOW.destroy(PENDINGFIND);
+    PENDINGFIND = 0;
+    if (UNDOQUEUE.records() != 0) enableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The main window's procedure: its window, the references to the active queue and the routines
+// that share them. The routines live in the files of this folder, one concern each.
+
+#include <cstdint>
+#include <string>
+
+#include "browse/queues.h"
+#include "platform/runtime/window.h"
+
+// The queue the list shows and the fields of its row buffer: ALLQUEUE in the ALL view,
+// TABQUEUE in a chapter or find view. Rebound together whenever the view changes.
+struct ActReferences {
+    rt::QueueInterface* QUEUE = nullptr;
+    std::int32_t* POINTER = nullptr;
+    rt::Text<50>* SORTKEY = nullptr;  // the column the list shows
+    rt::Text<50>* NAMEKEY = nullptr;
+    rt::Text<50>* TITLEKEY = nullptr;
+    std::uint8_t* KEYTYPE = nullptr;
+};
+
+struct MainWindow {
+    MainWindow();
+
+    rt::Window WINDOW;
+    ActReferences ACT;
+
+    void run();
+
+    // Start-up, the event table and shut-down (main_window.cpp).
+    void startUp();
+    void handleEvent();
+    void accepted(int field);
+    void selected(int field);
+    void alertKey(int field);
+    void shutDown();
+    void enableNewAndCopy();
+    void enableBoth(int button, int item);
+    void disableBoth(int button, int item);
+
+    // Queues and views (views.cpp).
+    void BUILDKEYS();
+    void INSERTQUEUE();
+    void DELETEQUEUE();
+    void deleteRowsOf(std::int32_t position);
+    void BUILDTABQUEUE();
+    void bindAllView();
+    void bindTabView(bool findView);
+    void viewSwitch();
+    void listByTitleReload();
+    void letterJump();
+
+    // Chapters (chapters.cpp).
+    void INSERTCHAPTER();
+    void DELETECHAPTER();
+    void RENAMECATEGORIES();
+    void registerChapter();
+    void destroyChapterTabs();
+    void createChapterTabs();
+    int chapterTab(std::size_t row) const;  // the tab of chapter row `row`
+
+    // Selection (selection.cpp).
+    void DISPLAYSELECTION();
+    void SELECTCURRENTENTRY();
+    void moveToRow();
+    void showFirstRowQuietly();
+    void setLetterFrom(const rt::Text<50>& key);
+
+    // Editing and undo (editing.cpp).
+    bool ADDRECORD();
+    void newEntry(bool copy);
+    void deleteEntry();
+    void saveEntry();
+    void SAVERECORD();
+    void DELETEPENDINGADD();
+    void undo();
+    void stamp(bool created);
+    void rememberDisplayedRecord();
+
+    // Loading and the File commands (file_commands.cpp).
+    void OPENLEDGERQUILL();
+    void loadLoop(bool withChapters);
+    void fileNew();
+    void fileOpen();
+    void fileSaveAs();
+    void settleBeforeAnotherFile();
+
+    // Find (find.cpp).
+    void find();
+    void markFindText();
+    void removeFindTab();
+};
+
+// The find dialog: edits FINDSTRING and IGNORECASE; Cancel leaves FINDSTRING blank.
+void GETFINDSTRING();

@@ -1,0 +1,79 @@
+// Which entry the fields show, finding it again after the queues changed, and moving to another
+// row of the list.
+
+#include <cstring>
+
+#include "app/globals.h"
+#include "browse/main_window_impl.h"
+#include "common/equates.h"
+#include "common/small_windows.h"
+#include "data/ledgerquill.h"
+
+void MainWindow::setLetterFrom(const rt::Text<50>& key) {
+    LETTER = static_cast<unsigned char>(rt::upper(key[0])) - 64;
+}
+
+void MainWindow::rememberDisplayedRecord() {
+    std::memcpy(CURRENTRECORD.data(), static_cast<const void*>(&LDQ), sizeof LDQ);
+}
+
+// Shows the entry of the list's selected row.
+void MainWindow::DISPLAYSELECTION() {
+    if (ALLQUEUE.records() == 0) return;
+    ACT.QUEUE->get(static_cast<std::size_t>(WINDOW.choice(FEQ::BOOKLIST)));
+    CURRENTPOINTER = *ACT.POINTER;
+    setLetterFrom(*ACT.SORTKEY);
+    if (ACT.QUEUE->records() == 0 && CURRENTTEXT != "ALL") {
+        DELETECHAPTER();
+        WINDOW.select(FEQ::ALL);
+    }
+    LEDGERQUILL.get(CURRENTPOINTER);
+    if (rt::errorCode() != 0) CHECKERROR("Can't Select Ledgerquill");
+    WINDOW.display();
+    rememberDisplayedRecord();
+    CURRENTSORTKEY = LISTBYTITLE == 1 ? *ACT.TITLEKEY : *ACT.NAMEKEY;
+    CURRENTKEYTYPE = *ACT.KEYTYPE;
+    RECORDCHANGED = 0;
+    disableBoth(FEQ::SAVE, FEQ::BOOKSAVE);
+    if (PENDINGFIND != 0) markFindText();
+}
+
+// Selects the row whose key is CURRENTSORTKEY (or NEWSORTKEY while a move to a row is handled).
+void MainWindow::SELECTCURRENTENTRY() {
+    if (!NEWSORTKEY.blank()) CURRENTSORTKEY = NEWSORTKEY;
+    const std::size_t rows = ACT.QUEUE->records();
+    for (std::size_t row = 1; row <= rows; ++row) {
+        ACT.QUEUE->get(row);
+        if (*ACT.SORTKEY == CURRENTSORTKEY) {
+            WINDOW.select(FEQ::BOOKLIST, static_cast<int>(row));
+            return;
+        }
+    }
+}
+
+// The list's first row after List by Title: shown like DISPLAYSELECTION shows it, but a failed
+// read is not reported, Save is left as it is and nothing is marked.
+void MainWindow::showFirstRowQuietly() {
+    ACT.QUEUE->get(static_cast<std::size_t>(WINDOW.choice(FEQ::BOOKLIST)));
+    CURRENTPOINTER = *ACT.POINTER;
+    setLetterFrom(*ACT.SORTKEY);
+    LEDGERQUILL.get(CURRENTPOINTER);
+    WINDOW.display();
+    rememberDisplayedRecord();
+    CURRENTSORTKEY = LISTBYTITLE == 1 ? *ACT.TITLEKEY : *ACT.NAMEKEY;
+    CURRENTKEYTYPE = *ACT.KEYTYPE;
+    RECORDCHANGED = 0;
+}
+
+// The user chose another row: a changed entry is saved first, then the chosen one is shown.
+void MainWindow::moveToRow() {
+    ACT.QUEUE->get(static_cast<std::size_t>(WINDOW.choice(FEQ::BOOKLIST)));
+    NEWSORTKEY = *ACT.SORTKEY;
+    if (PENDINGADD != 0) {
+        if (!LDQ.LASTNAME.blank() || !LDQ.TITLE.blank()) PENDINGADD = 0;
+        else DELETEPENDINGADD();
+    }
+    if (RECORDCHANGED == 1) SAVERECORD();
+    DISPLAYSELECTION();
+    NEWSORTKEY.clear();
+}

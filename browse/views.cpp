@@ -1,0 +1,167 @@
+// The queues behind the list, the views the list shows, List by Title and the letter bar.
+
+#include <string>
+
+#include "app/globals.h"
+#include "browse/main_window_impl.h"
+#include "common/equates.h"
+#include "common/small_windows.h"
+#include "data/ledgerquill.h"
+
+// The two key texts stored with an entry, from its names and title.
+void MainWindow::BUILDKEYS() {
+    const std::string last(LDQ.LASTNAME.clipped());
+    const std::string first(LDQ.FIRSTNAME.clipped());
+    const std::string title(LDQ.TITLE.clipped());
+    const bool noName = last.empty() && first.empty();
+    if (noName) {
+        LDQ.NAMEKEY.clear();
+    } else {
+        std::string key = last;
+        if (!first.empty()) key += ", " + first;
+        LDQ.NAMEKEY = key + " (" + title + ")";
+    }
+    std::string key = title;
+    if (!noName) key += " (" + std::string(rt::clip(rt::left(first + " " + last))) + ")";
+    LDQ.TITLEKEY = key;
+}
+
+// Adds the entry in the record buffer, at the file's current position, to ALLQUEUE.
+void MainWindow::INSERTQUEUE() {
+    ALL.CHAPTER = LDQ.CHAPTER;
+    ALL.POINTER = LEDGERQUILL.position();
+    ALL.NAMEKEY = LDQ.NAMEKEY;
+    ALL.TITLEKEY = LDQ.TITLEKEY;
+    if (LISTBYTITLE == 1) ALLQUEUE.add(&AllRow::TITLEKEY);
+    else ALLQUEUE.add(&AllRow::NAMEKEY);
+}
+
+// Removes the rows of the record last read or written, then refreshes a chapter or find view.
+void MainWindow::DELETEQUEUE() { deleteRowsOf(LEDGERQUILL.position()); }
+
+void MainWindow::deleteRowsOf(std::int32_t position) {
+    // An empty queue is read all the same; the failed read is reported.
+    if (ALLQUEUE.records() == 0) {
+        ALLQUEUE.get(1);
+        CHECKERROR("Can't Get Book Element");
+    }
+    for (I = 1; static_cast<std::size_t>(I) <= ALLQUEUE.records();) {
+        if (ALLQUEUE.row(static_cast<std::size_t>(I)).POINTER != position) {
+            ++I;
+            continue;
+        }
+        ALLQUEUE.get(static_cast<std::size_t>(I));
+        ALLQUEUE.remove();
+        if (rt::errorCode() != 0) {
+            CHECKERROR("Can't Delete Book Element");
+            ++I;
+        }
+    }
+    if (CURRENTTEXT != "ALL") BUILDTABQUEUE();
+}
+
+// Fills TABQUEUE with the rows of the chapter named by CURRENTTEXT, in ALLQUEUE's order. An empty
+// view sends the window back to the ALL tab.
+void MainWindow::BUILDTABQUEUE() {
+    TABQUEUE.free();
+    const std::size_t rows = ALLQUEUE.records();
+    for (std::size_t i = 1; i <= rows; ++i) {
+        const AllRow& row = ALLQUEUE.row(i);
+        if (row.CHAPTER != CURRENTTEXT) continue;
+        TAB.POINTER = row.POINTER;
+        TAB.SORTKEY = row.SORTKEY;
+        TAB.NAMEKEY = row.NAMEKEY;
+        TAB.TITLEKEY = row.TITLEKEY;
+        TAB.KEYTYPE = row.KEYTYPE;
+        TABQUEUE.add();
+    }
+    if (TABQUEUE.records() == 0) {
+        WINDOW.select(FEQ::ALL);
+        WINDOW.post(rt::Event::NewSelection, FEQ::SHEET);
+    }
+}
+
+void MainWindow::bindAllView() {
+    ACT.QUEUE = &ALLQUEUE;
+    ACT.POINTER = &ALL.POINTER;
+    ACT.SORTKEY = LISTBYTITLE == 1 ? &ALL.TITLEKEY : &ALL.NAMEKEY;
+    ACT.NAMEKEY = &ALL.NAMEKEY;
+    ACT.TITLEKEY = &ALL.TITLEKEY;
+    ACT.KEYTYPE = &ALL.KEYTYPE;
+    WINDOW.setListSource(FEQ::BOOKLIST, LISTBYTITLE == 1 ? rt::column(ALLQUEUE, &AllRow::TITLEKEY)
+                                                         : rt::column(ALLQUEUE, &AllRow::NAMEKEY));
+}
+
+void MainWindow::bindTabView(bool findView) {
+    rt::Text<50> TabRow::*column = findView ? &TabRow::SORTKEY
+                                   : LISTBYTITLE == 1 ? &TabRow::TITLEKEY
+                                                      : &TabRow::NAMEKEY;
+    ACT.QUEUE = &TABQUEUE;
+    ACT.POINTER = &TAB.POINTER;
+    ACT.SORTKEY = &(TAB.*column);
+    ACT.NAMEKEY = &TAB.NAMEKEY;
+    ACT.TITLEKEY = &TAB.TITLEKEY;
+    ACT.KEYTYPE = &TAB.KEYTYPE;
+    WINDOW.setListSource(FEQ::BOOKLIST, rt::column(TABQUEUE, column));
+}
+
+// The user picked a tab (the find tab has been dealt with already).
+void MainWindow::viewSwitch() {
+    CURRENTTAB = static_cast<std::int16_t>(WINDOW.tabAt(FEQ::SHEET, WINDOW.choice(FEQ::SHEET)));
+    const std::string tabText = WINDOW.text(CURRENTTAB);
+    if (CURRENTTEXT == tabText) return;
+    DELETEPENDINGADD();
+    if (tabText == "ALL") {
+        CURRENTTEXT = "ALL";
+        bindAllView();
+    } else {
+        CURRENTTEXT = tabText;
+        bindTabView(false);
+        BUILDTABQUEUE();
+        if (TABQUEUE.records() == 0) {
+            DELETECHAPTER();
+            WINDOW.select(FEQ::ALL);
+            return;
+        }
+    }
+    WINDOW.select(FEQ::BOOKLIST, 1);
+    DISPLAYSELECTION();
+    enableNewAndCopy();
+    WINDOW.display(FEQ::BOOKLIST);
+}
+
+// The check box has stored the new order; the list is read again from the file in it. Unsaved
+// changes of the displayed entry are dropped.
+void MainWindow::listByTitleReload() {
+    DELETEPENDINGADD();
+    ALLQUEUE.free();
+    loadLoop(false);
+    CURRENTTAB = static_cast<std::int16_t>(WINDOW.tabAt(FEQ::SHEET, WINDOW.choice(FEQ::SHEET)));
+    const std::string tabText = WINDOW.text(CURRENTTAB);
+    if (tabText == "ALL") {
+        CURRENTTEXT = "ALL";
+        bindAllView();
+    } else {
+        CURRENTTEXT = tabText;
+        bindTabView(false);
+        BUILDTABQUEUE();
+    }
+    WINDOW.select(FEQ::BOOKLIST, 1);
+    showFirstRowQuietly();
+    enableNewAndCopy();
+    WINDOW.display(FEQ::BOOKLIST);
+}
+
+// Jumps to the first row whose key starts with the chosen letter or a later one, else the last.
+void MainWindow::letterJump() {
+    const std::size_t rows = ACT.QUEUE->records();
+    std::size_t row = 1;
+    for (; row <= rows; ++row) {
+        ACT.QUEUE->get(row);
+        const int code = static_cast<unsigned char>(rt::upper((*ACT.SORTKEY)[0])) - 64;
+        if (code >= LETTER) break;
+    }
+    if (row > rows) row = rows;
+    WINDOW.select(FEQ::BOOKLIST, static_cast<int>(row));
+    DISPLAYSELECTION();
+}
