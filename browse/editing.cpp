@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/globals.h"
+#include "browse/main_window.h"
 #include "browse/main_window_impl.h"
 #include "common/equates.h"
 #include "common/small_windows.h"
@@ -129,7 +130,8 @@ void MainWindow::saveEntry() {
         return DELETEPENDINGADD();
     }
     PENDINGADD = 0;
-    SAVERECORD();
+    // A save the file refused leaves the entry on screen with its edits, to be saved again.
+    if (SAVERECORD() == Saved::Refused) return;
     RECORDCHANGED = 0;
     DISPLAYSELECTION();
     WINDOW.select(FEQ::BOOKLIST);
@@ -138,10 +140,13 @@ void MainWindow::saveEntry() {
 // Saves the record buffer as a new version of the displayed entry, in one transaction: the
 // version it was read as is written back flagged, the edited one appended. When the file refuses
 // a step, the file stays as it was, the queues are untouched and the buffer keeps the edits.
-void MainWindow::SAVERECORD() {
-    if (CURRENTPOINTER == 0) return;  // nothing is displayed
+MainWindow::Saved MainWindow::SAVERECORD() {
+    if (CURRENTPOINTER == 0) return Saved::NothingToSave;  // nothing is displayed
     Transaction transaction;
-    if (!transaction.ok()) return CHECKERROR("Can't Save Book");
+    if (!transaction.ok()) {
+        CHECKERROR("Can't Save Book");
+        return Saved::Refused;
+    }
     UNDO.SORTKEY = CURRENTSORTKEY;
     UNDO.KEYTYPE = CURRENTKEYTYPE;
     copyRecord(CHG, LDQ);
@@ -151,8 +156,9 @@ void MainWindow::SAVERECORD() {
         if (rt::errorCode() != 0) {
             const bool gone = rt::errorCode() == rt::RecordNotAvailable;
             copyRecord(LDQ, CHG);
-            if (!gone) CHECKERROR("Can't Save Book");
-            return;  // a discarded new entry has nothing to save
+            if (gone) return Saved::NothingToSave;  // a discarded new entry
+            CHECKERROR("Can't Save Book");
+            return Saved::Refused;
         }
     }
     const std::int32_t previous = LEDGERQUILL.position();
@@ -162,8 +168,9 @@ void MainWindow::SAVERECORD() {
     if (rt::errorCode() != 0) {
         const bool gone = rt::errorCode() == rt::RecordNotAvailable;
         copyRecord(LDQ, CHG);
-        if (!gone) CHECKERROR("Can't Save Book");
-        return;
+        if (gone) return Saved::NothingToSave;
+        CHECKERROR("Can't Save Book");
+        return Saved::Refused;
     }
     UNDO.ACTION = 3;
     UNDO.OLDPOINTER = previous;
@@ -172,12 +179,17 @@ void MainWindow::SAVERECORD() {
     LDQ.DELETED = 0;
     stamp(false);
     LEDGERQUILL.add();
-    if (rt::errorCode() != 0) return CHECKERROR("Can't Add Saved Record");
-    if (!transaction.commit()) return CHECKERROR("Can't Add Saved Record");
+    if (rt::errorCode() != 0 || !transaction.commit()) {
+        CHECKERROR("Can't Add Saved Record");
+        copyRecord(LDQ, CHG);
+        return Saved::Refused;
+    }
     // The saved state is what the next save writes back as the previous version.
     rememberDisplayedRecord();
 
-    deleteRowsOf(previous);
+    // The view is rebuilt once the new version is in (below): a chapter's only entry being
+    // saved does not empty its tab on the way.
+    deleteRowsOf(previous, false);
     INSERTQUEUE();
     INSERTCHAPTER();
     if (WINDOW.text(CURRENTTAB) != CURRENTTEXT.str()) {
@@ -204,6 +216,7 @@ void MainWindow::SAVERECORD() {
                     "time the file is opened.|Type a last or first name to keep it.",
                     "Save Book", rt::Icon::Information);
     }
+    return Saved::Yes;
 }
 
 // Discards the pending new entry, if any. Only the pending record is ever deleted.

@@ -39,10 +39,11 @@ struct MainWindow {
     void disableBoth(int button, int item);
 
     // Queues and views (views.cpp).
-    void BUILDKEYS();
     void INSERTQUEUE();
     void DELETEQUEUE();
-    void deleteRowsOf(std::int32_t position);
+    // DELETEQUEUE for a given position; refreshView false leaves the chapter or find view to the
+    // caller, which rebuilds it.
+    void deleteRowsOf(std::int32_t position, bool refreshView);
     void BUILDTABQUEUE();
     void bindAllView();
     void bindTabView(bool findView);
@@ -71,7 +72,9 @@ struct MainWindow {
     void newEntry(bool copy);
     void deleteEntry();
     void saveEntry();
-    void SAVERECORD();
+    // Refused: the file did not take the save, the user has been told and the edits are kept.
+    enum class Saved { Yes, NothingToSave, Refused };
+    Saved SAVERECORD();
     void DELETEPENDINGADD();
     void undo();
     void stamp(bool created);

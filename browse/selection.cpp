@@ -73,7 +73,12 @@ void MainWindow::moveToRow() {
         if (!LDQ.LASTNAME.blank() || !LDQ.TITLE.blank()) PENDINGADD = 0;
         else DELETEPENDINGADD();
     }
-    if (RECORDCHANGED == 1) SAVERECORD();
+    if (RECORDCHANGED == 1 && SAVERECORD() == Saved::Refused) {
+        // The file refused the save: stay on the edited entry rather than lose it.
+        NEWSORTKEY.clear();
+        SELECTCURRENTENTRY();
+        return;
+    }
     DISPLAYSELECTION();
     NEWSORTKEY.clear();
 }

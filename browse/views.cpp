@@ -3,13 +3,14 @@
 #include <string>
 
 #include "app/globals.h"
+#include "browse/main_window.h"
 #include "browse/main_window_impl.h"
 #include "common/equates.h"
 #include "common/small_windows.h"
 #include "data/ledgerquill.h"
 
 // The two key texts stored with an entry, from its names and title.
-void MainWindow::BUILDKEYS() {
+void BUILDKEYS() {
     const std::string last(LDQ.LASTNAME.clipped());
     const std::string first(LDQ.FIRSTNAME.clipped());
     const std::string title(LDQ.TITLE.clipped());
@@ -37,9 +38,9 @@ void MainWindow::INSERTQUEUE() {
 }
 
 // Removes the rows of the record last read or written, then refreshes a chapter or find view.
-void MainWindow::DELETEQUEUE() { deleteRowsOf(LEDGERQUILL.position()); }
+void MainWindow::DELETEQUEUE() { deleteRowsOf(LEDGERQUILL.position(), true); }
 
-void MainWindow::deleteRowsOf(std::int32_t position) {
+void MainWindow::deleteRowsOf(std::int32_t position, bool refreshView) {
     // An empty queue is read all the same; the failed read is reported.
     if (ALLQUEUE.records() == 0) {
         ALLQUEUE.get(1);
@@ -57,7 +58,7 @@ void MainWindow::deleteRowsOf(std::int32_t position) {
             ++I;
         }
     }
-    if (CURRENTTEXT != "ALL") BUILDTABQUEUE();
+    if (refreshView && CURRENTTEXT != "ALL") BUILDTABQUEUE();
 }
 
 // Fills TABQUEUE with the rows of the chapter named by CURRENTTEXT, in ALLQUEUE's order. An empty

@@ -164,6 +164,9 @@ File::~File() {
 const FileDeclaration& File::declaration() const {
     return impl_->decl;
 }
+std::string File::name() const {
+    return impl_->name();
+}
 bool File::isOpen() const {
     return impl_->db != nullptr;
 }

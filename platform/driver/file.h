@@ -60,6 +60,8 @@ class File {
     File& operator=(const File&) = delete;
 
     const FileDeclaration& declaration() const;
+    // The physical name the file has now (what `name` gives); leaves the error state alone.
+    std::string name() const;
 
     // Opens the file named by name(). The mode's low nibble is the access (0 read, 1 write,
     // 2 read/write), its high nibble what others are denied (0x10 all, 0x20 write, 0x30 read,

@@ -146,6 +146,9 @@ Runtime::~Runtime() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->parent()) delete w;
     }
+    // Ended here, while the toolkit's own globals still exist: left to the end of the process,
+    // the application's destructor crashes.
+    application().reset();
 }
 
 }  // namespace rt

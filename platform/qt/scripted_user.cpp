@@ -275,6 +275,7 @@ std::vector<std::string> ScriptedUser::rows(int list) const {
     qt::ControlState* c = w ? w->impl().find(list) : nullptr;
     std::vector<std::string> out;
     if (!c || !c->model) return out;
+    w->impl().syncList(*c);  // what the list paints
     for (int i = 0; i < c->model->rowCount(); ++i)
         out.push_back(c->model->data(c->model->index(i), Qt::DisplayRole).toString().toStdString());
     return out;
@@ -313,8 +314,9 @@ bool ScriptedUser::isChecked(int feq) const {
 
 int ScriptedUser::focused() const {
     Window* w = currentWindow();
-    if (!w) return 0;
-    return w->impl().feqOf(QApplication::focusWidget());
+    if (!w || !w->impl().top) return 0;
+    // The window's focus widget is the one that has the keyboard whenever the window is active.
+    return w->impl().feqOf(w->impl().top->focusWidget());
 }
 
 std::pair<int, int> ScriptedUser::selectedText(int feq) const {

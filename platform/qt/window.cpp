@@ -543,6 +543,8 @@ void Window::close() {
         d.top->hide();
         delete d.top.data();
     }
+    // The window underneath takes the keyboard again, as it does for a person.
+    if (Window* below = currentWindow(); below && below->impl().top) below->impl().top->activateWindow();
     for (auto& [feq, c] : d.controls) {
         c.group = nullptr;
         c.model = nullptr;

@@ -269,11 +269,24 @@ void Window::select(int feq) {
     }
 }
 
+void Window::Impl::syncList(qt::ControlState& c) {
+    if (!c.model || !c.source.rows) return;
+    if (static_cast<std::size_t>(c.model->rowCount()) == c.source.rows()) return;
+    auto* list = qobject_cast<QListView*>(c.widget.data());
+    ++quiet;
+    const int row = list ? list->currentIndex().row() : -1;
+    c.model->refresh();
+    const int rows = c.model->rowCount();
+    if (list && row >= 0 && rows > 0) list->setCurrentIndex(c.model->index(std::min(row, rows - 1)));
+    --quiet;
+}
+
 void Window::select(int feq, int row) {
     Impl& d = *impl_;
     qt::ControlState* c = d.find(feq);
     auto* list = c ? qobject_cast<QListView*>(c->widget.data()) : nullptr;
     if (!list) return;
+    d.syncList(*c);
     ++d.quiet;
     const int rows = c->model->rowCount();
     if (row >= 1 && row <= rows) {
@@ -314,10 +327,11 @@ void Window::select(int feq, int start, int end) {
 }
 
 int Window::choice(int feq) const {
-    const Impl& d = *impl_;
-    const qt::ControlState* c = d.find(feq);
+    Impl& d = *impl_;
+    qt::ControlState* c = d.find(feq);
     if (!c) return 0;
     if (auto* list = qobject_cast<QListView*>(c->widget.data())) {
+        d.syncList(*c);
         const QModelIndex i = list->currentIndex();
         return i.isValid() ? i.row() + 1 : 0;
     }
@@ -534,8 +548,14 @@ int Window::height() const {
 void Window::setPlacement(int x, int y, int w, int h) {
     Impl& d = *impl_;
     if (!d.top) return;
-    d.top->move(qRound(x * d.unitX), qRound(y * d.unitY));
-    if (resizable()) d.top->resize(qRound(w * d.unitX), qRound(h * d.unitY));
+    // A placement read from a damaged settings file may lie far beyond any screen: held to what
+    // the toolkit can place, so the conversion to pixels cannot overflow.
+    auto pixels = [](int units, double unit) {
+        const double limit = QWIDGETSIZE_MAX;
+        return qRound(std::clamp(units * unit, -limit, limit));
+    };
+    d.top->move(pixels(x, d.unitX), pixels(y, d.unitY));
+    if (resizable()) d.top->resize(pixels(w, d.unitX), pixels(h, d.unitY));
 }
 
 bool Window::maximized() const { return impl_->top && impl_->top->isMaximized(); }
@@ -544,8 +564,15 @@ bool Window::minimized() const { return impl_->top && impl_->top->isMinimized();
 void Window::setMaximized(bool on) {
     Impl& d = *impl_;
     if (!d.top) return;
-    if (on) d.top->showMaximized();
-    else if (d.top->isMaximized()) d.top->showNormal();
+    if (on) {
+        d.top->showMaximized();
+    } else if (d.top->isMaximized()) {
+        // The platform restores the normal placement later, when its events arrive; set it at
+        // once, so the placement read right after this is the normal one.
+        const QRect normal = d.top->normalGeometry();
+        d.top->showNormal();
+        if (normal.isValid()) d.top->setGeometry(normal);
+    }
 }
 
 void Window::setMinimized(bool on) {

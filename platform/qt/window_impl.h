@@ -87,6 +87,8 @@ struct rt::Window::Impl {
     bool commitFocused();
     bool commit(int feq);
     void show(int feq);
+    // Brings a list up to its source when the queue behind it changed size.
+    void syncList(qt::ControlState& c);
     void stopTimer();
     int feqOf(const QObject* widget) const;
     qt::ControlState* find(int feq);

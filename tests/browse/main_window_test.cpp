@@ -1,33 +1,19 @@
 // The main window's layout, start-up and the commands that work on their own.
 
-#include "browse/main_window.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "browse/queues.h"
-#include "common/equates.h"
-#include "data/ledgerquill.h"
-#include "platform/runtime/ini.h"
-#include "platform/runtime/window.h"
-#include "tests/support/scripted_test.h"
+#include "tests/browse/browse_fixture.h"
+
+// The main window's layout and the commands of its own.
 
 namespace {
 
-class MainWindowTest : public testing_support::ScriptedTest {
+class MainWindowTest : public testing_support::BrowseTest {
 protected:
-    MainWindowTest() {
-        initGlobals();
-        initQueues();
-    }
-
-    void addRow(const char* nameKey) {
-        ALL.NAMEKEY = nameKey;
-        ALLQUEUE.add(&AllRow::NAMEKEY);
-    }
+    MainWindowTest() { start({{"Adams", "Jo", "Wonder"}, {"Baker", "Al", "Holes"}}); }
 
     // Ends the window the way the teacher does.
     void exitByMenu() {
@@ -67,24 +53,6 @@ TEST_F(MainWindowTest, MenusButtonsAndSheetAsDeclared) {
     EXPECT_EQ(rt::currentWindow(), nullptr);
 }
 
-TEST_F(MainWindowTest, StartUpReadsTheDataFileNameFromTheSettings) {
-    rt::putIni("CurrentFile", "LedgerquillFile", "/home/teacher/class.svl", "Scrivelander.INI");
-    exitByMenu();
-    DISPLAYLEDGERQUILL();
-    EXPECT_EQ(LEDGERQUILLFILE.str(), "/home/teacher/class.svl");
-}
-
-TEST_F(MainWindowTest, ListShowsTheNameKeysOfAllQueue) {
-    addRow("Baker, Al (Holes)");
-    addRow("Adams, Jo (Wonder)");
-    user.then([&] {
-        EXPECT_EQ(user.rows(FEQ::BOOKLIST),
-                  (std::vector<std::string>{"Adams, Jo (Wonder)", "Baker, Al (Holes)"}));
-    });
-    exitByMenu();
-    DISPLAYLEDGERQUILL();
-}
-
 TEST_F(MainWindowTest, EnteringAFieldMarksTheEntryChangedAndOffersSave) {
     user.then([&] {
         rt::currentWindow()->disable(FEQ::SAVE);
@@ -100,28 +68,7 @@ TEST_F(MainWindowTest, EnteringAFieldMarksTheEntryChangedAndOffersSave) {
     DISPLAYLEDGERQUILL();
 }
 
-TEST_F(MainWindowTest, OnTheFindTabOnlyTheChapterOffersSave) {
-    user.then([&] {
-        PENDINGFIND = 1;
-        user.focus(FEQ::LDQ_LASTNAME);
-    });
-    user.then([&] {
-        EXPECT_FALSE(user.isEnabled(FEQ::SAVE));
-        EXPECT_FALSE(user.isEnabled(FEQ::BOOKSAVE));
-        EXPECT_EQ(RECORDCHANGED, 0);
-        user.focus(FEQ::LDQ_CHAPTER);
-    });
-    user.then([&] {
-        EXPECT_TRUE(user.isEnabled(FEQ::SAVE));
-        EXPECT_EQ(RECORDCHANGED, 1);
-    });
-    exitByMenu();
-    DISPLAYLEDGERQUILL();
-}
-
 TEST_F(MainWindowTest, EnterAndDoubleClickInTheListGoToTheReport) {
-    addRow("Adams, Jo (Wonder)");
-    addRow("Baker, Al (Holes)");
     user.then([&] { user.pickRow(FEQ::BOOKLIST, 1); });
     user.then([&] { user.press(FEQ::BOOKLIST, rt::Key::Enter); });
     user.then([&] {
@@ -143,18 +90,6 @@ TEST_F(MainWindowTest, AboutOpensFromTheHelpMenu) {
     user.then([&] { EXPECT_NE(user.caption(), "About Scrivelander"); });
     exitByMenu();
     DISPLAYLEDGERQUILL();
-}
-
-TEST_F(MainWindowTest, TeacherButtonOpensTheTeachersWindow) {
-    user.then([&] { user.click(FEQ::TEACHER); });
-    user.then([&] {
-        EXPECT_EQ(user.caption(), "Teacher's Comments");
-        user.type(FEQ::LDQ_GRADE, "A");
-        user.click(FEQ::OK);
-    });
-    exitByMenu();
-    DISPLAYLEDGERQUILL();
-    EXPECT_EQ(LDQ.GRADE.str(), "A");
 }
 
 TEST_F(MainWindowTest, TheCloseBoxEndsTheWindowLikeExit) {

@@ -1,0 +1,120 @@
+#pragma once
+// A scripted teacher at the main window, over a data file the test makes, checked afterwards
+// through the driver.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "browse/main_window.h"
+#include "browse/queues.h"
+#include "common/equates.h"
+#include "data/ledgerquill.h"
+#include "platform/runtime/ini.h"
+#include "platform/runtime/window.h"
+#include "tests/support/scripted_test.h"
+
+namespace testing_support {
+
+struct Entry {
+    std::string last{};
+    std::string first{};
+    std::string title{};
+    std::string chapter{};
+    std::string author{};
+    std::string report{};
+    std::string comments{};
+    std::uint8_t deleted = 0;
+};
+
+class BrowseTest : public ScriptedTest {
+protected:
+    BrowseTest() {
+        initGlobals();
+        initQueues();
+        path = files_.file("class.svl");
+    }
+
+    // Writes a data file: the header record, then the entries in order, keys built as a save
+    // builds them.
+    void makeFile(const std::vector<Entry>& entries, const std::string& at = {}) {
+        LEDGERQUILLFILE = at.empty() ? path : at;
+        LEDGERQUILL.create();
+        ASSERT_EQ(rt::errorCode(), 0) << rt::error();
+        LEDGERQUILL.open();
+        LDQ.clear();
+        LDQ.CREATEDDATE = 80000;
+        LDQ.CHANGEDDATE = 80000;
+        LEDGERQUILL.add();
+        for (const Entry& e : entries) {
+            LDQ.clear();
+            LDQ.LASTNAME = e.last;
+            LDQ.FIRSTNAME = e.first;
+            LDQ.TITLE = e.title;
+            LDQ.CHAPTER = e.chapter;
+            LDQ.AUTHOR = e.author;
+            LDQ.REPORT = e.report;
+            LDQ.COMMENTS = e.comments;
+            LDQ.DELETED = e.deleted;
+            BUILDKEYS();
+            LEDGERQUILL.add();
+        }
+        LEDGERQUILL.close();
+        LEDGERQUILLFILE.clear();
+        LDQ.clear();
+    }
+
+    // The next start opens `file`.
+    void remember(const std::string& file) {
+        rt::putIni("CurrentFile", "LedgerquillFile", file, "Scrivelander.INI");
+    }
+
+    // Every record of the file in physical order, the header included.
+    std::vector<LDQRecord> records(const std::string& at = {}) {
+        std::vector<LDQRecord> out;
+        LEDGERQUILLFILE = at.empty() ? path : at;
+        const bool wasOpen = LEDGERQUILL.isOpen();
+        if (!wasOpen) LEDGERQUILL.open(0x40);
+        LEDGERQUILL.set();
+        for (LEDGERQUILL.next(); rt::errorCode() == 0; LEDGERQUILL.next()) out.push_back(LDQ);
+        if (!wasOpen) LEDGERQUILL.close();
+        return out;
+    }
+
+    // Last names of the live entries (not flagged), in physical order.
+    std::vector<std::string> liveNames(const std::string& at = {}) {
+        std::vector<std::string> out;
+        auto all = records(at);
+        for (std::size_t i = 1; i < all.size(); ++i)
+            if (all[i].DELETED == 0) out.push_back(all[i].LASTNAME.str() + "/" + all[i].TITLE.str());
+        return out;
+    }
+
+    // Runs the main window over the test's file until the script exits.
+    void run() {
+        user.then([&] { user.click(FEQ::FILEEXIT); });
+        DISPLAYLEDGERQUILL();
+    }
+    void start(const std::vector<Entry>& entries) {
+        makeFile(entries);
+        remember(path);
+    }
+
+    std::vector<std::string> rows() const { return user.rows(FEQ::BOOKLIST); }
+    std::vector<std::string> tabs() const { return user.tabs(FEQ::SHEET); }
+    rt::Window& window() const { return *rt::currentWindow(); }
+    // Picks the tab with this text.
+    void pickTab(const std::string& text) {
+        const auto t = tabs();
+        for (std::size_t i = 0; i < t.size(); ++i)
+            if (t[i] == text) return user.click(window().tabAt(FEQ::SHEET, static_cast<int>(i) + 1));
+        ADD_FAILURE() << "no tab " << text;
+    }
+    void pickLetter(char letter) { user.click(FEQ::A + (letter - 'A')); }
+
+    std::string path;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,245 @@
+// New, Copy, Save, Delete and Undo, checked in the window and in the file.
+
+#include <gtest/gtest.h>
+
+#include "tests/browse/browse_fixture.h"
+
+namespace {
+
+using testing_support::BrowseTest;
+using testing_support::Entry;
+
+using EditingTest = BrowseTest;
+
+TEST_F(EditingTest, EverySaveAppendsARecordAndFlagsThePreviousVersionUntilTheNextLoad) {
+    start({{"Adams", "Jo", "Holes"}});
+    user.then([&] { user.replace(FEQ::LDQ_TITLE, "Holes 2"); });
+    user.then([&] { user.click(FEQ::SAVE); });
+    user.then([&] {
+        EXPECT_EQ(records().size(), 3u);
+        user.replace(FEQ::LDQ_TITLE, "Holes 3");
+    });
+    user.then([&] { user.click(FEQ::BOOKSAVE); });
+    user.then([&] {
+        const auto all = records();
+        ASSERT_EQ(all.size(), 4u);
+        EXPECT_EQ(all[1].DELETED, 1);
+        EXPECT_EQ(all[2].DELETED, 1);
+        EXPECT_EQ(all[3].DELETED, 0);
+        EXPECT_EQ(all[3].TITLE.str(), "Holes 3");
+        EXPECT_EQ(all[3].NAMEKEY.str(), "Adams, Jo (Holes 3)");
+        EXPECT_EQ(static_cast<int>(all[3].CREATEDDATE), static_cast<int>(all[1].CREATEDDATE));
+        EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes 3)"});
+        EXPECT_FALSE(user.isEnabled(FEQ::SAVE));
+        EXPECT_TRUE(user.isEnabled(FEQ::UNDO));
+    });
+    run();
+    initGlobals();
+    initQueues();
+    run();
+    EXPECT_EQ(records().size(), 2u);
+}
+
+TEST_F(EditingTest, SavingTwiceThenUndoingTwiceBringsBackTheFirstStateAndSelectsIt) {
+    start({{"Adams", "Jo", "Holes"}, {"Baker", "", "Wonder"}});
+    user.then([&] { user.replace(FEQ::LDQ_LASTNAME, "Young"); });
+    user.then([&] { user.click(FEQ::SAVE); });
+    user.then([&] { user.replace(FEQ::LDQ_FIRSTNAME, "Al"); });
+    user.then([&] { user.click(FEQ::SAVE); });
+    user.then([&] {
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Baker (Wonder)", "Young, Al (Holes)"}));
+        user.click(FEQ::UNDO);
+    });
+    user.then([&] {
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Baker (Wonder)", "Young, Jo (Holes)"}));
+        user.click(FEQ::UNDO);
+    });
+    user.then([&] {
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Adams, Jo (Holes)", "Baker (Wonder)"}));
+        EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), 1);
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Adams");
+        EXPECT_FALSE(user.isEnabled(FEQ::UNDO));
+    });
+    run();
+    EXPECT_EQ(liveNames(), (std::vector<std::string>{"Adams/Holes", "Baker/Wonder"}));
+}
+
+TEST_F(EditingTest, UndoAfterDeleteBringsTheEntryAndItsChapterBack) {
+    start({{"Adams", "", "A", "Unit 1"}, {"Baker", "", "B", "Unit 2"}});
+    user.then([&] { pickTab("Unit 1"); });
+    user.then([&] { user.press(FEQ::BOOKLIST, rt::Key::Delete); });
+    user.then([&] {
+        EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Unit 2"}));
+        EXPECT_EQ(rows(), std::vector<std::string>{"Baker (B)"});
+        EXPECT_EQ(liveNames(), std::vector<std::string>{"Baker/B"});
+        user.click(FEQ::BOOKUNDO);
+    });
+    user.then([&] {
+        EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Unit 1", "Unit 2"}));
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Adams (A)", "Baker (B)"}));
+        EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), 1);
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Adams");
+    });
+    run();
+    EXPECT_EQ(liveNames(), (std::vector<std::string>{"Adams/A", "Baker/B"}));
+}
+
+TEST_F(EditingTest, UndoAfterNewRemovesThePendingEntryAndShowsTheOneBefore) {
+    start({{"Adams", "", "A"}, {"Baker", "", "B"}});
+    user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });
+    user.then([&] { user.click(FEQ::BOOKNEW); });
+    user.then([&] {
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Adams (A)", "Baker (B)", ""}));
+        EXPECT_FALSE(user.isEnabled(FEQ::NEW));
+        EXPECT_FALSE(user.isEnabled(FEQ::BOOKDUPLICATE));
+        EXPECT_EQ(records().size(), 4u);
+        user.click(FEQ::UNDO);
+    });
+    user.then([&] {
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Adams (A)", "Baker (B)"}));
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Baker");
+        EXPECT_TRUE(user.isEnabled(FEQ::NEW));
+        EXPECT_EQ(records().size(), 3u);
+    });
+    run();
+}
+
+TEST_F(EditingTest, CopyTakesTheUnsavedChangesAndLeavesTheOriginalInTheFile) {
+    start({{"Adams", "Jo", "Holes"}});
+    user.then([&] { user.replace(FEQ::LDQ_TITLE, "Wonder"); });
+    user.then([&] { user.click(FEQ::DUPLICATE); });
+    user.then([&] {
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_TITLE), "Wonder");
+        EXPECT_FALSE(user.isEnabled(FEQ::DUPLICATE));
+        EXPECT_TRUE(user.isEnabled(FEQ::BOOKDUPLICATE));
+        EXPECT_TRUE(user.isEnabled(FEQ::BOOKNEW));
+    });
+    user.then([&] { user.click(FEQ::SAVE); });
+    run();
+    EXPECT_EQ(liveNames(), (std::vector<std::string>{"Adams/Holes", "Adams/Wonder"}));
+}
+
+TEST_F(EditingTest, SaveDiscardsAnUntouchedNewEntryAndAsksBeforeDiscardingATypedOne) {
+    start({{"Adams", "", "A"}});
+    user.then([&] { user.click(FEQ::NEW); });
+    user.then([&] { user.click(FEQ::SAVE); });  // nothing typed: gone without a word
+    user.then([&] {
+        EXPECT_EQ(rows(), std::vector<std::string>{"Adams (A)"});
+        EXPECT_TRUE(user.messages().empty());
+        user.click(FEQ::NEW);
+    });
+    user.then([&] { user.type(FEQ::LDQ_TITLE, "Only a title"); });
+    user.answer(rt::Button::No);
+    user.then([&] { user.click(FEQ::SAVE); });
+    user.then([&] {
+        ASSERT_EQ(user.messages().size(), 1u);
+        EXPECT_EQ(user.messages()[0].defaultButton, rt::Button::No);
+        EXPECT_EQ(user.focused(), FEQ::LDQ_LASTNAME);
+        EXPECT_NE(PENDINGADD, 0);
+        user.type(FEQ::LDQ_LASTNAME, "Baker");
+    });
+    user.then([&] { user.click(FEQ::SAVE); });
+    run();
+    EXPECT_EQ(liveNames(), (std::vector<std::string>{"Adams/A", "Baker/Only a title"}));
+}
+
+TEST_F(EditingTest, AnEntrySavedWithoutAStudentNameIsKeptNowAndTheTeacherIsTold) {
+    start({{"Adams", "", "A"}});
+    user.then([&] { user.replace(FEQ::LDQ_LASTNAME, ""); });
+    user.answer(rt::Button::Ok);
+    user.then([&] { user.click(FEQ::SAVE); });
+    run();
+    ASSERT_EQ(user.messages().size(), 1u);
+    EXPECT_NE(user.messages()[0].text.find("no student name"), std::string::npos);
+    EXPECT_EQ(liveNames(), std::vector<std::string>{"/A"});
+}
+
+TEST_F(EditingTest, ALongNameAndTitleIsSelectedAgainAfterASave) {
+    const std::string last(20, 'M');
+    const std::string title = "The Long and Winding Road of a Title";
+    start({{"Adams", "", "A"}, {last, "", title}, {"Zane", "", "Z"}});
+    user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });
+    user.then([&] { user.replace(FEQ::LDQ_FIRSTNAME, "Al"); });
+    user.then([&] { user.click(FEQ::SAVE); });
+    user.then([&] {
+        EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), 2);
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_FIRSTNAME), "Al");
+        user.replace(FEQ::LDQ_FIRSTNAME, "Bo");  // and once more, with Undo after it
+    });
+    user.then([&] { user.click(FEQ::SAVE); });
+    user.then([&] { user.click(FEQ::UNDO); });
+    user.then([&] {
+        EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), 2);
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_FIRSTNAME), "Al");
+    });
+    run();
+}
+
+TEST_F(EditingTest, ADiskThatFillsDuringASaveLeavesTheFileAndTheEditsAsTheyWere) {
+    start({{"Adams", "Jo", "Holes"}});
+    user.then([&] { user.replace(FEQ::LDQ_TITLE, "Wonder"); });
+    user.then([&] {
+        LEDGERQUILL.failNthWrite(2);  // the append after the rewrite
+        user.click(FEQ::SAVE);
+    });
+    user.answer(rt::Button::Ok);
+    user.then([&] {
+        ASSERT_EQ(user.messages().size(), 1u);
+        EXPECT_EQ(user.messages()[0].caption, "Can't Add Saved Record");
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_TITLE), "Wonder");
+        EXPECT_EQ(LDQ.TITLE.str(), "Wonder");
+        EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"});
+        const auto all = records();
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_EQ(all[1].DELETED, 0);
+        EXPECT_EQ(all[1].TITLE.str(), "Holes");
+        LEDGERQUILL.failNthWrite(0);
+        user.click(FEQ::SAVE);  // the disk has room again
+    });
+    run();
+    EXPECT_EQ(liveNames(), std::vector<std::string>{"Adams/Wonder"});
+}
+
+TEST_F(EditingTest, TheTeachersWindowSavesTheGradeAndComments) {
+    start({{"Adams", "Jo", "Holes"}});
+    user.then([&] { user.click(FEQ::TEACHER); });
+    user.then([&] {
+        user.type(FEQ::LDQ_GRADE, "A");
+        user.type(FEQ::LDQ_COMMENTS, "Lovely");
+        user.click(FEQ::OK);
+    });
+    user.then([&] { user.click(FEQ::TEACHER); });  // twice: each save keeps the one before
+    user.then([&] {
+        user.replace(FEQ::LDQ_GRADE, "B");
+        user.click(FEQ::OK);
+    });
+    user.then([&] { user.click(FEQ::UNDO); });
+    run();
+    const auto all = records();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[2].GRADE.str(), "A");
+    EXPECT_EQ(all[2].COMMENTS.str(), "Lovely");
+    EXPECT_EQ(all[2].DELETED, 0);  // the undo brought the first save back
+    EXPECT_EQ(all[3].GRADE.str(), "B");
+    EXPECT_EQ(all[3].DELETED, 1);
+}
+
+TEST_F(EditingTest, OpeningAnotherFileDiscardsThePendingEntryAndTheUndoSteps) {
+    start({{"Adams", "", "A"}});
+    const std::string other = files_.file("other.svl");
+    makeFile({{"Baker", "", "B"}}, other);
+    user.then([&] { user.click(FEQ::NEW); });
+    user.chooseFile(other);
+    user.then([&] { user.click(FEQ::FILEOPEN); });
+    user.then([&] {
+        EXPECT_EQ(PENDINGADD, 0);
+        EXPECT_FALSE(user.isEnabled(FEQ::UNDO));
+        EXPECT_TRUE(user.isEnabled(FEQ::NEW));
+        EXPECT_EQ(rows(), std::vector<std::string>{"Baker (B)"});
+    });
+    run();
+    EXPECT_EQ(records(path).size(), 2u);  // the pending record is gone from the first file
+    EXPECT_EQ(liveNames(other), std::vector<std::string>{"Baker/B"});
+}
+
+}  // namespace

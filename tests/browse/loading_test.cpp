@@ -1,0 +1,173 @@
+// Start-up, loading and the File commands.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/browse/browse_fixture.h"
+
+namespace {
+
+using testing_support::BrowseTest;
+using testing_support::Entry;
+
+using LoadingTest = BrowseTest;
+
+TEST_F(LoadingTest, FirstRunAsksForAFileAndTheNextStartOpensItDirectly) {
+    makeFile({{"Adams", "Jo", "Holes"}});
+    user.chooseFile(path);
+    user.then([&] {
+        ASSERT_EQ(user.fileRequests().size(), 1u);
+        EXPECT_EQ(user.fileRequests()[0].title, "Open a Different File");
+        EXPECT_EQ(user.fileRequests()[0].filter, "Scrivelander|*.svl|ALL|*.*");
+        EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"});
+    });
+    run();
+    EXPECT_EQ(rt::getIni("CurrentFile", "LedgerquillFile", "", "Scrivelander.INI"), path);
+
+    initGlobals();
+    initQueues();
+    user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"}); });
+    run();
+    EXPECT_EQ(user.fileRequests().size(), 1u);
+}
+
+TEST_F(LoadingTest, AFileThatCannotBeOpenedAsksAgainUntilCancelled) {
+    remember(files_.file("missing.svl"));
+    user.chooseFile(files_.file("also-missing.svl"));
+    user.cancelFile();
+    user.then([&] { EXPECT_TRUE(rows().empty()); });
+    run();
+    EXPECT_EQ(user.fileRequests().size(), 2u);
+    EXPECT_TRUE(user.messages().empty());
+    EXPECT_EQ(rt::getIni("CurrentFile", "LedgerquillFile", "", "Scrivelander.INI"), files_.file("missing.svl"));
+}
+
+TEST_F(LoadingTest, AFileHeldByAnotherRunningCopyIsAFileThatCannotBeOpened) {
+    start({{"Adams", "Jo", "Holes"}});
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        close(release[1]);
+        LEDGERQUILLFILE = path;
+        LEDGERQUILL.open(0x22);
+        const char ok = rt::errorCode() == 0 ? 'y' : 'n';
+        (void)!write(ready[1], &ok, 1);
+        char c;
+        (void)!read(release[0], &c, 1);
+        _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    user.cancelFile();
+    user.then([&] { EXPECT_TRUE(rows().empty()); });
+    run();
+    close(release[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(user.fileRequests().size(), 1u);
+}
+
+TEST_F(LoadingTest, LoadingPurgesFlaggedAndNamelessRecordsAndKeepsTheHeader) {
+    start({
+        {"Adams", "Jo", "Holes"},
+        {"Baker", "", "Wonder", "", "", "", "", 1},  // flagged: superseded, deleted or pending
+        {"", "", "Only a title"},                   // no student name
+        {"", "Al", "First name only"},
+        {"Clark", "", "Matilda"},
+    });
+    user.then([&] {
+        EXPECT_EQ(rows(), (std::vector<std::string>{", Al (First name only)", "Adams, Jo (Holes)",
+                                                   "Clark (Matilda)"}));
+    });
+    run();
+    const auto all = records();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_TRUE(all[0].LASTNAME.blank());
+    EXPECT_EQ(static_cast<int>(all[0].CREATEDDATE), 80000);
+    EXPECT_EQ(liveNames(), (std::vector<std::string>{"Adams/Holes", "/First name only", "Clark/Matilda"}));
+}
+
+TEST_F(LoadingTest, CaptionIsTheFullTitleStringAndThePath) {
+    start({});
+    user.then([&] {
+        EXPECT_EQ(user.caption(), "'Scrivelander'" + std::string(26, ' ') + " (" + path + ")");
+    });
+    run();
+}
+
+TEST_F(LoadingTest, EveryOpenResetsListByTitle) {
+    start({{"Adams", "Jo", "Zebra"}, {"Baker", "Al", "Apple"}});
+    const std::string other = files_.file("other.svl");
+    makeFile({{"Clark", "", "Matilda"}}, other);
+    user.then([&] { user.click(FEQ::LISTBYTITLE); });
+    user.then([&] {
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Apple (Al Baker)", "Zebra (Jo Adams)"}));
+        user.chooseFile(other);
+        user.click(FEQ::FILEOPEN);
+    });
+    user.then([&] {
+        EXPECT_FALSE(user.isChecked(FEQ::LISTBYTITLE));
+        EXPECT_EQ(LISTBYTITLE, 0);
+        EXPECT_EQ(rows(), std::vector<std::string>{"Clark (Matilda)"});
+    });
+    run();
+}
+
+TEST_F(LoadingTest, NewFileReplacesAFileByOneHoldingOnlyItsHeader) {
+    start({{"Adams", "Jo", "Holes"}});
+    const std::string created = files_.file("new class");
+    user.chooseFile(created);  // the extension is added
+    user.then([&] { user.click(FEQ::FILENEW); });
+    user.then([&] {
+        EXPECT_EQ(user.fileRequests().back().title, "Create a New File");
+        EXPECT_TRUE(rows().empty());
+        EXPECT_EQ(LEDGERQUILLFILE.str(), created + ".svl");
+    });
+    run();
+    const auto all = records(created + ".svl");
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_NE(static_cast<int>(all[0].CREATEDDATE), 0);
+    EXPECT_EQ(static_cast<int>(all[0].CREATEDDATE), static_cast<int>(all[0].CHANGEDDATE));
+    EXPECT_EQ(static_cast<int>(all[0].CREATEDTIME), static_cast<int>(all[0].CHANGEDTIME));
+    EXPECT_EQ(rt::getIni("CurrentFile", "LedgerquillFile", "", "Scrivelander.INI"), created + ".svl");
+}
+
+TEST_F(LoadingTest, SaveFileAsWorksOnTheCopyFromThenOn) {
+    start({{"Adams", "Jo", "Holes"}});
+    const std::string copy = files_.file("copy.svl");
+    user.chooseFile(copy);
+    user.then([&] { user.click(FEQ::FILESAVEAS); });
+    user.then([&] {
+        EXPECT_EQ(user.fileRequests().back().title, "Save File As ...");
+        EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"});
+        EXPECT_EQ(LEDGERQUILLFILE.str(), copy);
+    });
+    run();
+    EXPECT_EQ(liveNames(copy), std::vector<std::string>{"Adams/Holes"});
+    EXPECT_EQ(rt::getIni("CurrentFile", "LedgerquillFile", "", "Scrivelander.INI"), copy);
+}
+
+TEST_F(LoadingTest, SaveFileAsToAPlaceThatCannotBeWrittenReportsAndAsksForAFile) {
+    start({{"Adams", "Jo", "Holes"}});
+    user.chooseFile(files_.file("no/such/folder/copy.svl"));
+    user.answer(rt::Button::Ok);  // "Can't Copy Scrivelander"
+    user.cancelFile();            // the Open File dialog that follows
+    user.then([&] { user.click(FEQ::FILESAVEAS); });
+    run();
+    ASSERT_EQ(user.messages().size(), 1u);
+    EXPECT_EQ(user.messages()[0].caption, "Can't Copy Scrivelander");
+    ASSERT_EQ(user.fileRequests().size(), 2u);
+    EXPECT_EQ(user.fileRequests()[1].title, "Open a Different File");
+    EXPECT_EQ(liveNames(), std::vector<std::string>{"Adams/Holes"});
+}
+
+}  // namespace
