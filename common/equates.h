@@ -84,5 +84,8 @@ enum : int {
     FINDPROMPT,
     FINDSTRING,
     IGNORECASE,
+    // The splash window's inset panel and its thin panel.
+    PANEL1,
+    PANEL2,
 };
 }  // namespace FEQ

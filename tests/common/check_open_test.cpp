@@ -83,8 +83,10 @@ private:
         driver::File file(declaration, record.data(), [path] { return path; });
         char command;
         while (::read(commands, &command, 1) == 1) {
-            if (command == 'o') file.open(driver::kReadWriteDenyWrite);
-            else file.close();
+            if (command == 'o')
+                file.open(driver::kReadWriteDenyWrite);
+            else
+                file.close();
             const auto code = static_cast<unsigned char>(rt::errorCode());
             if (::write(answers, &code, 1) != 1) break;
         }
@@ -237,7 +239,7 @@ TEST_F(CheckOpenTest, AnotherOpenModeIsUsedForEveryOpen) {
 
 TEST_F(CheckOpenTest, AFileAccessErrorBoxWithoutAButtonReturnsWithTheFileNotOpen) {
     std::filesystem::create_directory(path);  // a folder where the file should be
-    user.answer(0);  // the box went away without a button
+    user.answer(0);                           // the box went away without a button
     CHECKOPEN(LEDGERQUILL, 1);
     EXPECT_EQ(user.takeFailures().size(), 1u);  // a person always presses a button
     EXPECT_FALSE(LEDGERQUILL.isOpen());
@@ -257,7 +259,9 @@ struct Fatal {
     const char* text;  // "@" stands for the file's name
     const char* halt;
 };
-void PrintTo(const Fatal& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const Fatal& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class CheckOpenFatal : public CheckOpenTest, public ::testing::WithParamInterface<Fatal> {
 public:
@@ -288,8 +292,8 @@ TEST_P(CheckOpenFatal, ShowsItsWarningAndHalts) {
 }
 
 // Another program holds the file with the given declaration from before the nth `op`.
-std::function<void(CheckOpenTest&)> heldBefore(const char* op, int nth,
-                                               driver::FileDeclaration d = ledgerquillDeclaration()) {
+std::function<void(CheckOpenTest&)> heldBefore(
+    const char* op, int nth, driver::FileDeclaration d = ledgerquillDeclaration()) {
     return [op, nth, d](CheckOpenTest& t) {
         auto& test = static_cast<CheckOpenFatal&>(t);
         test.other = std::make_unique<OtherProgram>(test.path, d);
@@ -303,28 +307,46 @@ const Fatal kFatal[] = {
          LEDGERQUILL.create();
          heldBefore("open", 1)(t);
      },
-     1, {B::Ok}, {"open", "send Recover=10", "open"}, "File Access Error",
-     "File (@) could not be opened.  Error: File Is Already Locked (32).", "Disk Error"},
+     1,
+     {B::Ok},
+     {"open", "send Recover=10", "open"},
+     "File Access Error",
+     "File (@) could not be opened.  Error: File Is Already Locked (32).",
+     "Disk Error"},
     {"AForeignFileIsAnInvalidFile",
      [](CheckOpenTest& t) {
          std::ofstream(static_cast<CheckOpenFatal&>(t).path) << "Reading list, autumn term\n";
      },
-     1, {B::Ok}, {"open"}, "Invalid File",
+     1,
+     {B::Ok},
+     {"open"},
+     "Invalid File",
      "Error: (Invalid Record Declaration (47)) accessing @.  Press OK to end this application.",
      "Invalid File!"},
     {"KeysToRebuildAnsweredNo",
-     [](CheckOpenTest& t) { static_cast<CheckOpenFatal&>(t).makeFileWithOtherKeys(); }, 1, {B::No},
-     {"open"}, "Invalid Key", "@ key file is invalid.  Do you want to rebuild the key?",
+     [](CheckOpenTest& t) { static_cast<CheckOpenFatal&>(t).makeFileWithOtherKeys(); },
+     1,
+     {B::No},
+     {"open"},
+     "Invalid Key",
+     "@ key file is invalid.  Do you want to rebuild the key?",
      "Invalid Key!"},
     {"RebuildFails",
      [](CheckOpenTest& t) {
          static_cast<CheckOpenFatal&>(t).makeFileWithOtherKeys();
          heldBefore("build", 1, otherKeys())(t);
      },
-     1, {B::Yes, B::Ok}, {"open", "build"}, "Key Rebuild Error",
+     1,
+     {B::Yes, B::Ok},
+     {"open", "build"},
+     "Key Rebuild Error",
      "Error: (File Is Already Locked (32)) repairing key for @.  Press OK to end this application.",
      "Error Rebuilding Key!"},
-    {"MissingFileWithoutCreation", [](CheckOpenTest&) {}, 0, {B::Ok}, {"open"},
+    {"MissingFileWithoutCreation",
+     [](CheckOpenTest&) {},
+     0,
+     {B::Ok},
+     {"open"},
      "File Creation Error",
      "Error: (File Not Found (2)) creating @.  Press OK to end this application.",
      "File Creation Error!"},
@@ -334,10 +356,17 @@ const Fatal kFatal[] = {
          test.path += "/no-such-folder/class.svl";
          LEDGERQUILLFILE = test.path;
      },
-     1, {B::Ok}, {"open", "create"}, "File Creation Error",
+     1,
+     {B::Ok},
+     {"open", "create"},
+     "File Creation Error",
      "Error: (No such file or directory (2)) creating @.  Press OK to end this application.",
      "File Creation Error!"},
-    {"CreatedFileThatCannotBeOpened", heldBefore("open", 2), 1, {B::Ok}, {"open", "create", "open"},
+    {"CreatedFileThatCannotBeOpened",
+     heldBefore("open", 2),
+     1,
+     {B::Ok},
+     {"open", "create", "open"},
      "File Creation Error",
      "Error: (File Is Already Locked (32)) opening created file:@.  Press OK to end this "
      "application.",
@@ -346,8 +375,12 @@ const Fatal kFatal[] = {
      [](CheckOpenTest& t) {
          std::filesystem::create_directory(static_cast<CheckOpenFatal&>(t).path);
      },
-     1, {B::Ok}, {"open"}, "File Access Error",
-     "File (@) could not be opened.  Error: Is a directory (21).", "Disk Error"},
+     1,
+     {B::Ok},
+     {"open"},
+     "File Access Error",
+     "File (@) could not be opened.  Error: Is a directory (21).",
+     "Disk Error"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, CheckOpenFatal, ::testing::ValuesIn(kFatal),

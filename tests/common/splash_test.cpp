@@ -112,9 +112,12 @@ INSTANTIATE_TEST_SUITE_P(Buttons, SplashClick,
                                            rt::Key::MouseRight),
                          [](const auto& info) {
                              switch (info.param) {
-                                 case rt::Key::MouseLeft: return std::string("LeftClick");
-                                 case rt::Key::MouseLeft2: return std::string("DoubleClick");
-                                 default: return std::string("RightClick");
+                                 case rt::Key::MouseLeft:
+                                     return std::string("LeftClick");
+                                 case rt::Key::MouseLeft2:
+                                     return std::string("DoubleClick");
+                                 default:
+                                     return std::string("RightClick");
                              }
                          });
 

@@ -27,8 +27,10 @@ struct ErrorState {
 };
 
 void setErrorState(const ErrorState& e) {
-    if (e.code == rt::FileSystemError) rt::setFileError(e.systemCode, e.systemText);
-    else rt::setError(e.code);
+    if (e.code == rt::FileSystemError)
+        rt::setFileError(e.systemCode, e.systemText);
+    else
+        rt::setError(e.code);
 }
 
 constexpr ErrorState kNone{0};
@@ -53,8 +55,11 @@ struct Case {
     int returns = 0;   // when it returns: the result (0: the button pressed)
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
+// clang-format off
 const Case kCatalogue[] = {
     {"InvalidFile", 1, kPath, nullptr, {47}, B::Ok, "Invalid File", Icon::Exclamation, B::Ok, B::Ok,
      "Error: (Invalid Record Declaration (47)) accessing /home/teacher/class.svl.  Press OK to end "
@@ -234,6 +239,7 @@ const Case kCatalogue[] = {
      "Ditto Button or Ctrl+' to recall your changes.",
      nullptr},
 };
+// clang-format on
 
 std::int32_t raise(int id, const char* text1, const char* text2) {
     if (!text1) return STANDARDWARNING(id);

@@ -32,7 +32,9 @@ std::ostream& operator<<(std::ostream& os, const Placement& p) {
     return os << "{" << p.x << ", " << p.y << ", " << p.width << " x " << p.height << "}";
 }
 
-Placement placementOf(const rt::Window& w) { return {w.xPos(), w.yPos(), w.width(), w.height()}; }
+Placement placementOf(const rt::Window& w) {
+    return {w.xPos(), w.yPos(), w.width(), w.height()};
+}
 
 rt::WindowDeclaration declaration(Frame frame) {
     rt::WindowDeclaration d;
@@ -139,7 +141,9 @@ struct RestoreCase {
     Placement expected;
     bool maximized;
 };
-void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RestoreCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const RestoreCase kRestore[] = {
     {"NothingSaved", Frame::Resizable, "", kDesigned, false},
@@ -149,34 +153,48 @@ const RestoreCase kRestore[] = {
      "[ReadingLog]\nMaximize=Yes\nXPosit=30\nYPosit=0\nWidth=220\nHeight=120\n", kDesigned, true},
     {"Width0KeepsThePlacement", Frame::Resizable,
      "[ReadingLog]\nMaximize=No\nXPosit=30\nYPosit=40\nWidth=0\nHeight=120\n", kDesigned, false},
-    {"AFixedFrameKeepsItsDesignedSize", Frame::Thin,
+    {"AFixedFrameKeepsItsDesignedSize",
+     Frame::Thin,
      "[ReadingLog]\nMaximize=No\nXPosit=30\nYPosit=40\nWidth=500\nHeight=400\n",
-     {30, 40, 200, 100}, false},
-    {"AFixedFrameDoesNotReadItsSize", Frame::Thin,
-     "[ReadingLog]\nMaximize=No\nXPosit=30\nYPosit=40\n", {30, 40, 200, 100}, false},
-    {"NegativePositionsAreSaved", Frame::Resizable,
+     {30, 40, 200, 100},
+     false},
+    {"AFixedFrameDoesNotReadItsSize",
+     Frame::Thin,
+     "[ReadingLog]\nMaximize=No\nXPosit=30\nYPosit=40\n",
+     {30, 40, 200, 100},
+     false},
+    {"NegativePositionsAreSaved",
+     Frame::Resizable,
      "[ReadingLog]\nMaximize=No\nXPosit=-15\nYPosit=-5\nWidth=220\nHeight=120\n",
-     {-15, -5, 220, 120}, false},
+     {-15, -5, 220, 120},
+     false},
     // Values that are not numbers read as the language converts text: leading blanks and a sign,
     // then the digits up to the first other character; none gives 0.
     {"GarbageXPositIsNotSaved", Frame::Resizable,
      "[ReadingLog]\nMaximize=Yes\nXPosit=left\nYPosit=40\nWidth=220\nHeight=120\n", kDesigned,
      false},
-    {"GarbageNumbersReadTheirLeadingDigits", Frame::Resizable,
+    {"GarbageNumbersReadTheirLeadingDigits",
+     Frame::Resizable,
      "[ReadingLog]\nMaximize=No\nXPosit=35px\nYPosit=  45\nWidth=+230.9\nHeight=125 high\n",
-     {35, 45, 230, 125}, false},
-    {"GarbageHeightIsNotSaved", Frame::Resizable,
-     "[ReadingLog]\nMaximize=No\nXPosit=30\nYPosit=40\nWidth=220\nHeight=tall\n", kDesigned,
+     {35, 45, 230, 125},
      false},
-    {"MaximizeIsYesExactly", Frame::Resizable,
+    {"GarbageHeightIsNotSaved", Frame::Resizable,
+     "[ReadingLog]\nMaximize=No\nXPosit=30\nYPosit=40\nWidth=220\nHeight=tall\n", kDesigned, false},
+    {"MaximizeIsYesExactly",
+     Frame::Resizable,
      "[ReadingLog]\nMaximize=yes\nXPosit=30\nYPosit=40\nWidth=220\nHeight=120\n",
-     {30, 40, 220, 120}, false},
-    {"MaximizeWithTrailingBlanksIsYes", Frame::Resizable,
+     {30, 40, 220, 120},
+     false},
+    {"MaximizeWithTrailingBlanksIsYes",
+     Frame::Resizable,
      "[ReadingLog]\nMaximize=Yes   \nXPosit=30\nYPosit=40\nWidth=220\nHeight=120\n",
-     {30, 40, 220, 120}, true},
-    {"MaximizeBeyondTwentyCharactersIsCut", Frame::Resizable,
+     {30, 40, 220, 120},
+     true},
+    {"MaximizeBeyondTwentyCharactersIsCut",
+     Frame::Resizable,
      "[ReadingLog]\nMaximize=Yes                 !\nXPosit=30\nYPosit=40\nWidth=220\nHeight=120\n",
-     {30, 40, 220, 120}, true},
+     {30, 40, 220, 120},
+     true},
 };
 
 class Restore : public WindowPlacementTest, public ::testing::WithParamInterface<RestoreCase> {};
@@ -197,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(Files, Restore, ::testing::ValuesIn(kRestore),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowPlacementTest, NumbersBeyond32BitsGoToTheNearestEndWithoutWrappingAround) {
-    writeFile("[ReadingLog]\nMaximize=No\nXPosit=99999999999999999999\nYPosit=-99999999999999999999\n");
+    writeFile(
+        "[ReadingLog]\nMaximize=No\nXPosit=99999999999999999999\nYPosit=-99999999999999999999\n");
     rt::Window w(declaration(Frame::Thin));
     w.open();
     INIRESTOREWINDOW(kSection, kFile);

@@ -1,0 +1,26 @@
+#pragma once
+// Opening a data file for a procedure that is about to read it.
+//
+// CHECKOPEN deals with the ordinary reasons an open fails: a file locked by another program is
+// tried once more after asking the driver to recover it; a missing file is created empty (when
+// OVERRIDECREATE is 1); a file whose keys must be rebuilt is rebuilt when the user agrees. What it
+// cannot repair ends the program through a standard warning. It returns with the file open in
+// OPENMODE (the caller's OVERRIDEOPENMODE, else read/write denying other writers), except when the
+// "File Access Error" box returns no button at all: then it returns with the file not open and
+// the caller's next file operation reports its own error.
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace driver {
+class File;
+}
+
+void CHECKOPEN(driver::File& file, std::uint8_t OVERRIDECREATE);
+void CHECKOPEN(driver::File& file, std::uint8_t OVERRIDECREATE, std::uint8_t OVERRIDEOPENMODE);
+
+// For tests: called just before each operation CHECKOPEN does on the file ("open", "create",
+// "build", or "send " and the option string), so a test can change what another process holds
+// between two of them. An empty function (the default) turns it off.
+void setCheckOpenObserver(std::function<void(std::string_view operation)> observer);
