@@ -40,6 +40,7 @@ int qtKey(int keyCode) {
         case Key::Enter: return Qt::Key_Return;
         case Key::Insert: return Qt::Key_Insert;
         case Key::Delete: return Qt::Key_Delete;
+        case Key::Escape: return Qt::Key_Escape;
         default: return 0;
     }
 }

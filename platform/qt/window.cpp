@@ -308,6 +308,11 @@ void Window::Impl::buildControl(int feq) {
                 tb->setIconSize(QSize(16, 16));
                 tb->setCheckable(true);
                 tb->setAutoRaise(false);
+                // The chosen picture must stand out from the other pictures of its group.
+                tb->setStyleSheet(QStringLiteral(
+                    "QToolButton { border: 1px solid #9aa7b8; border-radius: 2px; background: #f4f4f4; }"
+                    "QToolButton:checked { border: 1px solid #1f5fa8; background: #a9cdf5; }"
+                    "QToolButton:hover { border-color: #1f5fa8; }"));
                 b = tb;
             } else {
                 b = new QRadioButton(qt::toQString(c.text), canvas);

@@ -90,6 +90,21 @@ bool Window::Impl::filter(QObject* object, QEvent* event) {
             break;
         }
         case QEvent::KeyPress: {
+            // Escape is a close request in a dialog.
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && declaration.modal) {
+                enqueue(Event::CloseWindow, 0);
+                return true;
+            }
+            // Enter that no control took presses the window's default button.
+            if ((object == canvas || object == top) && keyCodeOf(static_cast<QKeyEvent*>(event)) == Key::Enter) {
+                for (const auto& [other, state] : controls) {
+                    if (state.decl.defaultButton && !state.decl.disabled) {
+                        enqueue(Event::Accepted, other);
+                        return true;
+                    }
+                }
+                break;
+            }
             const int feq = feqOf(object);
             const qt::ControlState* c = find(feq);
             if (c && c->decl.kind == ControlKind::List) {

@@ -69,6 +69,7 @@ constexpr int MouseLeft = 1;
 constexpr int MouseRight = 2;
 constexpr int MouseLeft2 = 5;  // double click
 constexpr int Enter = 13;
+constexpr int Escape = 27;
 constexpr int Insert = 45;
 constexpr int Delete = 46;
 }  // namespace Key

@@ -283,3 +283,22 @@ TEST_F(WindowTest, AScriptThatEndsClosesTheWindowInsteadOfHanging) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, EnterInAFieldPressesTheDefaultButtonAndEscapeClosesADialog) {
+    rt::WindowDeclaration d = declaration();
+    d.controls.push_back(control(ControlKind::Button, OTHER, "OK").at(150, 5, 40, 14).isDefault());
+    user.then([&] {
+        user.type(NAME, "Adams");
+        user.press(NAME, rt::Key::Enter);
+    });
+    user.then([&] { user.press(NAME, rt::Key::Escape); });
+    const auto seen = run(d);
+    const std::vector<Seen> expected = {
+        {Event::Accepted, NAME}, {Event::Accepted, OTHER}, {Event::CloseWindow, 0}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(name.str(), "Adams");
+}
+
+}  // namespace
