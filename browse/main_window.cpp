@@ -4,6 +4,7 @@
 #include "browse/main_window_impl.h"
 #include "common/equates.h"
 #include "common/small_windows.h"
+#include "common/splash.h"
 #include "data/ledgerquill.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/ini.h"
@@ -27,6 +28,7 @@ void MainWindow::startUp() {
     CURRENTTAB = static_cast<std::int16_t>(FEQ::ALL);
     LEDGERQUILLFILE = rt::getIni("CurrentFile", "LedgerquillFile", "", "Scrivelander.INI");
     OPENLEDGERQUILL();
+    BOOKSPLASH();
 }
 
 void MainWindow::handleEvent() {

@@ -35,6 +35,12 @@ protected:
         initGlobals();
         initQueues();
         path = files_.file("class.svl");
+        closeSplash();
+    }
+
+    // The splash greets every start; a click closes it.
+    void closeSplash() {
+        user.then([&] { user.mouse(rt::Key::MouseLeft); });
     }
 
     // Writes a data file: the header record, then the entries in order, keys built as a save

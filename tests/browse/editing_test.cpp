@@ -36,6 +36,7 @@ TEST_F(EditingTest, EverySaveAppendsARecordAndFlagsThePreviousVersionUntilTheNex
     run();
     initGlobals();
     initQueues();
+    closeSplash();
     run();
     EXPECT_EQ(records().size(), 2u);
 }

@@ -28,6 +28,7 @@ TEST_F(LoadingTest, FirstRunAsksForAFileAndTheNextStartOpensItDirectly) {
 
     initGlobals();
     initQueues();
+    closeSplash();
     user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"}); });
     run();
     EXPECT_EQ(user.fileRequests().size(), 1u);
