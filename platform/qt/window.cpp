@@ -335,6 +335,15 @@ void Window::Impl::buildControl(int feq) {
                 auto* pb = new QPushButton(qt::toQString(c.text), canvas);
                 pb->setDefault(c.defaultButton);
                 pb->setAutoDefault(c.defaultButton);
+                // A button of no declared size fits its caption, as dialog buttons do: at least
+                // 30 by 14 units.
+                if (c.width == 0 || c.height == 0) {
+                    const int textWidth = pb->fontMetrics().horizontalAdvance(pb->text().remove(QLatin1Char('&')));
+                    const int w = std::max(qRound(30 * unitX), textWidth + qRound(10 * unitX));
+                    const int h = qRound(14 * unitY);
+                    s.decl.width = c.width > 0 ? c.width : qRound(w / unitX);
+                    s.decl.height = c.height > 0 ? c.height : qRound(h / unitY);
+                }
                 b = pb;
             }
             QObject::connect(b, &QAbstractButton::clicked, top,
@@ -371,7 +380,7 @@ void Window::Impl::buildControl(int feq) {
         }
         case ControlKind::Panel: {
             auto* frame = new QFrame(canvas);
-            frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+            frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             w = frame;
             break;
         }
