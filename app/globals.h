@@ -7,10 +7,10 @@
 
 #include "platform/runtime/text.h"
 
-extern rt::Text<40> TITLESTRING;   // first part of the main window's caption
-extern std::uint8_t LISTBYTITLE;   // 1 while "List by Title" is ticked
-extern std::int16_t SHEET;         // value of the main window's sheet (not read)
-extern std::int16_t CURRENTTAB;    // the selected tab
+extern rt::Text<40> TITLESTRING;  // first part of the main window's caption
+extern std::uint8_t LISTBYTITLE;  // 1 while "List by Title" is ticked
+extern std::int16_t SHEET;        // value of the main window's sheet (not read)
+extern std::int16_t CURRENTTAB;   // the selected tab
 // Text of the selected tab: "ALL", a chapter or the find tab's text. Holds a chapter's full 24
 // characters, so two chapters that begin alike stay apart.
 extern rt::Text<24> CURRENTTEXT;
@@ -20,10 +20,10 @@ extern std::int32_t CURRENTPOINTER;  // record position of the displayed entry
 extern rt::Text<50> CURRENTSORTKEY;
 extern std::uint8_t CURRENTKEYTYPE;  // 1 name key, 2 title key
 extern rt::Text<50> NEWSORTKEY;
-extern std::int32_t LETTER;          // letter bar, 1 (A) to 26 (Z)
-extern std::int32_t PENDINGADD;      // record position of an entry added but not yet saved
-extern std::int16_t PENDINGFIND;     // the find tab, 0 if none
-extern std::uint8_t RECORDCHANGED;   // 1 once a field of the displayed entry was entered
+extern std::int32_t LETTER;         // letter bar, 1 (A) to 26 (Z)
+extern std::int32_t PENDINGADD;     // record position of an entry added but not yet saved
+extern std::int16_t PENDINGFIND;    // the find tab, 0 if none
+extern std::uint8_t RECORDCHANGED;  // 1 once a field of the displayed entry was entered
 extern rt::Text<20> FINDSTRING;
 extern std::uint8_t IGNORECASE;
 extern std::int32_t I;  // loop counters shared by the main window's steps

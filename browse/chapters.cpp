@@ -31,7 +31,8 @@ void MainWindow::INSERTCHAPTER() {
     if (CHAPTERQUEUE.records() == before) return;
     // One more tab after the last chapter tab (before the find tab); the texts then shift to
     // follow the list's order.
-    WINDOW.create(0, rt::ControlKind::Tab, FEQ::SHEET, static_cast<int>(CHAPTERQUEUE.records()) + 1);
+    WINDOW.create(0, rt::ControlKind::Tab, FEQ::SHEET,
+                  static_cast<int>(CHAPTERQUEUE.records()) + 1);
     RENAMECATEGORIES();
 }
 
@@ -56,7 +57,8 @@ void MainWindow::DELETECHAPTER() {
 
 void MainWindow::RENAMECATEGORIES() {
     const std::size_t rows = CHAPTERQUEUE.records();
-    for (std::size_t i = 1; i <= rows; ++i) WINDOW.setText(chapterTab(i), CHAPTERQUEUE.row(i).CHAPTER.str());
+    for (std::size_t i = 1; i <= rows; ++i)
+        WINDOW.setText(chapterTab(i), CHAPTERQUEUE.row(i).CHAPTER.str());
 }
 
 void MainWindow::destroyChapterTabs() {

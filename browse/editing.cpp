@@ -21,7 +21,10 @@ namespace {
 // The transaction of one step: rolled back unless committed.
 class Transaction {
 public:
-    Transaction() { LEDGERQUILL.begin(); ok_ = rt::errorCode() == 0; }
+    Transaction() {
+        LEDGERQUILL.begin();
+        ok_ = rt::errorCode() == 0;
+    }
     ~Transaction() {
         if (ok_ && !done_) LEDGERQUILL.rollback();
     }
@@ -111,7 +114,8 @@ void MainWindow::deleteEntry() {
     LDQ.DELETED = 1;
     LEDGERQUILL.put();
     enableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
-    if (WINDOW.choice(FEQ::BOOKLIST) == 0) WINDOW.select(FEQ::BOOKLIST, static_cast<int>(ACT.QUEUE->records()));
+    if (WINDOW.choice(FEQ::BOOKLIST) == 0)
+        WINDOW.select(FEQ::BOOKLIST, static_cast<int>(ACT.QUEUE->records()));
     DISPLAYSELECTION();
     WINDOW.select(FEQ::BOOKLIST);
 }
@@ -212,9 +216,10 @@ MainWindow::Saved MainWindow::SAVERECORD() {
     enableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
     SELECTCURRENTENTRY();
     if (LDQ.LASTNAME.blank() && LDQ.FIRSTNAME.blank()) {
-        rt::message("This entry has no student name. It is saved, but it will be removed the next "
-                    "time the file is opened.|Type a last or first name to keep it.",
-                    "Save Book", rt::Icon::Information);
+        rt::message(
+            "This entry has no student name. It is saved, but it will be removed the next "
+            "time the file is opened.|Type a last or first name to keep it.",
+            "Save Book", rt::Icon::Information);
     }
     return Saved::Yes;
 }

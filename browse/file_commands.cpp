@@ -92,7 +92,8 @@ void MainWindow::fileNew() {
 }
 
 void MainWindow::fileOpen() {
-    if (!rt::fileDialog("Open a Different File", LEDGERQUILLFILE, kFilter, rt::FileMode::Open)) return;
+    if (!rt::fileDialog("Open a Different File", LEDGERQUILLFILE, kFilter, rt::FileMode::Open))
+        return;
     settleBeforeAnotherFile();
     LEDGERQUILL.close();
     enableNewAndCopy();

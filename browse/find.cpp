@@ -14,8 +14,8 @@
 namespace {
 
 rt::WindowDeclaration findDeclaration() {
-    using rt::ControlKind;
     using rt::control;
+    using rt::ControlKind;
     rt::WindowDeclaration w;
     w.caption = "Find Matching Book Entries";
     w.width = 202;
@@ -23,8 +23,13 @@ rt::WindowDeclaration findDeclaration() {
     w.icon = "rozev.bmp";
     w.controls = {
         control(ControlKind::Prompt, FEQ::FINDPROMPT, "&Find what:").at(7, 14),
-        control(ControlKind::Entry, FEQ::FINDSTRING).at(47, 12, 129, 12).pic("s20").use(rt::bind(FINDSTRING)),
-        control(ControlKind::Check, FEQ::IGNORECASE, "&Ignore Upper/Lower Case").at(47, 33).use(rt::bind(IGNORECASE)),
+        control(ControlKind::Entry, FEQ::FINDSTRING)
+            .at(47, 12, 129, 12)
+            .pic("s20")
+            .use(rt::bind(FINDSTRING)),
+        control(ControlKind::Check, FEQ::IGNORECASE, "&Ignore Upper/Lower Case")
+            .at(47, 33)
+            .use(rt::bind(IGNORECASE)),
         control(ControlKind::Button, FEQ::OK, "&OK").at(47, 51, 40, 14).isDefault(),
         control(ControlKind::Button, FEQ::CANCEL, "&Cancel").at(119, 51, 40, 14),
     };
@@ -102,7 +107,8 @@ void MainWindow::find() {
 
     // One find tab at most, always last.
     if (PENDINGFIND != 0) WINDOW.destroy(PENDINGFIND);
-    const int tab = WINDOW.create(0, rt::ControlKind::Tab, FEQ::SHEET, static_cast<int>(CHAPTERQUEUE.records()) + 2);
+    const int tab = WINDOW.create(0, rt::ControlKind::Tab, FEQ::SHEET,
+                                  static_cast<int>(CHAPTERQUEUE.records()) + 2);
     WINDOW.setText(tab, tabText.str());
     disableBoth(FEQ::SAVE, FEQ::BOOKSAVE);
     disableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
@@ -137,7 +143,8 @@ void MainWindow::markFindText() {
     }
 }
 
-// The user picked another tab: the find tab goes, and Undo comes back if there is something to undo.
+// The user picked another tab: the find tab goes, and Undo comes back if there is something to
+// undo.
 void MainWindow::removeFindTab() {
     if (PENDINGFIND == 0) return;
     WINDOW.destroy(PENDINGFIND);

@@ -34,9 +34,12 @@ void MainWindow::startUp() {
 void MainWindow::handleEvent() {
     const int field = WINDOW.field();
     switch (WINDOW.event()) {
-        case rt::Event::Accepted: return accepted(field);
-        case rt::Event::Selected: return selected(field);
-        case rt::Event::AlertKey: return alertKey(field);
+        case rt::Event::Accepted:
+            return accepted(field);
+        case rt::Event::Selected:
+            return selected(field);
+        case rt::Event::AlertKey:
+            return alertKey(field);
         case rt::Event::NewSelection:
             if (field == FEQ::SHEET) {
                 removeFindTab();
@@ -46,7 +49,8 @@ void MainWindow::handleEvent() {
                 moveToRow();
             }
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -57,26 +61,40 @@ void MainWindow::accepted(int field) {
             TEACHERWIN();
             SAVERECORD();
             return;
-        case FEQ::LISTBYTITLE: return listByTitleReload();
-        case FEQ::LETTER: return letterJump();
-        case FEQ::FILENEW: return fileNew();
-        case FEQ::FILEOPEN: return fileOpen();
-        case FEQ::FILESAVEAS: return fileSaveAs();
-        case FEQ::FILEEXIT: return WINDOW.post(rt::Event::CloseWindow);
+        case FEQ::LISTBYTITLE:
+            return listByTitleReload();
+        case FEQ::LETTER:
+            return letterJump();
+        case FEQ::FILENEW:
+            return fileNew();
+        case FEQ::FILEOPEN:
+            return fileOpen();
+        case FEQ::FILESAVEAS:
+            return fileSaveAs();
+        case FEQ::FILEEXIT:
+            return WINDOW.post(rt::Event::CloseWindow);
         case FEQ::BOOKNEW:
-        case FEQ::NEW: return newEntry(false);
+        case FEQ::NEW:
+            return newEntry(false);
         case FEQ::BOOKDUPLICATE:
-        case FEQ::DUPLICATE: return newEntry(true);
+        case FEQ::DUPLICATE:
+            return newEntry(true);
         case FEQ::BOOKDELETE:
-        case FEQ::DELETE: return deleteEntry();
+        case FEQ::DELETE:
+            return deleteEntry();
         case FEQ::BOOKSAVE:
-        case FEQ::SAVE: return saveEntry();
+        case FEQ::SAVE:
+            return saveEntry();
         case FEQ::BOOKUNDO:
-        case FEQ::UNDO: return undo();
+        case FEQ::UNDO:
+            return undo();
         case FEQ::BOOKFIND:
-        case FEQ::FIND: return find();
-        case FEQ::HELPABOUT: return ABOUTLEDGERQUILL();
-        default: return;
+        case FEQ::FIND:
+            return find();
+        case FEQ::HELPABOUT:
+            return ABOUTLEDGERQUILL();
+        default:
+            return;
     }
 }
 
@@ -104,11 +122,15 @@ void MainWindow::selected(int field) {
 void MainWindow::alertKey(int field) {
     if (field != FEQ::BOOKLIST) return;
     switch (WINDOW.keyCode()) {
-        case rt::Key::Insert: return WINDOW.post(rt::Event::Accepted, FEQ::BOOKNEW);
-        case rt::Key::Delete: return WINDOW.post(rt::Event::Accepted, FEQ::BOOKDELETE);
+        case rt::Key::Insert:
+            return WINDOW.post(rt::Event::Accepted, FEQ::BOOKNEW);
+        case rt::Key::Delete:
+            return WINDOW.post(rt::Event::Accepted, FEQ::BOOKDELETE);
         case rt::Key::Enter:
-        case rt::Key::MouseLeft2: return WINDOW.select(FEQ::LDQ_REPORT);
-        default: return;
+        case rt::Key::MouseLeft2:
+            return WINDOW.select(FEQ::LDQ_REPORT);
+        default:
+            return;
     }
 }
 

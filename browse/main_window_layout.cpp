@@ -9,10 +9,12 @@
 
 namespace {
 
-using rt::ControlKind;
 using rt::control;
+using rt::ControlKind;
 
-rt::ControlDeclaration menu(int feq, const char* text) { return control(ControlKind::Menu, feq, text); }
+rt::ControlDeclaration menu(int feq, const char* text) {
+    return control(ControlKind::Menu, feq, text);
+}
 
 rt::ControlDeclaration item(int feq, const char* text, int menuFeq) {
     return control(ControlKind::Item, feq, text).in(menuFeq);
@@ -23,8 +25,8 @@ rt::ControlDeclaration separator(int feq, int menuFeq) {
 }
 
 // A toolbar button: icon, caption in the 6-point font, tip.
-rt::ControlDeclaration tool(int feq, const char* text, const char* icon, const char* tip, int x, int y,
-                            int width) {
+rt::ControlDeclaration tool(int feq, const char* text, const char* icon, const char* tip, int x,
+                            int y, int width) {
     return control(ControlKind::Button, feq, text)
         .at(x, y, width, 37)
         .withIcon(icon)
@@ -80,7 +82,8 @@ rt::WindowDeclaration mainWindowDeclaration() {
         control(ControlKind::Option, FEQ::LETTER).use(rt::bind(LETTER)),
     };
     for (int n = 1; n <= 26; ++n) {
-        const std::string icon = n == 1 ? "LA.ICO" : std::string(1, static_cast<char>('A' + n - 1)) + ".ICO";
+        const std::string icon =
+            n == 1 ? "LA.ICO" : std::string(1, static_cast<char>('A' + n - 1)) + ".ICO";
         w.controls.push_back(control(ControlKind::Radio, FEQ::A + n - 1)
                                  .in(FEQ::LETTER)
                                  .val(n)
@@ -106,22 +109,45 @@ rt::WindowDeclaration mainWindowDeclaration() {
             .alert(rt::Key::MouseLeft2),
         control(ControlKind::Panel, FEQ::PANEL).at(199, 62, 213, 73),
         prompt(FEQ::BEGIN, "&Last Name:", 203, 69),
-        control(ControlKind::Entry, FEQ::LDQ_LASTNAME).at(244, 67, 75, 12).pic("s20").use(rt::bind(LDQ.LASTNAME)),
+        control(ControlKind::Entry, FEQ::LDQ_LASTNAME)
+            .at(244, 67, 75, 12)
+            .pic("s20")
+            .use(rt::bind(LDQ.LASTNAME)),
         prompt(FEQ::FIRSTPROMPT, "&First:", 326, 69),
-        control(ControlKind::Entry, FEQ::LDQ_FIRSTNAME).at(351, 67, 55, 12).pic("s20").use(rt::bind(LDQ.FIRSTNAME)),
+        control(ControlKind::Entry, FEQ::LDQ_FIRSTNAME)
+            .at(351, 67, 55, 12)
+            .pic("s20")
+            .use(rt::bind(LDQ.FIRSTNAME)),
         prompt(FEQ::AUTHORPROMPT, "&Author:", 203, 86),
-        control(ControlKind::Entry, FEQ::LDQ_AUTHOR).at(244, 84, 75, 12).pic("s20").use(rt::bind(LDQ.AUTHOR)),
+        control(ControlKind::Entry, FEQ::LDQ_AUTHOR)
+            .at(244, 84, 75, 12)
+            .pic("s20")
+            .use(rt::bind(LDQ.AUTHOR)),
         prompt(FEQ::DATEPROMPT, "&Date:", 326, 86),
-        control(ControlKind::Entry, FEQ::LDQ_DATE).at(351, 84, 55, 12).pic("d1").use(rt::bind(LDQ.DATE)),
+        control(ControlKind::Entry, FEQ::LDQ_DATE)
+            .at(351, 84, 55, 12)
+            .pic("d1")
+            .use(rt::bind(LDQ.DATE)),
         prompt(FEQ::CHAPTERPROMPT, "Chapter:", 203, 102),
-        control(ControlKind::Combo, FEQ::LDQ_CHAPTER).at(244, 100, 75, 12).pic("s20").use(rt::bind(LDQ.CHAPTER)),
+        control(ControlKind::Combo, FEQ::LDQ_CHAPTER)
+            .at(244, 100, 75, 12)
+            .pic("s20")
+            .use(rt::bind(LDQ.CHAPTER)),
         prompt(FEQ::TITLEPROMPT, "&Title:", 203, 119),
-        control(ControlKind::Entry, FEQ::LDQ_TITLE).at(244, 116, 140, 12).pic("s45").use(rt::bind(LDQ.TITLE)),
-        control(ControlKind::Check, FEQ::LISTBYTITLE, "&List by Title").at(349, 150).use(rt::bind(LISTBYTITLE)),
+        control(ControlKind::Entry, FEQ::LDQ_TITLE)
+            .at(244, 116, 140, 12)
+            .pic("s45")
+            .use(rt::bind(LDQ.TITLE)),
+        control(ControlKind::Check, FEQ::LISTBYTITLE, "&List by Title")
+            .at(349, 150)
+            .use(rt::bind(LISTBYTITLE)),
         control(ControlKind::String, FEQ::REPORTLABEL, "Report")
             .at(9, 136)
             .withFont({"MS Sans Serif", 12, true, true, 0xFF0000}),
-        control(ControlKind::TextBox, FEQ::LDQ_REPORT).at(9, 150, 330, 72).withFont(bold).use(rt::bind(LDQ.REPORT)),
+        control(ControlKind::TextBox, FEQ::LDQ_REPORT)
+            .at(9, 150, 330, 72)
+            .withFont(bold)
+            .use(rt::bind(LDQ.REPORT)),
     };
     w.controls.insert(w.controls.end(), rest.begin(), rest.end());
     return w;

@@ -70,8 +70,10 @@ void MainWindow::moveToRow() {
     ACT.QUEUE->get(static_cast<std::size_t>(WINDOW.choice(FEQ::BOOKLIST)));
     NEWSORTKEY = *ACT.SORTKEY;
     if (PENDINGADD != 0) {
-        if (!LDQ.LASTNAME.blank() || !LDQ.TITLE.blank()) PENDINGADD = 0;
-        else DELETEPENDINGADD();
+        if (!LDQ.LASTNAME.blank() || !LDQ.TITLE.blank())
+            PENDINGADD = 0;
+        else
+            DELETEPENDINGADD();
     }
     if (RECORDCHANGED == 1 && SAVERECORD() == Saved::Refused) {
         // The file refused the save: stay on the edited entry rather than lose it.

@@ -33,12 +33,16 @@ void MainWindow::INSERTQUEUE() {
     ALL.POINTER = LEDGERQUILL.position();
     ALL.NAMEKEY = LDQ.NAMEKEY;
     ALL.TITLEKEY = LDQ.TITLEKEY;
-    if (LISTBYTITLE == 1) ALLQUEUE.add(&AllRow::TITLEKEY);
-    else ALLQUEUE.add(&AllRow::NAMEKEY);
+    if (LISTBYTITLE == 1)
+        ALLQUEUE.add(&AllRow::TITLEKEY);
+    else
+        ALLQUEUE.add(&AllRow::NAMEKEY);
 }
 
 // Removes the rows of the record last read or written, then refreshes a chapter or find view.
-void MainWindow::DELETEQUEUE() { deleteRowsOf(LEDGERQUILL.position(), true); }
+void MainWindow::DELETEQUEUE() {
+    deleteRowsOf(LEDGERQUILL.position(), true);
+}
 
 void MainWindow::deleteRowsOf(std::int32_t position, bool refreshView) {
     // An empty queue is read all the same; the failed read is reported.
@@ -94,7 +98,7 @@ void MainWindow::bindAllView() {
 }
 
 void MainWindow::bindTabView(bool findView) {
-    rt::Text<50> TabRow::*column = findView ? &TabRow::SORTKEY
+    rt::Text<50> TabRow::*column = findView           ? &TabRow::SORTKEY
                                    : LISTBYTITLE == 1 ? &TabRow::TITLEKEY
                                                       : &TabRow::NAMEKEY;
     ACT.QUEUE = &TABQUEUE;

@@ -10,8 +10,8 @@
 
 namespace {
 
-using rt::ControlKind;
 using rt::control;
+using rt::ControlKind;
 
 constexpr std::uint32_t kRed = 0xFF0000;
 
@@ -23,15 +23,27 @@ rt::WindowDeclaration aboutDeclaration() {
     w.icon = "rozev.bmp";
     const rt::Font bold{"", 0, true};
     w.controls = {
-        control(ControlKind::String, FEQ::STRING12, "Scrivelander V1.0").at(14, 9).withFont({"", 12, true}),
-        control(ControlKind::String, FEQ::MAKERLINE, "Rozev Software, 2026").at(14, 23).withFont(bold),
+        control(ControlKind::String, FEQ::STRING12, "Scrivelander V1.0")
+            .at(14, 9)
+            .withFont({"", 12, true}),
+        control(ControlKind::String, FEQ::MAKERLINE, "Rozev Software, 2026")
+            .at(14, 23)
+            .withFont(bold),
         control(ControlKind::String, FEQ::STRING14, "Written by:").at(14, 36),
-        control(ControlKind::String, FEQ::STRING13, "The Rozev Software team").at(14, 47).withFont(bold),
+        control(ControlKind::String, FEQ::STRING13, "The Rozev Software team")
+            .at(14, 47)
+            .withFont(bold),
         control(ControlKind::Panel, FEQ::LOGOPANEL).at(5, 71, 209, 75),
         control(ControlKind::Image, FEQ::LOGO, "crest3.bmp").at(17, 78),
-        control(ControlKind::String, FEQ::ADDRESS1, "Rozev Software").at(97, 84).withFont({"MS Sans Serif", 8, true}),
-        control(ControlKind::String, FEQ::ADDRESS2, "12 Inkwell Lane").at(97, 98).withFont({"MS Sans Serif", 8, true}),
-        control(ControlKind::String, FEQ::ADDRESS3, "Quillby, Oregon 97000").at(97, 112).withFont({"MS Sans Serif", 8, true}),
+        control(ControlKind::String, FEQ::ADDRESS1, "Rozev Software")
+            .at(97, 84)
+            .withFont({"MS Sans Serif", 8, true}),
+        control(ControlKind::String, FEQ::ADDRESS2, "12 Inkwell Lane")
+            .at(97, 98)
+            .withFont({"MS Sans Serif", 8, true}),
+        control(ControlKind::String, FEQ::ADDRESS3, "Quillby, Oregon 97000")
+            .at(97, 112)
+            .withFont({"MS Sans Serif", 8, true}),
         control(ControlKind::Button, FEQ::OK, "OK").at(140, 43).isDefault(),
     };
     return w;
@@ -44,10 +56,20 @@ rt::WindowDeclaration teacherDeclaration() {
     w.height = 150;
     w.icon = "rozev.bmp";
     w.controls = {
-        control(ControlKind::Prompt, FEQ::GRADEPROMPT, "Grade:").at(10, 10, 0, 12).withFont({"MS Sans Serif", 12, true}),
-        control(ControlKind::Entry, FEQ::LDQ_GRADE).at(55, 10, 20, 12).pic("s2").use(rt::bind(LDQ.GRADE)),
-        control(ControlKind::String, FEQ::COMMENTSLABEL, "Comments").at(82, 26).withFont({"MS Sans Serif", 14, true, false, kRed}),
-        control(ControlKind::TextBox, FEQ::LDQ_COMMENTS).at(10, 40, 200, 100).withFont({"MS Sans Serif", 8, true}).use(rt::bind(LDQ.COMMENTS)),
+        control(ControlKind::Prompt, FEQ::GRADEPROMPT, "Grade:")
+            .at(10, 10, 0, 12)
+            .withFont({"MS Sans Serif", 12, true}),
+        control(ControlKind::Entry, FEQ::LDQ_GRADE)
+            .at(55, 10, 20, 12)
+            .pic("s2")
+            .use(rt::bind(LDQ.GRADE)),
+        control(ControlKind::String, FEQ::COMMENTSLABEL, "Comments")
+            .at(82, 26)
+            .withFont({"MS Sans Serif", 14, true, false, kRed}),
+        control(ControlKind::TextBox, FEQ::LDQ_COMMENTS)
+            .at(10, 40, 200, 100)
+            .withFont({"MS Sans Serif", 8, true})
+            .use(rt::bind(LDQ.COMMENTS)),
         control(ControlKind::Button, FEQ::OK, "OK").at(177, 10).isDefault(),
     };
     return w;
@@ -66,9 +88,13 @@ void runUntilOk(rt::WindowDeclaration declaration) {
 
 }  // namespace
 
-void ABOUTLEDGERQUILL() { runUntilOk(aboutDeclaration()); }
+void ABOUTLEDGERQUILL() {
+    runUntilOk(aboutDeclaration());
+}
 
-void TEACHERWIN() { runUntilOk(teacherDeclaration()); }
+void TEACHERWIN() {
+    runUntilOk(teacherDeclaration());
+}
 
 void CHECKERROR(std::string_view caption) {
     if (rt::errorCode() == 0) return;

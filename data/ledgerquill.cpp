@@ -3,7 +3,6 @@
 #include <cstring>
 #include <type_traits>
 
-
 LDQRecord LDQ;
 CHGRecord CHG;
 rt::Text<100> LEDGERQUILLFILE;
@@ -65,7 +64,9 @@ const driver::FileDeclaration& ledgerquillDeclaration() {
              {{Kind::Int32, offsetof(LDQRecord, CREATEDDATE), 4},
               {Kind::Int32, offsetof(LDQRecord, CREATEDTIME), 4},
               {Kind::Byte, offsetof(LDQRecord, DELETED), 1}},
-             true, false, false},
+             true,
+             false,
+             false},
             {LDQ_DELETEKEY, {{Kind::Byte, offsetof(LDQRecord, DELETED), 1}}, true, true, true},
             textKey(LDQ_TITLEKEYKEY, offsetof(LDQRecord, TITLE), 45),
             textKey(LDQ_STUDENTKEY, offsetof(LDQRecord, LASTNAME), 20),

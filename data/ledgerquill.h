@@ -15,23 +15,23 @@
 
 // The fields of an entry record in file order. The scratch buffer spells the name key field
 // differently, so the list takes that name as its argument.
-#define SCRIVELANDER_ENTRY_FIELDS(NAMEKEY_FIELD)                                               \
-    std::uint8_t DELETED = 0;     /* 1: superseded version, deleted or pending entry */       \
-    rt::Text<100> NAMEKEY_FIELD;  /* "Last, First (Title)", built when saved */                \
-    rt::Text<100> TITLEKEY;       /* "Title (First Last)" */                                   \
-    rt::Text<24> CHAPTER;                                                                      \
-    rt::Text<2000> REPORT;                                                                     \
-    rt::Text<20> DATE;            /* day number as decimal digits, left-aligned */             \
-    rt::Text<2> GRADE;                                                                         \
-    rt::StoredInt32 CREATEDDATE;  /* group CREATED: when the entry was first added */          \
-    rt::StoredInt32 CREATEDTIME;                                                               \
-    rt::StoredInt32 CHANGEDDATE;  /* group CHANGED: when it was last saved */                  \
-    rt::StoredInt32 CHANGEDTIME;                                                               \
-    rt::Text<20> LASTNAME;                                                                     \
-    rt::Text<20> FIRSTNAME;                                                                    \
-    rt::Text<45> TITLE;                                                                        \
-    std::uint8_t LISTBYTITLE = 0; /* never set by the program; read by Save */                 \
-    rt::Text<24> AUTHOR;                                                                       \
+#define SCRIVELANDER_ENTRY_FIELDS(NAMEKEY_FIELD)                                       \
+    std::uint8_t DELETED = 0;    /* 1: superseded version, deleted or pending entry */ \
+    rt::Text<100> NAMEKEY_FIELD; /* "Last, First (Title)", built when saved */         \
+    rt::Text<100> TITLEKEY;      /* "Title (First Last)" */                            \
+    rt::Text<24> CHAPTER;                                                              \
+    rt::Text<2000> REPORT;                                                             \
+    rt::Text<20> DATE; /* day number as decimal digits, left-aligned */                \
+    rt::Text<2> GRADE;                                                                 \
+    rt::StoredInt32 CREATEDDATE; /* group CREATED: when the entry was first added */   \
+    rt::StoredInt32 CREATEDTIME;                                                       \
+    rt::StoredInt32 CHANGEDDATE; /* group CHANGED: when it was last saved */           \
+    rt::StoredInt32 CHANGEDTIME;                                                       \
+    rt::Text<20> LASTNAME;                                                             \
+    rt::Text<20> FIRSTNAME;                                                            \
+    rt::Text<45> TITLE;                                                                \
+    std::uint8_t LISTBYTITLE = 0; /* never set by the program; read by Save */         \
+    rt::Text<24> AUTHOR;                                                               \
     rt::Text<1000> COMMENTS;
 
 struct LDQRecord {

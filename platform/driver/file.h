@@ -51,7 +51,7 @@ constexpr int kReadOnlyDenyNone = 0x40;
 class View;
 
 class File {
-  public:
+public:
     // `record` is the record buffer (declaration.recordSize bytes) the file reads into and writes
     // from; `name` gives the physical name. Both outlive the File.
     File(FileDeclaration declaration, void* record, std::function<std::string()> name);
@@ -144,7 +144,7 @@ class File {
     // ENOSPC as if the disk were full, with every effect of a real failed write; 0 turns it off.
     void failNthWrite(int n);
 
-  private:
+private:
     friend class View;
     struct Impl;
     std::unique_ptr<Impl> impl_;
@@ -154,7 +154,7 @@ class File {
 // fields of the record buffer (byte ranges; an empty projection is the whole record); the rest of
 // the buffer is left alone. The File must outlive its views; closing the File closes them.
 class View {
-  public:
+public:
     struct Field {
         int offset;
         int width;
@@ -177,7 +177,7 @@ class View {
     void next();
     void close();
 
-  private:
+private:
     friend class File;
     struct Impl;
     std::unique_ptr<Impl> impl_;

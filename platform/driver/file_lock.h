@@ -27,7 +27,7 @@
 namespace driver {
 
 class FileLock {
-  public:
+public:
     FileLock() = default;
     ~FileLock() { release(); }
     FileLock(const FileLock&) = delete;
@@ -46,7 +46,7 @@ class FileLock {
     static bool writes(int mode);
     static bool validMode(int mode);
 
-  private:
+private:
     int fd_ = -1;
 };
 

@@ -11,7 +11,7 @@
 namespace driver {
 
 class Statement {
-  public:
+public:
     Statement() = default;
     ~Statement() { finalize(); }
     Statement(const Statement&) = delete;
@@ -67,7 +67,7 @@ class Statement {
     }
     bool columnNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
 
-  private:
+private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 

@@ -13,7 +13,7 @@ inline constexpr int kInvalidDataFile = 36;           // "Invalid Data File": da
 inline constexpr int kTransactionAlreadyActive = 56;  // "Transaction Already Active"
 
 class Status {
-  public:
+public:
     static Status OK() { return Status(); }
     static Status error(int code) { return Status(code, 0, {}); }
     // An operating-system failure: code 90 with errno and its text.
@@ -28,7 +28,7 @@ class Status {
     // Sets the runtime's error state from this status (clears it when ok()).
     void report() const;
 
-  private:
+private:
     Status() = default;
     Status(int code, int systemCode, std::string systemText)
         : code_(code), systemCode_(systemCode), systemText_(std::move(systemText)) {}

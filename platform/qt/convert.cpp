@@ -5,8 +5,8 @@
 #include <QSvgRenderer>
 
 #include "platform/runtime/charset.h"
-#include "resources/resources.h"
 #include "platform/runtime/text.h"
+#include "resources/resources.h"
 
 namespace rt::qt {
 
@@ -27,7 +27,9 @@ std::string fromQString(const QString& text, QString* leftOut) {
     return out;
 }
 
-bool isStorable(QChar c) { return rt::isStorable(c.unicode()); }
+bool isStorable(QChar c) {
+    return rt::isStorable(c.unicode());
+}
 
 namespace {
 

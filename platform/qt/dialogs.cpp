@@ -52,9 +52,10 @@ bool fileDialog(std::string_view title, std::string& path, std::string_view filt
         std::string stored;
         std::string leftOut;
         if (!fromUtf8(chosen, stored, &leftOut)) {
-            message("The name of that file has characters that cannot be kept as a file name "
-                    "here.|Choose a name without them.",
-                    title, Icon::Exclamation);
+            message(
+                "The name of that file has characters that cannot be kept as a file name "
+                "here.|Choose a name without them.",
+                title, Icon::Exclamation);
             continue;
         }
         if (stored.size() > width) {
@@ -69,7 +70,9 @@ bool fileDialog(std::string_view title, std::string& path, std::string_view filt
     }
 }
 
-void beep(Beep) { QApplication::beep(); }
+void beep(Beep) {
+    QApplication::beep();
+}
 
 void halt(int code, std::string_view text) {
     message(text, "Halt", Icon::Stop, Button::Ok, Button::Ok);
@@ -85,6 +88,8 @@ void setHelpFile(std::string_view name) {
         helpFileName += ".HLP";
 }
 
-std::string helpFile() { return helpFileName; }
+std::string helpFile() {
+    return helpFileName;
+}
 
 }  // namespace rt

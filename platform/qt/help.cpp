@@ -92,7 +92,11 @@ HelpWindow* showHelp() {
 
 }  // namespace
 
-void helpContents() { showHelp()->showContents(); }
-void helpSearch() { showHelp()->startSearch(); }
+void helpContents() {
+    showHelp()->showContents();
+}
+void helpSearch() {
+    showHelp()->startSearch();
+}
 
 }  // namespace rt

@@ -29,15 +29,24 @@ constexpr int kButtonOrder[] = {Button::Ok,    Button::Yes,    Button::No,     B
 
 QMessageBox::StandardButton standardButton(int code) {
     switch (code) {
-        case Button::Ok: return QMessageBox::Ok;
-        case Button::Yes: return QMessageBox::Yes;
-        case Button::No: return QMessageBox::No;
-        case Button::Abort: return QMessageBox::Abort;
-        case Button::Retry: return QMessageBox::Retry;
-        case Button::Ignore: return QMessageBox::Ignore;
-        case Button::Cancel: return QMessageBox::Cancel;
-        case Button::Help: return QMessageBox::Help;
-        default: return QMessageBox::NoButton;
+        case Button::Ok:
+            return QMessageBox::Ok;
+        case Button::Yes:
+            return QMessageBox::Yes;
+        case Button::No:
+            return QMessageBox::No;
+        case Button::Abort:
+            return QMessageBox::Abort;
+        case Button::Retry:
+            return QMessageBox::Retry;
+        case Button::Ignore:
+            return QMessageBox::Ignore;
+        case Button::Cancel:
+            return QMessageBox::Cancel;
+        case Button::Help:
+            return QMessageBox::Help;
+        default:
+            return QMessageBox::NoButton;
     }
 }
 
@@ -46,7 +55,8 @@ QStringList nameFilters(const std::string& filter) {
     const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
+        out << QStringLiteral("%1 (%2)").arg(
+            parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
     return out;
 }
 
@@ -69,19 +79,31 @@ public:
         box.setText(qt::toQString(request.text));
         box.setWindowIcon(qt::icon("rozev.bmp"));
         switch (request.icon) {
-            case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-            case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-            case Icon::Question: box.setIcon(QMessageBox::Question); break;
-            case Icon::Information: box.setIcon(QMessageBox::Information); break;
-            case Icon::Stop: box.setIcon(QMessageBox::Critical); break;
+            case Icon::None:
+                box.setIcon(QMessageBox::NoIcon);
+                break;
+            case Icon::Exclamation:
+                box.setIcon(QMessageBox::Warning);
+                break;
+            case Icon::Question:
+                box.setIcon(QMessageBox::Question);
+                break;
+            case Icon::Information:
+                box.setIcon(QMessageBox::Information);
+                break;
+            case Icon::Stop:
+                box.setIcon(QMessageBox::Critical);
+                break;
         }
         std::map<QAbstractButton*, int> codes;
         for (int code : kButtonOrder) {
             if (!(request.buttons & code)) continue;
             QPushButton* b = box.addButton(standardButton(code));
             codes[b] = code;
-            if (code == request.defaultButton) box.setDefaultButton(b);
-            else b->setAutoDefault(false);
+            if (code == request.defaultButton)
+                box.setDefaultButton(b);
+            else
+                b->setAutoDefault(false);
         }
         box.exec();
         auto it = codes.find(box.clickedButton());
@@ -124,8 +146,12 @@ User* installedUser = nullptr;
 
 }  // namespace
 
-User& currentUser() { return installedUser ? *installedUser : desktopUser(); }
-void setUser(User* user) { installedUser = user; }
+User& currentUser() {
+    return installedUser ? *installedUser : desktopUser();
+}
+void setUser(User* user) {
+    installedUser = user;
+}
 
 Runtime::Runtime(int& argc, char** argv) {
     if (application()) return;

@@ -37,11 +37,16 @@ void sendKey(QWidget* target, int key, const QString& text = {}, Qt::KeyboardMod
 
 int qtKey(int keyCode) {
     switch (keyCode) {
-        case Key::Enter: return Qt::Key_Return;
-        case Key::Insert: return Qt::Key_Insert;
-        case Key::Delete: return Qt::Key_Delete;
-        case Key::Escape: return Qt::Key_Escape;
-        default: return 0;
+        case Key::Enter:
+            return Qt::Key_Return;
+        case Key::Insert:
+            return Qt::Key_Insert;
+        case Key::Delete:
+            return Qt::Key_Delete;
+        case Key::Escape:
+            return Qt::Key_Escape;
+        default:
+            return 0;
     }
 }
 
@@ -63,16 +68,27 @@ ScriptedUser::~ScriptedUser() {
     setClock(nullptr);
 }
 
-void ScriptedUser::then(Step step) { steps_.push_back(std::move(step)); }
-void ScriptedUser::answer(int button) { answers_.push_back(button); }
-void ScriptedUser::chooseFile(std::string pathUtf8) { files_.push_back({true, std::move(pathUtf8)}); }
-void ScriptedUser::cancelFile() { files_.push_back({false, {}}); }
+void ScriptedUser::then(Step step) {
+    steps_.push_back(std::move(step));
+}
+void ScriptedUser::answer(int button) {
+    answers_.push_back(button);
+}
+void ScriptedUser::chooseFile(std::string pathUtf8) {
+    files_.push_back({true, std::move(pathUtf8)});
+}
+void ScriptedUser::cancelFile() {
+    files_.push_back({false, {}});
+}
 
-void ScriptedUser::fail(std::string what) { failures_.push_back(std::move(what)); }
+void ScriptedUser::fail(std::string what) {
+    failures_.push_back(std::move(what));
+}
 
 void ScriptedUser::waitForInput(Window& window) {
     if (exhausted_ || steps_.empty()) {
-        if (!exhausted_) fail("the script ended while \"" + window.caption() + "\" waited for input");
+        if (!exhausted_)
+            fail("the script ended while \"" + window.caption() + "\" waited for input");
         exhausted_ = true;
         window.close();
         return;
@@ -92,7 +108,8 @@ int ScriptedUser::answer(const MessageRequest& request) {
     }
     const int button = answers_.front();
     answers_.pop_front();
-    if (!(request.buttons & button)) fail("the scripted answer is not a button of: " + toUtf8(request.text));
+    if (!(request.buttons & button))
+        fail("the scripted answer is not a button of: " + toUtf8(request.text));
     return button;
 }
 
@@ -118,13 +135,12 @@ void ScriptedUser::endProcess(int code) {
 // ---------------------------------------------------------------------------------------------
 // Actions.
 
-
-#define SCRIPT_TARGET(feq, what)                                                      \
-    Window* w = currentWindow();                                                      \
-    qt::ControlState* c = w ? w->impl().find(feq) : nullptr;                          \
-    if (!c) {                                                                         \
+#define SCRIPT_TARGET(feq, what)                                                            \
+    Window* w = currentWindow();                                                            \
+    qt::ControlState* c = w ? w->impl().find(feq) : nullptr;                                \
+    if (!c) {                                                                               \
         fail(std::string(what) + ": no control " + std::to_string(feq) + " on the window"); \
-        return;                                                                       \
+        return;                                                                             \
     }
 
 // Whether a person could use the control: it exists, shows and is enabled, and so are the menus
@@ -136,7 +152,8 @@ static bool usable(ScriptedUser& user, Window& w, const qt::ControlState& c, con
     for (int p = c.decl.parent; p != 0;) {
         const qt::ControlState* parent = w.impl().find(p);
         if (!parent) break;
-        if (parent->decl.disabled) return user.fail(name + ", whose menu or group is disabled"), false;
+        if (parent->decl.disabled)
+            return user.fail(name + ", whose menu or group is disabled"), false;
         p = parent->decl.parent;
     }
     return true;
@@ -150,7 +167,8 @@ void ScriptedUser::click(int feq) {
             if (c->action) c->action->trigger();
             return;
         case ControlKind::Tab:
-            if (QTabWidget* sheet = w->impl().sheetOf(feq)) sheet->setCurrentIndex(w->impl().tabIndex(feq));
+            if (QTabWidget* sheet = w->impl().sheetOf(feq))
+                sheet->setCurrentIndex(w->impl().tabIndex(feq));
             return;
         default:
             break;
@@ -181,8 +199,8 @@ void ScriptedUser::doubleClickRow(int list, int row) {
     auto* view = c ? qobject_cast<QListView*>(c->widget.data()) : nullptr;
     if (!view) return;
     const QPoint at = view->visualRect(c->model->index(row - 1)).center();
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, view->viewport()->mapToGlobal(at),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view->viewport(), &dbl);
 }
 
@@ -191,7 +209,8 @@ void ScriptedUser::press(int feq, int keyCode) {
     if (!usable(*this, *w, *c, "press a key in")) return;
     if (!c->widget) return;
     c->widget->setFocus(Qt::OtherFocusReason);
-    sendKey(inputOf(c->widget), qtKey(keyCode), keyCode == Key::Enter ? QStringLiteral("\r") : QString());
+    sendKey(inputOf(c->widget), qtKey(keyCode),
+            keyCode == Key::Enter ? QStringLiteral("\r") : QString());
 }
 
 void ScriptedUser::focus(int feq) {
@@ -208,8 +227,10 @@ void ScriptedUser::type(int feq, std::string_view utf8) {
     if (!c || !c->widget || c->decl.disabled) return;
     QWidget* input = inputOf(c->widget);
     for (QChar ch : fromUtf8(utf8)) {
-        if (ch == QLatin1Char('\n')) sendKey(input, Qt::Key_Return, QStringLiteral("\r"));
-        else sendKey(input, 0, QString(ch));
+        if (ch == QLatin1Char('\n'))
+            sendKey(input, Qt::Key_Return, QStringLiteral("\r"));
+        else
+            sendKey(input, 0, QString(ch));
     }
 }
 
@@ -244,12 +265,15 @@ void ScriptedUser::mouse(int keyCode) {
     QWidget* canvas = w->impl().canvas;
     const QPoint at(canvas->width() / 2, canvas->height() / 2);
     const Qt::MouseButton button = keyCode == Key::MouseRight ? Qt::RightButton : Qt::LeftButton;
-    const auto type = keyCode == Key::MouseLeft2 ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
+    const auto type =
+        keyCode == Key::MouseLeft2 ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
     QMouseEvent e(type, at, canvas->mapToGlobal(at), button, button, Qt::NoModifier);
     QApplication::sendEvent(canvas, &e);
 }
 
-void ScriptedUser::advance(std::int64_t ms) { clock_.advance(ms); }
+void ScriptedUser::advance(std::int64_t ms) {
+    clock_.advance(ms);
+}
 
 // ---------------------------------------------------------------------------------------------
 // What the user sees.
@@ -291,7 +315,8 @@ std::vector<std::string> ScriptedUser::tabs(int sheet) const {
     Window* w = currentWindow();
     std::vector<std::string> out;
     if (!w) return out;
-    for (int i = 1; i <= w->tabCount(sheet); ++i) out.push_back(toUtf8(w->text(w->tabAt(sheet, i))));
+    for (int i = 1; i <= w->tabCount(sheet); ++i)
+        out.push_back(toUtf8(w->text(w->tabAt(sheet, i))));
     return out;
 }
 
@@ -327,7 +352,8 @@ std::pair<int, int> ScriptedUser::selectedText(int feq) const {
     QWidget* input = inputOf(c->widget);
     if (auto* edit = qobject_cast<QLineEdit*>(input)) {
         if (!edit->hasSelectedText()) return {0, 0};
-        return {edit->selectionStart() + 1, edit->selectionStart() + static_cast<int>(edit->selectedText().size())};
+        return {edit->selectionStart() + 1,
+                edit->selectionStart() + static_cast<int>(edit->selectedText().size())};
     }
     if (auto* box = qobject_cast<QPlainTextEdit*>(input)) {
         const QTextCursor cursor = box->textCursor();

@@ -73,7 +73,8 @@ void TextBox::setStored(std::string_view text) {
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
     QString typed = event->text();
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) typed = QStringLiteral("\n");
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        typed = QStringLiteral("\n");
     const bool printable = !typed.isEmpty() && (typed[0].isPrint() || typed == QLatin1String("\n"));
     if (printable && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         for (QChar c : typed) {
@@ -82,8 +83,8 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
                 return;
             }
         }
-        const std::size_t replaced = storedLength(textCursor().selectedText().replace(
-            QChar::ParagraphSeparator, QLatin1Char('\n')));
+        const std::size_t replaced = storedLength(
+            textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
         if (storedLength(toPlainText()) - replaced + storedLength(typed) > capacity_) {
             QApplication::beep();
             return;
@@ -99,8 +100,8 @@ void TextBox::insertFromMimeData(const QMimeData* source) {
     QString kept;
     QString leftOut;
     for (QChar c : text) (c == QLatin1Char('\n') || isStorable(c) ? kept : leftOut).append(c);
-    const std::size_t replaced = storedLength(textCursor().selectedText().replace(
-        QChar::ParagraphSeparator, QLatin1Char('\n')));
+    const std::size_t replaced = storedLength(
+        textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
     const std::size_t room = capacity_ - (storedLength(toPlainText()) - replaced);
     bool cut = false;
     while (storedLength(kept) > room) {
@@ -110,12 +111,14 @@ void TextBox::insertFromMimeData(const QMimeData* source) {
     insertPlainText(kept);
     QStringList told;
     if (!leftOut.isEmpty())
-        told << QStringLiteral("These characters cannot be kept in a Scrivelander file and were "
-                               "left out: %1")
+        told << QStringLiteral(
+                    "These characters cannot be kept in a Scrivelander file and were "
+                    "left out: %1")
                     .arg(leftOut);
     if (cut)
-        told << QStringLiteral("The field holds %1 characters; the end of the pasted text did not "
-                               "fit and was left out.")
+        told << QStringLiteral(
+                    "The field holds %1 characters; the end of the pasted text did not "
+                    "fit and was left out.")
                     .arg(capacity_);
     if (!told.isEmpty() && onRefused_) onRefused_(told.join(QLatin1Char('|')));
 }
@@ -131,7 +134,9 @@ void ListModel::refresh() {
     endResetModel();
 }
 
-int ListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int ListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows_ || !source_.text)

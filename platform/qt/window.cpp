@@ -58,7 +58,9 @@ int maxLength(const ControlDeclaration& c) {
 
 }  // namespace
 
-Window* currentWindow() { return openWindows().empty() ? nullptr : openWindows().back(); }
+Window* currentWindow() {
+    return openWindows().empty() ? nullptr : openWindows().back();
+}
 
 // The controls exist from the start, so a procedure can set them up before it opens the window;
 // their widgets are made by open().
@@ -72,7 +74,9 @@ Window::Impl::Impl(Window& w, WindowDeclaration d) : owner(w), declaration(std::
 Window::Window(WindowDeclaration declaration)
     : impl_(std::make_unique<Impl>(*this, std::move(declaration))) {}
 
-Window::~Window() { close(); }
+Window::~Window() {
+    close();
+}
 
 QRect Window::Impl::rect(const ControlDeclaration& c) const {
     return QRect(qRound(c.x * unitX), qRound(c.y * unitY), qRound(c.width * unitX),
@@ -267,7 +271,8 @@ void Window::Impl::buildControl(int feq) {
             break;
         }
         case ControlKind::Separator: {
-            if (qt::ControlState* p = find(c.parent); p && p->menu) s.action = p->menu->addSeparator();
+            if (qt::ControlState* p = find(c.parent); p && p->menu)
+                s.action = p->menu->addSeparator();
             break;
         }
         case ControlKind::Sheet: {
@@ -310,14 +315,16 @@ void Window::Impl::buildControl(int feq) {
                 tb->setAutoRaise(false);
                 // The chosen picture must stand out from the other pictures of its group.
                 tb->setStyleSheet(QStringLiteral(
-                    "QToolButton { border: 1px solid #9aa7b8; border-radius: 2px; background: #f4f4f4; }"
+                    "QToolButton { border: 1px solid #9aa7b8; border-radius: 2px; background: "
+                    "#f4f4f4; }"
                     "QToolButton:checked { border: 1px solid #1f5fa8; background: #a9cdf5; }"
                     "QToolButton:hover { border-color: #1f5fa8; }"));
                 b = tb;
             } else {
                 b = new QRadioButton(qt::toQString(c.text), canvas);
             }
-            if (qt::ControlState* p = find(c.parent); p && p->group) p->group->addButton(b, c.value);
+            if (qt::ControlState* p = find(c.parent); p && p->group)
+                p->group->addButton(b, c.value);
             w = b;
             break;
         }
@@ -338,7 +345,8 @@ void Window::Impl::buildControl(int feq) {
                 // A button of no declared size fits its caption, as dialog buttons do: at least
                 // 30 by 14 units.
                 if (c.width == 0 || c.height == 0) {
-                    const int textWidth = pb->fontMetrics().horizontalAdvance(pb->text().remove(QLatin1Char('&')));
+                    const int textWidth =
+                        pb->fontMetrics().horizontalAdvance(pb->text().remove(QLatin1Char('&')));
                     const int w = std::max(qRound(30 * unitX), textWidth + qRound(10 * unitX));
                     const int h = qRound(14 * unitY);
                     s.decl.width = c.width > 0 ? c.width : qRound(w / unitX);
@@ -389,7 +397,9 @@ void Window::Impl::buildControl(int feq) {
             auto* label = new QLabel(qt::toQString(c.text), canvas);
             if (c.kind == ControlKind::String) label->setTextFormat(Qt::PlainText);
             Qt::Alignment align = Qt::AlignVCenter;
-            align |= c.centered ? Qt::AlignHCenter : c.rightAligned ? Qt::AlignRight : Qt::AlignLeft;
+            align |= c.centered       ? Qt::AlignHCenter
+                     : c.rightAligned ? Qt::AlignRight
+                                      : Qt::AlignLeft;
             label->setAlignment(align);
             if (c.font.color != Font::kDefaultColor) {
                 QPalette pal = label->palette();
@@ -402,12 +412,14 @@ void Window::Impl::buildControl(int feq) {
         case ControlKind::Entry: {
             auto* edit = new QLineEdit(canvas);
             edit->setMaxLength(maxLength(c));
-            edit->setValidator(new qt::StorableValidator(
-                edit, [this, feq](const QString& leftOut, bool typed) {
+            edit->setValidator(
+                new qt::StorableValidator(edit, [this, feq](const QString& leftOut, bool typed) {
                     if (typed) return QApplication::beep();
-                    notice("These characters cannot be kept in a Scrivelander file and were left "
-                           "out: " + qt::fromQString(leftOut),
-                           feq);
+                    notice(
+                        "These characters cannot be kept in a Scrivelander file and were left "
+                        "out: " +
+                            qt::fromQString(leftOut),
+                        feq);
                 }));
             QObject::connect(edit, &QLineEdit::textEdited, top, [this, feq] { edited(feq); });
             QObject::connect(edit, &QLineEdit::returnPressed, top, [this, feq] {
@@ -425,14 +437,17 @@ void Window::Impl::buildControl(int feq) {
             combo->setModel(s.model);
             s.model->setSource(s.source);
             combo->lineEdit()->setMaxLength(maxLength(c));
-            combo->lineEdit()->setValidator(new qt::StorableValidator(
-                combo, [this, feq](const QString& leftOut, bool typed) {
+            combo->lineEdit()->setValidator(
+                new qt::StorableValidator(combo, [this, feq](const QString& leftOut, bool typed) {
                     if (typed) return QApplication::beep();
-                    notice("These characters cannot be kept in a Scrivelander file and were left "
-                           "out: " + qt::fromQString(leftOut),
-                           feq);
+                    notice(
+                        "These characters cannot be kept in a Scrivelander file and were left "
+                        "out: " +
+                            qt::fromQString(leftOut),
+                        feq);
                 }));
-            QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, top, [this, feq] { edited(feq); });
+            QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, top,
+                             [this, feq] { edited(feq); });
             QObject::connect(combo, &QComboBox::textActivated, top, [this, feq](const QString&) {
                 if (commit(feq)) enqueue(Event::Accepted, feq);
             });
@@ -442,7 +457,8 @@ void Window::Impl::buildControl(int feq) {
             break;
         }
         case ControlKind::TextBox: {
-            const std::size_t capacity = c.binding.type == Binding::Type::Text ? c.binding.width : 32767;
+            const std::size_t capacity =
+                c.binding.type == Binding::Type::Text ? c.binding.width : 32767;
             auto* box = new qt::TextBox(canvas, capacity, [this, feq](const QString& message) {
                 notice(qt::fromQString(message), feq);
             });
@@ -528,9 +544,15 @@ bool Window::accept() {
     }
 }
 
-Event Window::event() const { return impl_->current.event; }
-int Window::field() const { return impl_->current.feq; }
-int Window::keyCode() const { return impl_->current.key; }
+Event Window::event() const {
+    return impl_->current.event;
+}
+int Window::field() const {
+    return impl_->current.feq;
+}
+int Window::keyCode() const {
+    return impl_->current.key;
+}
 
 void Window::post(Event event, int feq) {
     Impl& d = *impl_;
@@ -542,7 +564,9 @@ void Window::post(Event event, int feq) {
     if (d.waiting) d.waiting->quit();
 }
 
-void Window::cycle() { impl_->cycled = true; }
+void Window::cycle() {
+    impl_->cycled = true;
+}
 
 void Window::close() {
     Impl& d = *impl_;
@@ -558,7 +582,8 @@ void Window::close() {
         delete d.top.data();
     }
     // The window underneath takes the keyboard again, as it does for a person.
-    if (Window* below = currentWindow(); below && below->impl().top) below->impl().top->activateWindow();
+    if (Window* below = currentWindow(); below && below->impl().top)
+        below->impl().top->activateWindow();
     for (auto& [feq, c] : d.controls) {
         c.group = nullptr;
         c.model = nullptr;
@@ -568,6 +593,8 @@ void Window::close() {
     d.canvas = nullptr;
 }
 
-bool Window::isOpen() const { return impl_->isOpen; }
+bool Window::isOpen() const {
+    return impl_->isOpen;
+}
 
 }  // namespace rt

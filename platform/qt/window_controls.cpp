@@ -32,7 +32,8 @@ QString shown(const ControlDeclaration& c) {
         case Picture::Kind::Date:
         case Picture::Kind::Number:
         case Picture::Kind::Pattern:
-            if (!picture.format(boundNumber(c.binding), text)) text = std::string(picture.width(), '#');
+            if (!picture.format(boundNumber(c.binding), text))
+                text = std::string(picture.width(), '#');
             return qt::toQString(clip(left(text)));
         case Picture::Kind::String:
             return qt::toQString(clip(boundText(c.binding).substr(0, picture.width())));
@@ -47,10 +48,14 @@ QString shown(const ControlDeclaration& c) {
 int keyCodeOf(const QKeyEvent* e) {
     switch (e->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: return Key::Enter;
-        case Qt::Key_Insert: return Key::Insert;
-        case Qt::Key_Delete: return Key::Delete;
-        default: return 0;
+        case Qt::Key_Enter:
+            return Key::Enter;
+        case Qt::Key_Insert:
+            return Key::Insert;
+        case Qt::Key_Delete:
+            return Key::Delete;
+        default:
+            return 0;
     }
 }
 
@@ -62,7 +67,9 @@ QString escapeTab(std::string_view text) {
     return qt::toQString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
-std::string unescapeTab(QString text) { return qt::fromQString(text.replace(QLatin1String("&&"), QLatin1String("&"))); }
+std::string unescapeTab(QString text) {
+    return qt::fromQString(text.replace(QLatin1String("&&"), QLatin1String("&")));
+}
 
 }  // namespace
 
@@ -96,7 +103,8 @@ bool Window::Impl::filter(QObject* object, QEvent* event) {
                 return true;
             }
             // Enter that no control took presses the window's default button.
-            if ((object == canvas || object == top) && keyCodeOf(static_cast<QKeyEvent*>(event)) == Key::Enter) {
+            if ((object == canvas || object == top) &&
+                keyCodeOf(static_cast<QKeyEvent*>(event)) == Key::Enter) {
                 for (const auto& [other, state] : controls) {
                     if (state.decl.defaultButton && !state.decl.disabled) {
                         enqueue(Event::Accepted, other);
@@ -121,8 +129,8 @@ bool Window::Impl::filter(QObject* object, QEvent* event) {
             const auto* m = static_cast<QMouseEvent*>(event);
             const bool twice = event->type() == QEvent::MouseButtonDblClick;
             const int key = m->button() == Qt::RightButton ? Key::MouseRight
-                            : twice                         ? Key::MouseLeft2
-                                                            : Key::MouseLeft;
+                            : twice                        ? Key::MouseLeft2
+                                                           : Key::MouseLeft;
             const int feq = feqOf(object);
             const qt::ControlState* c = find(feq);
             if (c && c->decl.kind == ControlKind::List) {
@@ -214,7 +222,8 @@ void Window::Impl::show(int feq) {
             }
             break;
         case ControlKind::TextBox:
-            if (auto* box = qobject_cast<qt::TextBox*>(c->widget.data())) box->setStored(boundText(d.binding));
+            if (auto* box = qobject_cast<qt::TextBox*>(c->widget.data()))
+                box->setStored(boundText(d.binding));
             break;
         case ControlKind::Check:
             if (auto* b = qobject_cast<QAbstractButton*>(c->widget.data()))
@@ -224,7 +233,8 @@ void Window::Impl::show(int feq) {
             if (c->group && d.binding.type != Binding::Type::None) {
                 const auto value = static_cast<int>(boundNumber(d.binding));
                 c->group->setExclusive(false);
-                for (QAbstractButton* b : c->group->buttons()) b->setChecked(c->group->id(b) == value);
+                for (QAbstractButton* b : c->group->buttons())
+                    b->setChecked(c->group->id(b) == value);
                 c->group->setExclusive(true);
             }
             break;
@@ -233,7 +243,8 @@ void Window::Impl::show(int feq) {
                 const int row = list->currentIndex().row();
                 c->model->refresh();
                 const int rows = c->model->rowCount();
-                if (row >= 0 && rows > 0) list->setCurrentIndex(c->model->index(std::min(row, rows - 1)));
+                if (row >= 0 && rows > 0)
+                    list->setCurrentIndex(c->model->index(std::min(row, rows - 1)));
             }
             break;
         case ControlKind::Progress:
@@ -274,7 +285,8 @@ void Window::select(int feq) {
     if (c->decl.kind == ControlKind::Radio) {
         ++d.quiet;
         if (auto* b = qobject_cast<QAbstractButton*>(c->widget.data())) b->setChecked(true);
-        if (qt::ControlState* o = d.find(c->decl.parent)) setBoundNumber(o->decl.binding, c->decl.value);
+        if (qt::ControlState* o = d.find(c->decl.parent))
+            setBoundNumber(o->decl.binding, c->decl.value);
         --d.quiet;
         return;
     }
@@ -292,7 +304,8 @@ void Window::Impl::syncList(qt::ControlState& c) {
     const int row = list ? list->currentIndex().row() : -1;
     c.model->refresh();
     const int rows = c.model->rowCount();
-    if (list && row >= 0 && rows > 0) list->setCurrentIndex(c.model->index(std::min(row, rows - 1)));
+    if (list && row >= 0 && rows > 0)
+        list->setCurrentIndex(c.model->index(std::min(row, rows - 1)));
     --quiet;
 }
 
@@ -351,7 +364,8 @@ int Window::choice(int feq) const {
         return i.isValid() ? i.row() + 1 : 0;
     }
     if (c->decl.kind == ControlKind::Sheet)
-        if (auto* sheet = qobject_cast<QTabWidget*>(c->widget.data())) return sheet->currentIndex() + 1;
+        if (auto* sheet = qobject_cast<QTabWidget*>(c->widget.data()))
+            return sheet->currentIndex() + 1;
     return 0;
 }
 
@@ -437,7 +451,9 @@ void Window::destroy(int feq) {
     d.order.erase(std::remove(d.order.begin(), d.order.end(), feq), d.order.end());
 }
 
-bool Window::exists(int feq) const { return impl_->find(feq) != nullptr; }
+bool Window::exists(int feq) const {
+    return impl_->find(feq) != nullptr;
+}
 
 std::string Window::text(int feq) const {
     const Impl& d = *impl_;
@@ -461,7 +477,8 @@ void Window::setText(int feq, std::string_view text) {
     }
     if (c->action) c->action->setText(qt::toQString(text));
     if (auto* label = qobject_cast<QLabel*>(c->widget.data())) label->setText(qt::toQString(text));
-    if (auto* button = qobject_cast<QAbstractButton*>(c->widget.data())) button->setText(qt::toQString(text));
+    if (auto* button = qobject_cast<QAbstractButton*>(c->widget.data()))
+        button->setText(qt::toQString(text));
 }
 
 int Window::tabAt(int sheetFeq, int index) const {
@@ -538,7 +555,9 @@ void Window::setTimer(int hundredths) {
     d.qtimer->start(d.timerHundredths * 10);
 }
 
-int Window::timer() const { return impl_->timerHundredths; }
+int Window::timer() const {
+    return impl_->timerHundredths;
+}
 
 int Window::xPos() const {
     const Impl& d = *impl_;
@@ -573,8 +592,12 @@ void Window::setPlacement(int x, int y, int w, int h) {
     if (resizable()) d.top->resize(pixels(w, d.unitX), pixels(h, d.unitY));
 }
 
-bool Window::maximized() const { return impl_->top && impl_->top->isMaximized(); }
-bool Window::minimized() const { return impl_->top && impl_->top->isMinimized(); }
+bool Window::maximized() const {
+    return impl_->top && impl_->top->isMaximized();
+}
+bool Window::minimized() const {
+    return impl_->top && impl_->top->isMinimized();
+}
 
 void Window::setMaximized(bool on) {
     Impl& d = *impl_;
@@ -593,8 +616,10 @@ void Window::setMaximized(bool on) {
 void Window::setMinimized(bool on) {
     Impl& d = *impl_;
     if (!d.top) return;
-    if (on) d.top->showMinimized();
-    else if (d.top->isMinimized()) d.top->showNormal();
+    if (on)
+        d.top->showMinimized();
+    else if (d.top->isMinimized())
+        d.top->showNormal();
 }
 
 bool Window::resizable() const {

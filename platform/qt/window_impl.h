@@ -36,11 +36,11 @@ struct EventRecord {
 
 struct ControlState {
     ControlDeclaration decl;
-    QPointer<QWidget> widget;      // the control's widget (the sheet for tabs)
-    QPointer<QAction> action;      // menu items
-    QPointer<QMenu> menu;          // menus
-    QButtonGroup* group = nullptr; // options
-    ListModel* model = nullptr;    // lists and combos
+    QPointer<QWidget> widget;       // the control's widget (the sheet for tabs)
+    QPointer<QAction> action;       // menu items
+    QPointer<QMenu> menu;           // menus
+    QButtonGroup* group = nullptr;  // options
+    ListModel* model = nullptr;     // lists and combos
     ListSource source;
 };
 

@@ -25,16 +25,16 @@ enum class ControlKind {
     Option,     // a group of radio buttons bound to one number
     Radio,      // a radio of an option; `value` is what it stores
     Button,
-    Check,      // a check box bound to a byte (1 ticked, 0 not)
-    List,       // a one-column list showing a ListSource
-    Panel,      // a frame
-    Prompt,     // a label naming the next control; its '&' letter focuses that control
-    Entry,      // a one-line field
-    Combo,      // a one-line field with a drop list showing a ListSource
-    TextBox,    // a multi-line field
-    String,     // a text on the window
-    Image,      // a picture
-    Progress,   // a progress bar 0..100 bound to a byte
+    Check,     // a check box bound to a byte (1 ticked, 0 not)
+    List,      // a one-column list showing a ListSource
+    Panel,     // a frame
+    Prompt,    // a label naming the next control; its '&' letter focuses that control
+    Entry,     // a one-line field
+    Combo,     // a one-line field with a drop list showing a ListSource
+    TextBox,   // a multi-line field
+    String,    // a text on the window
+    Image,     // a picture
+    Progress,  // a progress bar 0..100 bound to a byte
 };
 
 struct Font {
@@ -59,9 +59,15 @@ template <std::size_t N>
 Binding bind(Text<N>& text) {
     return {Binding::Type::Text, text.data(), N};
 }
-inline Binding bind(std::uint8_t& v) { return {Binding::Type::Byte, &v, 1}; }
-inline Binding bind(std::int16_t& v) { return {Binding::Type::Int16, &v, 2}; }
-inline Binding bind(std::int32_t& v) { return {Binding::Type::Int32, &v, 4}; }
+inline Binding bind(std::uint8_t& v) {
+    return {Binding::Type::Byte, &v, 1};
+}
+inline Binding bind(std::int16_t& v) {
+    return {Binding::Type::Int16, &v, 2};
+}
+inline Binding bind(std::int32_t& v) {
+    return {Binding::Type::Int32, &v, 4};
+}
 
 // Key codes of alert events and keyCode().
 namespace Key {
@@ -83,11 +89,11 @@ struct ControlDeclaration {
     Font font;
     std::string picture;  // "s20", "d1", ...
     Binding binding;
-    std::string icon;      // image name, "book2.ICO"
+    std::string icon;  // image name, "book2.ICO"
     std::string tip;
-    std::string shortcut;  // "Ctrl+N"
-    int value = 0;         // radio value
-    int indent = 0;        // list text indent in pixels of the font
+    std::string shortcut;     // "Ctrl+N"
+    int value = 0;            // radio value
+    int indent = 0;           // list text indent in pixels of the font
     std::vector<int> alerts;  // key codes that arrive as AlertKey events
     bool defaultButton = false;
     bool centered = false;
@@ -132,8 +138,8 @@ struct WindowDeclaration {
     enum class Frame { Thin, Resizable, None };
 
     std::string caption;
-    int x = 0, y = 0;            // 0, 0: centred over the window that opened it
-    int width = 0, height = 0;   // client area in dialog units
+    int x = 0, y = 0;           // 0, 0: centred over the window that opened it
+    int width = 0, height = 0;  // client area in dialog units
     Font font{"MS Sans Serif", 8};
     std::string icon;
     Frame frame = Frame::Thin;

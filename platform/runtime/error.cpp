@@ -40,10 +40,18 @@ constexpr std::array<std::pair<int, const char*>, 17> kTable{{
 
 }  // namespace
 
-int errorCode() { return state().code; }
-std::string error() { return state().text; }
-std::string fileErrorCode() { return state().systemCode; }
-std::string fileError() { return state().systemText; }
+int errorCode() {
+    return state().code;
+}
+std::string error() {
+    return state().text;
+}
+std::string fileErrorCode() {
+    return state().systemCode;
+}
+std::string fileError() {
+    return state().systemText;
+}
 
 std::string errorText(int code) {
     if (code == 0) return "";
@@ -52,7 +60,9 @@ std::string errorText(int code) {
     return "Unknown Error";
 }
 
-void setError(int code) { setError(code, errorText(code)); }
+void setError(int code) {
+    setError(code, errorText(code));
+}
 
 void setError(int code, const std::string& text) {
     ErrorState& s = state();
@@ -70,6 +80,8 @@ void setFileError(int systemCode, const std::string& systemText) {
     s.systemText = systemText;
 }
 
-void clearError() { setError(0); }
+void clearError() {
+    setError(0);
+}
 
 }  // namespace rt

@@ -123,7 +123,8 @@ public:
         const std::size_t offset = current_ - cacheStart_;
         free_.push_back(block[offset]);
         block.erase(block.begin() + static_cast<std::ptrdiff_t>(offset));
-        if (block.empty()) blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(cacheBlock_));
+        if (block.empty())
+            blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(cacheBlock_));
         --count_;
         current_ = 0;
         resetCache();

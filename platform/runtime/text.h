@@ -94,8 +94,10 @@ private:
 template <std::size_t N, std::size_t M>
 bool operator==(const Text<N>& a, const Text<M>& b) {
     // Texts of one width are padded alike, so their bytes decide.
-    if constexpr (N == M) return std::memcmp(a.data(), b.data(), N) == 0;
-    else return compareText(a.view(), b.view()) == 0;
+    if constexpr (N == M)
+        return std::memcmp(a.data(), b.data(), N) == 0;
+    else
+        return compareText(a.view(), b.view()) == 0;
 }
 template <std::size_t N>
 bool operator==(const Text<N>& a, std::string_view b) {

@@ -78,28 +78,28 @@ public:
     VirtualClock& clock() { return clock_; }
 
     // Actions, taken on the current window (the innermost one whose loop runs).
-    void click(int feq);                  // button, check box, radio, menu item, tab
-    void pickRow(int list, int row);      // click a list row (from 1)
+    void click(int feq);              // button, check box, radio, menu item, tab
+    void pickRow(int list, int row);  // click a list row (from 1)
     void doubleClickRow(int list, int row);
-    void press(int feq, int keyCode);     // a key (Key::Enter, Key::Insert, Key::Delete) in a control
-    void focus(int feq);                  // click into a field
+    void press(int feq, int keyCode);  // a key (Key::Enter, Key::Insert, Key::Delete) in a control
+    void focus(int feq);               // click into a field
     void type(int feq, std::string_view utf8);     // focus the field and type, key by key
     void replace(int feq, std::string_view utf8);  // select all the field's text, then type
     void paste(int feq, std::string_view utf8);    // focus the field and paste at the cursor
-    void closeBox();                      // the window's close box
-    void mouse(int keyCode);              // a click on the window itself (Key::MouseLeft, ...)
-    void advance(std::int64_t ms);        // the clock moves on
+    void closeBox();                               // the window's close box
+    void mouse(int keyCode);        // a click on the window itself (Key::MouseLeft, ...)
+    void advance(std::int64_t ms);  // the clock moves on
 
     // What the user sees on the current window.
     std::string caption() const;
-    std::string fieldText(int feq) const;   // UTF-8
+    std::string fieldText(int feq) const;  // UTF-8
     std::vector<std::string> rows(int list) const;
-    int selectedRow(int list) const;        // from 1, 0 none
+    int selectedRow(int list) const;  // from 1, 0 none
     std::vector<std::string> tabs(int sheet) const;
     std::string currentTab(int sheet) const;
     bool isEnabled(int feq) const;
     bool isChecked(int feq) const;
-    int focused() const;                    // feq of the control with the focus, 0 none
+    int focused() const;                              // feq of the control with the focus, 0 none
     std::pair<int, int> selectedText(int feq) const;  // characters from 1, {0, 0} none
 
     const std::vector<MessageRequest>& messages() const { return messages_; }
@@ -134,6 +134,5 @@ private:
     bool halted_ = false;
     int haltCode_ = 0;
 };
-
 
 }  // namespace rt

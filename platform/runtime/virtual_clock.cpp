@@ -43,6 +43,8 @@ int VirtualClock::addTimer(std::int64_t intervalMs, std::function<void()> fire) 
     return id;
 }
 
-void VirtualClock::removeTimer(int id) { timers_.erase(id); }
+void VirtualClock::removeTimer(int id) {
+    timers_.erase(id);
+}
 
 }  // namespace rt

@@ -82,10 +82,10 @@ public:
     void cycle();
 
     // Controls.
-    void select(int feq);                       // focus a field or button, pick a tab or radio
-    void select(int feq, int row);              // list: select row (from 1)
-    void select(int feq, int start, int end);   // field: focus it and select characters start..end
-    int choice(int feq) const;                  // list: selected row (0 none); sheet: tab index
+    void select(int feq);                      // focus a field or button, pick a tab or radio
+    void select(int feq, int row);             // list: select row (from 1)
+    void select(int feq, int start, int end);  // field: focus it and select characters start..end
+    int choice(int feq) const;                 // list: selected row (0 none); sheet: tab index
     void enable(int feq);
     void disable(int feq);
     bool enabled(int feq) const;

@@ -94,7 +94,8 @@ protected:
         std::vector<std::string> out;
         auto all = records(at);
         for (std::size_t i = 1; i < all.size(); ++i)
-            if (all[i].DELETED == 0) out.push_back(all[i].LASTNAME.str() + "/" + all[i].TITLE.str());
+            if (all[i].DELETED == 0)
+                out.push_back(all[i].LASTNAME.str() + "/" + all[i].TITLE.str());
         return out;
     }
 
@@ -115,7 +116,8 @@ protected:
     void pickTab(const std::string& text) {
         const auto t = tabs();
         for (std::size_t i = 0; i < t.size(); ++i)
-            if (t[i] == text) return user.click(window().tabAt(FEQ::SHEET, static_cast<int>(i) + 1));
+            if (t[i] == text)
+                return user.click(window().tabAt(FEQ::SHEET, static_cast<int>(i) + 1));
         ADD_FAILURE() << "no tab " << text;
     }
     void pickLetter(char letter) { user.click(FEQ::A + (letter - 'A')); }

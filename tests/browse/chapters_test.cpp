@@ -12,8 +12,11 @@ using testing_support::Entry;
 using ChaptersTest = BrowseTest;
 
 TEST_F(ChaptersTest, OneTabPerChapterInCharacterOrderAndTheComboOffersThem) {
-    start({{"Adams", "", "A", "Unit 2"}, {"Baker", "", "B", "unit 2"}, {"Clark", "", "C", "Unit 10"},
-           {"Dunn", "", "D", "Unit 2"}, {"Evans", "", "E"}});
+    start({{"Adams", "", "A", "Unit 2"},
+           {"Baker", "", "B", "unit 2"},
+           {"Clark", "", "C", "Unit 10"},
+           {"Dunn", "", "D", "Unit 2"},
+           {"Evans", "", "E"}});
     user.then([&] {
         EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Unit 10", "Unit 2", "unit 2"}));
         pickTab("Unit 2");
@@ -54,7 +57,8 @@ TEST_F(ChaptersTest, DeletingTheLastEntryOnItsTabRemovesTheChapterAtOnce) {
 }
 
 TEST_F(ChaptersTest, ANewChapterBetweenTwoRelabelsTheTabsAndTheSelectionStaysWithItsChapter) {
-    start({{"Adams", "", "A", "Unit 1"}, {"Baker", "", "B", "Unit 3"}, {"Clark", "", "C", "Unit 3"}});
+    start(
+        {{"Adams", "", "A", "Unit 1"}, {"Baker", "", "B", "Unit 3"}, {"Clark", "", "C", "Unit 3"}});
     user.then([&] { pickTab("Unit 3"); });
     user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });
     user.then([&] { user.replace(FEQ::LDQ_CHAPTER, "Unit 2"); });

@@ -24,7 +24,9 @@ protected:
 };
 
 TEST_F(FindTest, IgnoringCaseFindsEveryFieldIncludingComments) {
-    start({{"Adams", "", "Holes"}, {"Baker", "", "B", "", "", "I dug HOLES"}, {"Clark", "", "C", "", "", "", "holes!"},
+    start({{"Adams", "", "Holes"},
+           {"Baker", "", "B", "", "", "I dug HOLES"},
+           {"Clark", "", "C", "", "", "", "holes!"},
            {"Dunn", "", "Wonder"}});
     findText("holes", true);
     user.then([&] {
@@ -62,10 +64,12 @@ TEST_F(FindTest, AnEntryWithoutNamesIsListedByItsTitleKey) {
     start({{"Adams", "", "Holes"}});
     user.then([&] { user.click(FEQ::NEW); });
     user.then([&] { user.type(FEQ::LDQ_TITLE, "Holes Again"); });
-    user.answer(rt::Button::Ok);  // told it has no student name
+    user.answer(rt::Button::Ok);                         // told it has no student name
     user.then([&] { user.pickRow(FEQ::BOOKLIST, 1); });  // keeps it: it has a title
     findText("Holes", false);
-    user.then([&] { EXPECT_EQ(rows(), (std::vector<std::string>{"Adams (Holes)", "Holes Again"})); });
+    user.then([&] {
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Adams (Holes)", "Holes Again"}));
+    });
     run();
 }
 

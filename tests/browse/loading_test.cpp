@@ -42,7 +42,8 @@ TEST_F(LoadingTest, AFileThatCannotBeOpenedAsksAgainUntilCancelled) {
     run();
     EXPECT_EQ(user.fileRequests().size(), 2u);
     EXPECT_TRUE(user.messages().empty());
-    EXPECT_EQ(rt::getIni("CurrentFile", "LedgerquillFile", "", "Scrivelander.INI"), files_.file("missing.svl"));
+    EXPECT_EQ(rt::getIni("CurrentFile", "LedgerquillFile", "", "Scrivelander.INI"),
+              files_.file("missing.svl"));
 }
 
 TEST_F(LoadingTest, AFileHeldByAnotherRunningCopyIsAFileThatCannotBeOpened) {
@@ -81,20 +82,21 @@ TEST_F(LoadingTest, LoadingPurgesFlaggedAndNamelessRecordsAndKeepsTheHeader) {
     start({
         {"Adams", "Jo", "Holes"},
         {"Baker", "", "Wonder", "", "", "", "", 1},  // flagged: superseded, deleted or pending
-        {"", "", "Only a title"},                   // no student name
+        {"", "", "Only a title"},                    // no student name
         {"", "Al", "First name only"},
         {"Clark", "", "Matilda"},
     });
     user.then([&] {
         EXPECT_EQ(rows(), (std::vector<std::string>{", Al (First name only)", "Adams, Jo (Holes)",
-                                                   "Clark (Matilda)"}));
+                                                    "Clark (Matilda)"}));
     });
     run();
     const auto all = records();
     ASSERT_EQ(all.size(), 4u);
     EXPECT_TRUE(all[0].LASTNAME.blank());
     EXPECT_EQ(static_cast<int>(all[0].CREATEDDATE), 80000);
-    EXPECT_EQ(liveNames(), (std::vector<std::string>{"Adams/Holes", "/First name only", "Clark/Matilda"}));
+    EXPECT_EQ(liveNames(),
+              (std::vector<std::string>{"Adams/Holes", "/First name only", "Clark/Matilda"}));
 }
 
 TEST_F(LoadingTest, CaptionIsTheFullTitleStringAndThePath) {
@@ -139,7 +141,8 @@ TEST_F(LoadingTest, NewFileReplacesAFileByOneHoldingOnlyItsHeader) {
     EXPECT_NE(static_cast<int>(all[0].CREATEDDATE), 0);
     EXPECT_EQ(static_cast<int>(all[0].CREATEDDATE), static_cast<int>(all[0].CHANGEDDATE));
     EXPECT_EQ(static_cast<int>(all[0].CREATEDTIME), static_cast<int>(all[0].CHANGEDTIME));
-    EXPECT_EQ(rt::getIni("CurrentFile", "LedgerquillFile", "", "Scrivelander.INI"), created + ".svl");
+    EXPECT_EQ(rt::getIni("CurrentFile", "LedgerquillFile", "", "Scrivelander.INI"),
+              created + ".svl");
 }
 
 TEST_F(LoadingTest, SaveFileAsWorksOnTheCopyFromThenOn) {

@@ -40,16 +40,21 @@ TEST(BuildKeys, TheLongestNamesAndTitleFitTheKeysWhole) {
     LDQ.FIRSTNAME = std::string(20, 'F');
     LDQ.TITLE = std::string(45, 'T');
     BUILDKEYS();
-    EXPECT_EQ(LDQ.NAMEKEY.str(), std::string(20, 'L') + ", " + std::string(20, 'F') + " (" + std::string(45, 'T') + ")");
-    EXPECT_EQ(LDQ.TITLEKEY.str(), std::string(45, 'T') + " (" + std::string(20, 'F') + " " + std::string(20, 'L') + ")");
+    EXPECT_EQ(LDQ.NAMEKEY.str(), std::string(20, 'L') + ", " + std::string(20, 'F') + " (" +
+                                     std::string(45, 'T') + ")");
+    EXPECT_EQ(LDQ.TITLEKEY.str(), std::string(45, 'T') + " (" + std::string(20, 'F') + " " +
+                                      std::string(20, 'L') + ")");
 }
 
 using ViewsTest = BrowseTest;
 
 TEST_F(ViewsTest, EqualKeysAreListedInTheOrderTheyWereAdded) {
-    start({{"Adams", "Jo", "Holes", "", "First"}, {"Baker", "", "Wonder"}, {"Adams", "Jo", "Holes", "", "Second"}});
+    start({{"Adams", "Jo", "Holes", "", "First"},
+           {"Baker", "", "Wonder"},
+           {"Adams", "Jo", "Holes", "", "Second"}});
     user.then([&] {
-        EXPECT_EQ(rows(), (std::vector<std::string>{"Adams, Jo (Holes)", "Adams, Jo (Holes)", "Baker (Wonder)"}));
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Adams, Jo (Holes)", "Adams, Jo (Holes)",
+                                                    "Baker (Wonder)"}));
         user.pickRow(FEQ::BOOKLIST, 2);
     });
     user.then([&] { EXPECT_EQ(LDQ.AUTHOR.str(), "Second"); });
@@ -57,10 +62,13 @@ TEST_F(ViewsTest, EqualKeysAreListedInTheOrderTheyWereAdded) {
 }
 
 TEST_F(ViewsTest, ListByTitleResortsTheAllViewAndAChapterView) {
-    start({{"Adams", "Jo", "Zebra", "Unit 1"}, {"Baker", "Al", "Apple", "Unit 1"}, {"Clark", "", "Mango"}});
+    start({{"Adams", "Jo", "Zebra", "Unit 1"},
+           {"Baker", "Al", "Apple", "Unit 1"},
+           {"Clark", "", "Mango"}});
     user.then([&] { user.click(FEQ::LISTBYTITLE); });
     user.then([&] {
-        EXPECT_EQ(rows(), (std::vector<std::string>{"Apple (Al Baker)", "Mango (Clark)", "Zebra (Jo Adams)"}));
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Apple (Al Baker)", "Mango (Clark)",
+                                                    "Zebra (Jo Adams)"}));
         pickTab("Unit 1");
     });
     user.then([&] {
@@ -99,15 +107,17 @@ TEST_F(ViewsTest, EditingThenClickingAnotherRowSavesAndShowsTheClickedEntry) {
     start({{"Adams", "Jo", "Holes"}, {"Baker", "Al", "Wonder"}, {"Clark", "", "Matilda"}});
     user.then([&] { user.pickRow(FEQ::BOOKLIST, 1); });
     user.then([&] { user.replace(FEQ::LDQ_LASTNAME, "Young"); });  // Adams becomes the last row
-    user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });           // Baker, by key
+    user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });            // Baker, by key
     user.then([&] {
-        EXPECT_EQ(rows(), (std::vector<std::string>{"Baker, Al (Wonder)", "Clark (Matilda)", "Young, Jo (Holes)"}));
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Baker, Al (Wonder)", "Clark (Matilda)",
+                                                    "Young, Jo (Holes)"}));
         EXPECT_EQ(LDQ.LASTNAME.str(), "Baker");
         EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Baker");
         EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), 1);
     });
     run();
-    EXPECT_EQ(liveNames(), (std::vector<std::string>{"Baker/Wonder", "Clark/Matilda", "Young/Holes"}));
+    EXPECT_EQ(liveNames(),
+              (std::vector<std::string>{"Baker/Wonder", "Clark/Matilda", "Young/Holes"}));
 }
 
 TEST_F(ViewsTest, EditingThenChoosingALetterOrATabLosesTheEdit) {

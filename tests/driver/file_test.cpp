@@ -19,7 +19,7 @@ using drivertest::Entry;
 using drivertest::EntryFile;
 
 class DriverFile : public ::testing::Test {
-  protected:
+protected:
     drivertest::TempDir dir;
     EntryFile f{dir.file("class.svl")};
 

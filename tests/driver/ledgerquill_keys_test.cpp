@@ -84,7 +84,7 @@ const KeyCase kCases[] = {
 };
 
 class DriverLedgerquillKeys : public ::testing::TestWithParam<KeyCase> {
-  protected:
+protected:
     static void SetUpTestSuite() {
         dir = new drivertest::TempDir;
         drivertest::EntryFile f(dir->file("keys.svl"));

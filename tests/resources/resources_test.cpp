@@ -1,5 +1,6 @@
 #include "resources/resources.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -9,7 +10,6 @@
 #include <QSet>
 #include <QSvgRenderer>
 #include <QTextDocument>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -27,9 +27,8 @@ std::vector<NamedImage> namedImages() {
     std::vector<NamedImage> images;
     images.push_back({"LA.ICO", 16});
     for (char c = 'B'; c <= 'Z'; ++c) images.push_back({std::string(1, c) + ".ICO", 16});
-    for (const char* button :
-         {"book2.ICO", "bookcopy.ICO", "cancel.ICO", "save.ICO", "undo.ICO", "bookfind.ICO",
-          "note.ICO"}) {
+    for (const char* button : {"book2.ICO", "bookcopy.ICO", "cancel.ICO", "save.ICO", "undo.ICO",
+                               "bookfind.ICO", "note.ICO"}) {
         images.push_back({button, 32});
     }
     images.push_back({"book.ico", 32});
@@ -40,7 +39,9 @@ std::vector<NamedImage> namedImages() {
     return images;
 }
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QByteArray readResource(const QString& path) {
     QFile file(path);
@@ -146,8 +147,8 @@ TEST_F(Resources, TheTwentySixLettersAreTwentySixDifferentPictures) {
     ASSERT_EQ(letters.size(), 26u);
     for (size_t a = 0; a < letters.size(); ++a) {
         for (size_t b = a + 1; b < letters.size(); ++b) {
-            EXPECT_NE(letters[a], letters[b]) << "letters " << char('A' + a) << " and "
-                                              << char('A' + b) << " look the same";
+            EXPECT_NE(letters[a], letters[b])
+                << "letters " << char('A' + a) << " and " << char('A' + b) << " look the same";
         }
     }
 }
@@ -194,10 +195,10 @@ TEST_F(Resources, EveryHelpLinkLeadsToAnAnchorOfThePage) {
         }
     }
     EXPECT_TRUE(links.contains("contents"));
-    const QStringList topics = {"about",  "window",  "list",     "tabs",    "letters",
-                                "fields", "reporttext", "listbytitle", "entries", "new",
-                                "copy",   "save",    "delete",   "undo",    "find",
-                                "chapters", "teacher", "files",  "reports", "preview",
+    const QStringList topics = {"about",    "window",     "list",        "tabs",    "letters",
+                                "fields",   "reporttext", "listbytitle", "entries", "new",
+                                "copy",     "save",       "delete",      "undo",    "find",
+                                "chapters", "teacher",    "files",       "reports", "preview",
                                 "keyboard", "settings"};
     for (const QString& topic : topics) EXPECT_TRUE(anchors.contains(topic)) << topic.toStdString();
 }
@@ -206,15 +207,39 @@ TEST_F(Resources, HelpUsesTheProgramsOwnWords) {
     QTextDocument document;
     document.setHtml(QString::fromUtf8(readResource(res::helpDocument)));
     const QString text = document.toPlainText();
-    for (const char* words :
-         {"List by Title", "Teacher Only", "Teacher's Comments", "Find Matching Book Entries",
-          "Find what:", "Ignore Upper/Lower Case", "No Matching Books Were Found",
-          "Add New Book", "Create Duplicate Book", "Delete Book", "Save Book Contents",
-          "Undo Last Operation", "Find Matching Books", "Grades and Comments", "New File...",
-          "Open File ...", "Save File As ...", "Print by Student", "Print by Author",
-          "Print by Title", "Print by Date", "Print by Chapter", "Print by Grade",
-          "Generating Report", "Report Preview", "Create a New File", "Open a Different File",
-          ".svl", "Ctrl+N", "Ctrl+D", "Scrivelander.INI", "DUDU.INI", "~/.config/Scrivelander/"}) {
+    for (const char* words : {"List by Title",
+                              "Teacher Only",
+                              "Teacher's Comments",
+                              "Find Matching Book Entries",
+                              "Find what:",
+                              "Ignore Upper/Lower Case",
+                              "No Matching Books Were Found",
+                              "Add New Book",
+                              "Create Duplicate Book",
+                              "Delete Book",
+                              "Save Book Contents",
+                              "Undo Last Operation",
+                              "Find Matching Books",
+                              "Grades and Comments",
+                              "New File...",
+                              "Open File ...",
+                              "Save File As ...",
+                              "Print by Student",
+                              "Print by Author",
+                              "Print by Title",
+                              "Print by Date",
+                              "Print by Chapter",
+                              "Print by Grade",
+                              "Generating Report",
+                              "Report Preview",
+                              "Create a New File",
+                              "Open a Different File",
+                              ".svl",
+                              "Ctrl+N",
+                              "Ctrl+D",
+                              "Scrivelander.INI",
+                              "DUDU.INI",
+                              "~/.config/Scrivelander/"}) {
         EXPECT_TRUE(text.contains(words)) << words;
     }
 }

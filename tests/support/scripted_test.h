@@ -22,8 +22,10 @@ protected:
         setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
     }
     ~ScriptedTest() override {
-        if (hadConfig_) setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
+        if (hadConfig_)
+            setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
     }
 
     void TearDown() override {

@@ -10,7 +10,8 @@ namespace testing_support {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "scrivelander-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "scrivelander-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
     }
     ~TempDir() {

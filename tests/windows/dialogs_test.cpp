@@ -13,9 +13,9 @@ using DialogsTest = testing_support::ScriptedTest;
 
 TEST_F(DialogsTest, MessageBoxShowsLinesAndReturnsTheButtonPressed) {
     user.answer(rt::Button::No);
-    const int pressed = rt::message("First line|Second line", "Caption", rt::Icon::Question,
-                                    rt::Button::Yes + rt::Button::No + rt::Button::Cancel,
-                                    rt::Button::Yes);
+    const int pressed =
+        rt::message("First line|Second line", "Caption", rt::Icon::Question,
+                    rt::Button::Yes + rt::Button::No + rt::Button::Cancel, rt::Button::Yes);
     EXPECT_EQ(pressed, rt::Button::No);
     ASSERT_EQ(user.messages().size(), 1u);
     const rt::MessageRequest& box = user.messages()[0];

@@ -15,8 +15,8 @@
 
 namespace {
 
-using rt::ControlKind;
 using rt::control;
+using rt::ControlKind;
 using rt::Event;
 
 enum : int { NAME = 1, DATE, GRADE, NOTES, GO, LIST, SHEET, FIRSTTAB, OTHER, TICK };
@@ -29,7 +29,8 @@ struct Seen {
 };
 
 std::ostream& operator<<(std::ostream& os, const Seen& s) {
-    return os << "{event " << static_cast<int>(s.event) << ", field " << s.field << ", key " << s.key << "}";
+    return os << "{event " << static_cast<int>(s.event) << ", field " << s.field << ", key "
+              << s.key << "}";
 }
 
 class WindowTest : public testing_support::ScriptedTest {
@@ -52,7 +53,10 @@ protected:
             control(ControlKind::TextBox, NOTES).at(5, 50, 80, 40).use(rt::bind(notes)),
             control(ControlKind::Button, GO, "Go").at(100, 5, 40, 14),
             control(ControlKind::Check, TICK, "Tick").at(100, 25).use(rt::bind(tick)),
-            control(ControlKind::List, LIST).at(100, 40, 90, 60).alert(rt::Key::Enter).alert(rt::Key::MouseLeft2),
+            control(ControlKind::List, LIST)
+                .at(100, 40, 90, 60)
+                .alert(rt::Key::Enter)
+                .alert(rt::Key::MouseLeft2),
             control(ControlKind::Sheet, SHEET).at(5, 100, 190, 45),
             control(ControlKind::Tab, FIRSTTAB, "First").in(SHEET),
         };
@@ -61,7 +65,8 @@ protected:
 
     // Runs a window until it closes and returns the events the program saw, without
     // OpenWindow, Selected, GainFocus and LoseFocus, which the tests look at separately.
-    std::vector<Seen> run(rt::WindowDeclaration d, const std::function<void(rt::Window&)>& onEvent = {}) {
+    std::vector<Seen> run(rt::WindowDeclaration d,
+                          const std::function<void(rt::Window&)>& onEvent = {}) {
         rt::Window w(std::move(d));
         w.open();
         std::vector<Seen> seen;
@@ -139,14 +144,20 @@ TEST_F(WindowTest, FieldsTakeNoMoreThanTheirWidth) {
 }
 
 TEST_F(WindowTest, CharactersTheFileCannotHoldAreRefusedNeverReplaced) {
-    user.then([&] { user.type(NAME, "Jos\xC3\xA9\xC5\x82"); });   // José, then ł
-    user.then([&] { user.paste(NOTES, "Zo\xC3\xAB \xC5\x82\xC3\xB3" "d\xC5\xBA \xE2\x80\x9Cok\xE2\x80\x9D"); });
+    user.then([&] { user.type(NAME, "Jos\xC3\xA9\xC5\x82"); });  // José, then ł
+    user.then([&] {
+        user.paste(NOTES,
+                   "Zo\xC3\xAB \xC5\x82\xC3\xB3"
+                   "d\xC5\xBA \xE2\x80\x9Cok\xE2\x80\x9D");
+    });
     user.answer(rt::Button::Ok);  // told what the paste left out
     user.then([&] { user.click(GO); });
     user.then([&] { user.closeBox(); });
     run(declaration());
     EXPECT_EQ(name.str(), "Jos\xE9");
-    EXPECT_EQ(notes.str(), "Zo\xEB \xF3" "d \x93ok\x94");
+    EXPECT_EQ(notes.str(),
+              "Zo\xEB \xF3"
+              "d \x93ok\x94");
     ASSERT_EQ(user.messages().size(), 1u);
     EXPECT_NE(user.messages()[0].text.find("left out"), std::string::npos);
 }
@@ -270,8 +281,8 @@ TEST_F(WindowTest, NestedWindowsPostedEventsAndTimersOnTheVirtualClock) {
             log.push_back("outer posted");
         }
     });
-    EXPECT_EQ(log, (std::vector<std::string>{"inner timer", "inner timer", "inner closed", "outer back",
-                                             "outer posted"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"inner timer", "inner timer", "inner closed",
+                                             "outer back", "outer posted"}));
 }
 
 TEST_F(WindowTest, AScriptThatEndsClosesTheWindowInsteadOfHanging) {
