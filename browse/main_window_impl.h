@@ -47,6 +47,8 @@ struct MainWindow {
     void BUILDTABQUEUE();
     void bindAllView();
     void bindTabView(bool findView);
+    std::string takeSelectedTab();
+    void setUpView(const std::string& tabText);
     void viewSwitch();
     void listByTitleReload();
     void letterJump();

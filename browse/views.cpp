@@ -110,24 +110,34 @@ void MainWindow::bindTabView(bool findView) {
     WINDOW.setListSource(FEQ::BOOKLIST, rt::column(TABQUEUE, column));
 }
 
-// The user picked a tab (the find tab has been dealt with already).
-void MainWindow::viewSwitch() {
+// The tab now selected becomes CURRENTTAB; its text is returned.
+std::string MainWindow::takeSelectedTab() {
     CURRENTTAB = static_cast<std::int16_t>(WINDOW.tabAt(FEQ::SHEET, WINDOW.choice(FEQ::SHEET)));
-    const std::string tabText = WINDOW.text(CURRENTTAB);
-    if (CURRENTTEXT == tabText) return;
-    DELETEPENDINGADD();
+    return WINDOW.text(CURRENTTAB);
+}
+
+// Shows the view of a tab: ALLQUEUE for "ALL", else the chapter's rows in TABQUEUE.
+void MainWindow::setUpView(const std::string& tabText) {
     if (tabText == "ALL") {
         CURRENTTEXT = "ALL";
         bindAllView();
-    } else {
-        CURRENTTEXT = tabText;
-        bindTabView(false);
-        BUILDTABQUEUE();
-        if (TABQUEUE.records() == 0) {
-            DELETECHAPTER();
-            WINDOW.select(FEQ::ALL);
-            return;
-        }
+        return;
+    }
+    CURRENTTEXT = tabText;
+    bindTabView(false);
+    BUILDTABQUEUE();
+}
+
+// The user picked a tab (the find tab has been dealt with already).
+void MainWindow::viewSwitch() {
+    const std::string tabText = takeSelectedTab();
+    if (CURRENTTEXT == tabText) return;
+    DELETEPENDINGADD();
+    setUpView(tabText);
+    if (tabText != "ALL" && TABQUEUE.records() == 0) {
+        DELETECHAPTER();
+        WINDOW.select(FEQ::ALL);
+        return;
     }
     WINDOW.select(FEQ::BOOKLIST, 1);
     DISPLAYSELECTION();
@@ -141,16 +151,7 @@ void MainWindow::listByTitleReload() {
     DELETEPENDINGADD();
     ALLQUEUE.free();
     loadLoop(false);
-    CURRENTTAB = static_cast<std::int16_t>(WINDOW.tabAt(FEQ::SHEET, WINDOW.choice(FEQ::SHEET)));
-    const std::string tabText = WINDOW.text(CURRENTTAB);
-    if (tabText == "ALL") {
-        CURRENTTEXT = "ALL";
-        bindAllView();
-    } else {
-        CURRENTTEXT = tabText;
-        bindTabView(false);
-        BUILDTABQUEUE();
-    }
+    setUpView(takeSelectedTab());
     WINDOW.select(FEQ::BOOKLIST, 1);
     showFirstRowQuietly();
     enableNewAndCopy();
