@@ -204,7 +204,7 @@ void File::build() {
         s = f.open(f.mode, true);
         if (s.ok()) s = f.checkWritable();
     } else if (f.inTransaction)
-        s = Status::error(kTransactionAlreadyActive);
+        s = Status::error(rt::TransactionAlreadyActive);
     else
         s = f.checkWritable();
     if (s.ok()) {
@@ -291,7 +291,7 @@ void File::next() {
         const std::string_view data = f.scan.columnBytes(1);
         f.scanAfter = f.scan.columnInt(0);
         if (data.size() != static_cast<std::size_t>(f.decl.recordSize))
-            return Status::error(kInvalidDataFile).report();
+            return Status::error(rt::InvalidDataFile).report();
         std::memcpy(f.record, data.data(), data.size());
         f.current = static_cast<std::int32_t>(f.scanAfter);
         return rt::clearError();
@@ -313,7 +313,7 @@ void File::get(std::int32_t position) {
     if (rc == SQLITE_ROW) {
         const std::string_view data = f.get.columnBytes(0);
         if (data.size() != static_cast<std::size_t>(f.decl.recordSize)) {
-            s = Status::error(kInvalidDataFile);
+            s = Status::error(rt::InvalidDataFile);
         } else {
             std::memcpy(f.record, data.data(), data.size());
             f.current = position;
@@ -380,7 +380,7 @@ void File::remove() {
 void File::begin() {
     Impl& f = *impl_;
     if (!f.db) return notOpen().report();
-    if (f.inTransaction) return Status::error(kTransactionAlreadyActive).report();
+    if (f.inTransaction) return Status::error(rt::TransactionAlreadyActive).report();
     const int rc = f.begin.step();
     f.begin.reset();
     Status s = rc == SQLITE_DONE ? Status::OK() : schema::fromSqlite(f.db, rc);

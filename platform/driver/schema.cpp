@@ -131,7 +131,7 @@ Status fromSqlite(sqlite3* db, int rc) {
         case SQLITE_NOTADB:
             return Status::error(47);
         case SQLITE_CORRUPT:
-            return Status::error(kInvalidDataFile);
+            return Status::error(rt::InvalidDataFile);
         case SQLITE_FULL:
             return Status::systemErrno(ENOSPC);
         case SQLITE_NOMEM:
@@ -310,7 +310,7 @@ Status rebuildKeys(sqlite3* db, const FileDeclaration& d) {
         if (batch.empty()) break;
         for (const auto& [pos, data] : batch) {
             if (data.size() != static_cast<std::size_t>(d.recordSize))
-                return Status::error(kInvalidDataFile);
+                return Status::error(rt::InvalidDataFile);
             const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
             write.reset();
             write.bindBlob(1, data.data(), static_cast<int>(data.size()));

@@ -6,11 +6,9 @@
 #include <string>
 #include <utility>
 
-namespace driver {
+#include "platform/runtime/error.h"
 
-// Error codes the driver uses that the runtime's enum does not name.
-inline constexpr int kInvalidDataFile = 36;           // "Invalid Data File": damaged content
-inline constexpr int kTransactionAlreadyActive = 56;  // "Transaction Already Active"
+namespace driver {
 
 class Status {
 public:

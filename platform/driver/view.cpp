@@ -88,7 +88,7 @@ void View::next() {
     v.started = true;
     File::Impl& f = *v.file;
     if (data.size() != static_cast<std::size_t>(f.decl.recordSize))
-        return Status::error(kInvalidDataFile).report();
+        return Status::error(rt::InvalidDataFile).report();
     if (v.projection.empty()) std::memcpy(f.record, data.data(), data.size());
     for (const Field& field : v.projection)
         std::memcpy(f.record + field.offset, data.data() + field.offset,
