@@ -19,6 +19,7 @@ TEST_F(ChaptersTest, OneTabPerChapterInCharacterOrderAndTheComboOffersThem) {
            {"Evans", "", "E"}});
     user.then([&] {
         EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Unit 10", "Unit 2", "unit 2"}));
+        EXPECT_EQ(user.rows(FEQ::LDQ_CHAPTER), (std::vector<std::string>{"Unit 10", "Unit 2", "unit 2"}));
         pickTab("Unit 2");
     });
     user.then([&] {
