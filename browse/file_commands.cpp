@@ -28,8 +28,7 @@ void MainWindow::OPENLEDGERQUILL() {
     // Results of a find belong to the load they were found in.
     if (PENDINGFIND != 0) removeFindTab();
     destroyChapterTabs();
-    LEDGERQUILL.open(0x22);
-    if (rt::errorCode() != 0 && rt::errorCode() != rt::FileAlreadyOpen) {
+    if (!openDataFile()) {
         WINDOW.post(rt::Event::Accepted, FEQ::FILEOPEN);
         return;
     }
@@ -44,6 +43,54 @@ void MainWindow::OPENLEDGERQUILL() {
     WINDOW.select(FEQ::BOOKLIST, 1);
     DISPLAYSELECTION();
     WINDOW.display(FEQ::BOOKLIST);
+}
+
+// Opens LEDGERQUILLFILE for the window. A file that was named but cannot be opened is explained
+// in plain words before the Open File dialog asks for another; keys that must be rebuilt are
+// rebuilt when the teacher agrees, so a file is never out of reach.
+bool MainWindow::openDataFile() {
+    LEDGERQUILL.open(0x22);
+    const int code = rt::errorCode();
+    if (code == 0 || code == rt::FileAlreadyOpen) return true;
+    if (LEDGERQUILLFILE.blank()) return false;
+    const std::string name = LEDGERQUILLFILE.str();
+    if (code == rt::KeyFileMustBeRebuilt) {
+        if (rt::message("The keys of " + name + " must be rebuilt before it can be opened.|" +
+                            "Rebuild them now? The entries themselves are not changed.",
+                        "Open File", rt::Icon::Question, rt::Button::Yes + rt::Button::No,
+                        rt::Button::Yes) != rt::Button::Yes)
+            return false;
+        LEDGERQUILL.build();
+        if (rt::errorCode() == 0) return true;
+    }
+    std::string why;
+    switch (rt::errorCode()) {
+        case rt::FileNotFound:
+        case rt::PathNotFound:
+            why = "There is no such file.";
+            break;
+        case rt::FileLocked:
+            why = "Another program, or another copy of Scrivelander, is using it.";
+            break;
+        case rt::AccessDenied:
+            why = "You are not allowed to change it.";
+            break;
+        case rt::InvalidRecordDeclaration:
+            why = "It is not a Scrivelander class file.";
+            break;
+        case rt::InvalidDataFile:
+            why = "The file is damaged.";
+            break;
+        case rt::FileSystemError:
+            why = rt::fileError() + ".";
+            break;
+        default:
+            why = rt::error() + ".";
+            break;
+    }
+    rt::message(name + " cannot be opened.|" + why + "|Choose another file.", "Open File",
+                rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
+    return false;
 }
 
 // Reads the file in physical order after its header record, inside one transaction: flagged and

@@ -84,6 +84,7 @@ struct MainWindow {
 
     // Loading and the File commands (file_commands.cpp).
     void OPENLEDGERQUILL();
+    bool openDataFile();
     void loadLoop(bool withChapters);
     void fileNew();
     void fileOpen();

@@ -5,6 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
+#include <cstdio>
+
 #include "tests/browse/browse_fixture.h"
 
 namespace {
@@ -34,14 +38,25 @@ TEST_F(LoadingTest, FirstRunAsksForAFileAndTheNextStartOpensItDirectly) {
     EXPECT_EQ(user.fileRequests().size(), 1u);
 }
 
-TEST_F(LoadingTest, AFileThatCannotBeOpenedAsksAgainUntilCancelled) {
+TEST_F(LoadingTest, AFileThatCannotBeOpenedIsExplainedAndAskedForAgainUntilCancelled) {
     remember(files_.file("missing.svl"));
-    user.chooseFile(files_.file("also-missing.svl"));
+    const std::string foreign = files_.file("notes.svl");
+    std::FILE* f = std::fopen(foreign.c_str(), "w");
+    std::fputs("Shopping list: milk, bread\n", f);
+    std::fclose(f);
+    user.answer(rt::Button::Ok);
+    user.chooseFile(foreign);
+    user.answer(rt::Button::Ok);
     user.cancelFile();
     user.then([&] { EXPECT_TRUE(rows().empty()); });
     run();
     EXPECT_EQ(user.fileRequests().size(), 2u);
-    EXPECT_TRUE(user.messages().empty());
+    ASSERT_EQ(user.messages().size(), 2u);
+    EXPECT_EQ(user.messages()[0].text,
+              files_.file("missing.svl") +
+                  " cannot be opened.\nThere is no such file.\nChoose another file.");
+    EXPECT_NE(user.messages()[1].text.find("It is not a Scrivelander class file."),
+              std::string::npos);
     EXPECT_EQ(rt::getIni("CurrentFile", "LedgerquillFile", "", "Scrivelander.INI"),
               files_.file("missing.svl"));
 }
@@ -69,6 +84,7 @@ TEST_F(LoadingTest, AFileHeldByAnotherRunningCopyIsAFileThatCannotBeOpened) {
     char ok = 0;
     ASSERT_EQ(read(ready[0], &ok, 1), 1);
     ASSERT_EQ(ok, 'y');
+    user.answer(rt::Button::Ok);
     user.cancelFile();
     user.then([&] { EXPECT_TRUE(rows().empty()); });
     run();
@@ -76,6 +92,8 @@ TEST_F(LoadingTest, AFileHeldByAnotherRunningCopyIsAFileThatCannotBeOpened) {
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_EQ(user.fileRequests().size(), 1u);
+    ASSERT_EQ(user.messages().size(), 1u);
+    EXPECT_NE(user.messages()[0].text.find("another copy of Scrivelander"), std::string::npos);
 }
 
 TEST_F(LoadingTest, LoadingPurgesFlaggedAndNamelessRecordsAndKeepsTheHeader) {
@@ -164,14 +182,38 @@ TEST_F(LoadingTest, SaveFileAsToAPlaceThatCannotBeWrittenReportsAndAsksForAFile)
     start({{"Adams", "Jo", "Holes"}});
     user.chooseFile(files_.file("no/such/folder/copy.svl"));
     user.answer(rt::Button::Ok);  // "Can't Copy Scrivelander"
+    user.answer(rt::Button::Ok);  // the copy cannot be opened
     user.cancelFile();            // the Open File dialog that follows
     user.then([&] { user.click(FEQ::FILESAVEAS); });
     run();
-    ASSERT_EQ(user.messages().size(), 1u);
+    ASSERT_EQ(user.messages().size(), 2u);
     EXPECT_EQ(user.messages()[0].caption, "Can't Copy Scrivelander");
     ASSERT_EQ(user.fileRequests().size(), 2u);
     EXPECT_EQ(user.fileRequests()[1].title, "Open a Different File");
     EXPECT_EQ(liveNames(), std::vector<std::string>{"Adams/Holes"});
+}
+
+TEST_F(LoadingTest, AFileWhoseKeysMustBeRebuiltIsRebuiltWhenTheTeacherAgrees) {
+    start({{"Adams", "Jo", "Holes"}});
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(
+                  db, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL", -1,
+                  &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const std::string index = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    ASSERT_EQ(sqlite3_exec(db, ("DROP INDEX \"" + index + "\"").c_str(), nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    user.answer(rt::Button::Yes);
+    user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"}); });
+    run();
+    ASSERT_EQ(user.messages().size(), 1u);
+    EXPECT_EQ(user.messages()[0].defaultButton, rt::Button::Yes);
+    EXPECT_TRUE(user.fileRequests().empty());
 }
 
 }  // namespace
