@@ -3,6 +3,7 @@
 #include "platform/runtime/runtime.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFont>
@@ -125,7 +126,9 @@ public:
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
         }
+        // With no file named yet, the dialog starts in the teacher's home folder.
         if (!path.empty()) dialog.selectFile(QString::fromStdString(path));
+        else dialog.setDirectory(QDir::homePath());
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
         path = dialog.selectedFiles().first().toStdString();
         return true;
