@@ -8,6 +8,7 @@
 #include "common/equates.h"
 #include "common/small_windows.h"
 #include "data/ledgerquill.h"
+#include "platform/runtime/charset.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/ini.h"
 
@@ -152,7 +153,7 @@ void MainWindow::fileSaveAs() {
     settleBeforeAnotherFile();
     LEDGERQUILL.close();
     if (rt::errorCode() != 0) CHECKERROR("Can't Close Scrivelander");
-    LEDGERQUILL.copy(CHANGEFILE.str());
+    LEDGERQUILL.copy(rt::toUtf8(CHANGEFILE.str()));
     if (rt::errorCode() != 0) CHECKERROR("Can't Copy Scrivelander");
     LEDGERQUILLFILE = CHANGEFILE;
     enableNewAndCopy();

@@ -1,4 +1,5 @@
 #include "data/check_open.h"
+#include "platform/runtime/charset.h"
 
 #include <string>
 #include <utility>
@@ -25,8 +26,12 @@ struct CheckOpen {
     std::uint8_t OVERRIDECREATE;
     std::uint8_t OPENMODE;
 
-    // The name under which the driver knows the file, for the warnings.
-    std::string fileName() const { return file.name(); }
+    // The name under which the driver knows the file (the system's UTF-8), as the warnings' text.
+    std::string fileName() const {
+        std::string text;
+        rt::fromUtf8(file.name(), text);
+        return text;
+    }
 
     void openFile() {
         observe("open");

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/runtime/charset.h"
+
 LDQRecord LDQ;
 CHGRecord CHG;
 rt::Text<100> LEDGERQUILLFILE;
@@ -79,7 +81,9 @@ const driver::FileDeclaration& ledgerquillDeclaration() {
 }
 
 LedgerquillFile::LedgerquillFile()
-    : driver::File(ledgerquillDeclaration(), &LDQ, [] { return LEDGERQUILLFILE.str(); }) {}
+    // The program's texts are Windows-1252; the system names files in UTF-8.
+    : driver::File(ledgerquillDeclaration(), &LDQ,
+                   [] { return rt::toUtf8(LEDGERQUILLFILE.str()); }) {}
 
 LedgerquillFile LEDGERQUILL;
 

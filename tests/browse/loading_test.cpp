@@ -8,7 +8,9 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <filesystem>
 
+#include "platform/runtime/charset.h"
 #include "tests/browse/browse_fixture.h"
 
 namespace {
@@ -17,6 +19,12 @@ using testing_support::BrowseTest;
 using testing_support::Entry;
 
 using LoadingTest = BrowseTest;
+
+std::string windows1252(const std::string& utf8) {
+    std::string text;
+    rt::fromUtf8(utf8, text);
+    return text;
+}
 
 TEST_F(LoadingTest, FirstRunAsksForAFileAndTheNextStartOpensItDirectly) {
     makeFile({{"Adams", "Jo", "Holes"}});
@@ -30,6 +38,22 @@ TEST_F(LoadingTest, FirstRunAsksForAFileAndTheNextStartOpensItDirectly) {
     run();
     EXPECT_EQ(rt::getIni("CurrentFile", "LedgerquillFile", "", "Scrivelander.INI"), path);
 
+    initGlobals();
+    initQueues();
+    closeSplash();
+    user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"}); });
+    run();
+    EXPECT_EQ(user.fileRequests().size(), 1u);
+}
+
+TEST_F(LoadingTest, AFileWithAnAccentedNameOpensAndIsRememberedByThatName) {
+    const std::string accented =
+        files_.file("Zo\xC3\xAB's class.svl");  // UTF-8, as the system names it
+    makeFile({{"Adams", "Jo", "Holes"}}, windows1252(accented));
+    user.chooseFile(accented);
+    user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"}); });
+    run();
+    EXPECT_TRUE(std::filesystem::exists(accented));
     initGlobals();
     initQueues();
     closeSplash();
