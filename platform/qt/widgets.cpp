@@ -125,12 +125,22 @@ void TextBox::insertFromMimeData(const QMimeData* source) {
 
 void ListModel::setSource(ListSource source) {
     source_ = std::move(source);
-    refresh();
+    beginResetModel();
+    rows_ = source_.rows ? static_cast<int>(source_.rows()) : 0;
+    endResetModel();
 }
 
 void ListModel::refresh() {
+    const int rows = source_.rows ? static_cast<int>(source_.rows()) : 0;
+    // The same number of rows: their texts are read again when the view paints, and the view
+    // keeps its layout and its current row. A reset would make it lay out every row again,
+    // which for a list of 100,000 rows costs milliseconds each time the window is redisplayed.
+    if (rows == rows_ && rows > 0) {
+        emit dataChanged(index(0), index(rows - 1));
+        return;
+    }
     beginResetModel();
-    rows_ = source_.rows ? static_cast<int>(source_.rows()) : 0;
+    rows_ = rows;
     endResetModel();
 }
 

@@ -50,13 +50,19 @@ public:
     template <typename Field>
     void add(Field Row::*field) {
         const Field& key = buffer_.*field;
-        // The first block whose last row sorts after the key holds the insertion point.
+        // The first block whose last row sorts after the key holds the insertion point. The
+        // blocks' last rows stand in key order as the rows do, so a binary search finds it: a
+        // few comparisons instead of one per block, each of which would touch a row far away.
+        // (A row appended out of order, such as a new entry's blank row, only ever stands last;
+        // the search never looks at the last block unless every block before it sorts at or
+        // before the key, so the answer is the one a walk from the front gives.)
+        const auto found = std::partition_point(
+            blocks_.begin(), blocks_.end(), [this, field, &key](const std::vector<std::uint32_t>& block) {
+                return !(key < pool_[block.back()].*field);
+            });
+        const auto b = static_cast<std::size_t>(found - blocks_.begin());
         std::size_t start = 1;
-        std::size_t b = 0;
-        while (b < blocks_.size() && !(key < pool_[blocks_[b].back()].*field)) {
-            start += blocks_[b].size();
-            ++b;
-        }
+        for (std::size_t i = 0; i < b; ++i) start += blocks_[i].size();
         std::size_t offset = 0;
         if (b < blocks_.size()) {
             const auto& block = blocks_[b];

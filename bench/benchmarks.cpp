@@ -1,0 +1,319 @@
+// The main window's heavy steps against what SQLite alone needs for the same work. Each program
+// benchmark has a floor of the same name followed by "Floor" (or a shared one, see main.cpp);
+// the table printed at the end divides the two.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <iterator>
+#include <string>
+
+#include "app/globals.h"
+#include "bench/data_files.h"
+#include "bench/floors.h"
+#include "bench/harness.h"
+#include "bench/memory_probe.h"
+#include "browse/main_window_impl.h"
+#include "browse/queues.h"
+#include "common/equates.h"
+#include "data/ledgerquill.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/ini.h"
+#include "platform/runtime/text.h"
+#include "platform/runtime/user.h"
+
+namespace bench {
+namespace {
+
+constexpr std::size_t kSaveSize = 10000;
+constexpr const char* kSaveChapter = "Mystery";
+
+void perEntry(benchmark::State& state, std::size_t entries) {
+    state.SetComplexityN(static_cast<std::int64_t>(entries));
+    state.counters["entries"] = static_cast<double>(entries);
+    state.counters["per_entry"] = benchmark::Counter(static_cast<double>(entries),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+
+bool scriptFailed(benchmark::State& state) {
+    const auto failures = user().takeFailures();
+    if (failures.empty()) return false;
+    state.SkipWithError(("scripted user: " + failures.front()).c_str());
+    return true;
+}
+
+// ---- loading ----------------------------------------------------------------------------------
+
+void LoadFloor(benchmark::State& state) {
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    const std::string& path = dataFile(entries);
+    std::size_t read = 0;
+    for (auto _ : state) read = openScanClose(path);
+    if (read != entries + 1) state.SkipWithError("the floor read another count of records");
+    perEntry(state, entries);
+}
+
+// The whole load of OPENLEDGERQUILL, from the open to the first entry shown, and the close that
+// comes before the next one. The toolkit's painting afterwards is left out of the time (LoadSteps
+// shows it: about 10 ms whatever the size).
+void Load(benchmark::State& state) {
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    const std::string& path = dataFile(entries);
+    MainWindow& w = mainWindow();
+    loadIntoWindow(path);
+    LEDGERQUILL.close();
+    for (auto _ : state) {
+        w.OPENLEDGERQUILL();
+        LEDGERQUILL.close();
+        state.PauseTiming();
+        flushEvents();
+        state.ResumeTiming();
+    }
+    if (ALLQUEUE.records() != entries) state.SkipWithError("the list does not hold every entry");
+    if (CHAPTERQUEUE.records() != kChapterCount) state.SkipWithError("not every chapter was found");
+    perEntry(state, entries);
+    state.counters["peak_MB"] = peakResidentMb();
+    scriptFailed(state);
+}
+
+// Where the time of a load goes: the steps of OPENLEDGERQUILL timed one by one, each as a counter
+// in milliseconds per load. A diagnostic: it follows the routine's steps as they stand, so it
+// must follow the routine when that changes.
+void LoadSteps(benchmark::State& state) {
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    MainWindow& w = mainWindow();
+    loadIntoWindow(dataFile(entries));
+    LEDGERQUILL.close();
+    using Clock = std::chrono::steady_clock;
+    const char* names[] = {"1_view_ms", "2_tabs_out_ms", "3_open_ms", "4_ini_ms", "5_loop_ms",
+                           "6_tabs_in_ms", "7_show_ms", "8_paint_ms", "9_close_ms"};
+    double spent[std::size(names)] = {};
+    for (auto _ : state) {
+        auto t = Clock::now();
+        std::size_t step = 0;
+        const auto lap = [&] {
+            const auto now = Clock::now();
+            spent[step++] += std::chrono::duration<double, std::milli>(now - t).count();
+            t = now;
+        };
+        w.WINDOW.setCaption(std::string(TITLESTRING.view()) + " (" + LEDGERQUILLFILE.str() + ")");
+        CURRENTTEXT = "ALL";
+        LISTBYTITLE = 0;
+        w.WINDOW.display(FEQ::LISTBYTITLE);
+        w.bindAllView();
+        lap();
+        w.destroyChapterTabs();
+        lap();
+        LEDGERQUILL.open(0x22);
+        lap();
+        rt::putIni("CurrentFile", "LedgerquillFile", LEDGERQUILLFILE.str(), "Scrivelander.INI");
+        lap();
+        ALLQUEUE.free();
+        TABQUEUE.free();
+        CURRENTPOINTER = 0;
+        CURRENTRECORD.clear();
+        w.loadLoop(true);
+        lap();
+        w.createChapterTabs();
+        lap();
+        w.WINDOW.select(FEQ::BOOKLIST, 1);
+        w.DISPLAYSELECTION();
+        w.WINDOW.display(FEQ::BOOKLIST);
+        lap();
+        flushEvents();
+        lap();
+        LEDGERQUILL.close();
+        lap();
+    }
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        state.counters[names[i]] = spent[i] / static_cast<double>(state.iterations());
+    scriptFailed(state);
+}
+
+// ---- find -------------------------------------------------------------------------------------
+
+std::string findText(bool ignoreCase) { return ignoreCase ? kFindTextLower : kFindText; }
+
+void findFloor(benchmark::State& state, bool ignoreCase) {
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    ScanConnection connection(dataFile(entries));
+    // Find looks for the upper-case form when case is ignored.
+    const std::string needle = ignoreCase ? rt::upper(kFindTextLower) : findText(false);
+    std::size_t matches = 0;
+    for (auto _ : state) matches = connection.find(needle, ignoreCase);
+    perEntry(state, entries);
+    state.counters["matches"] = static_cast<double>(matches);
+}
+void FindExactFloor(benchmark::State& state) { findFloor(state, false); }
+void FindIgnoreCaseFloor(benchmark::State& state) { findFloor(state, true); }
+
+// Find as the teacher runs it: the dialog answered with OK, the walk, the find tab, the first
+// match shown with the text marked.
+void find(benchmark::State& state, bool ignoreCase) {
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    MainWindow& w = mainWindow();
+    loadIntoWindow(dataFile(entries));
+    for (auto _ : state) {
+        FINDSTRING = findText(ignoreCase);
+        IGNORECASE = ignoreCase ? 1 : 0;
+        user().then([] { user().click(FEQ::OK); });
+        w.find();
+        state.PauseTiming();
+        flushEvents();
+        state.ResumeTiming();
+    }
+    if (PENDINGFIND == 0) state.SkipWithError("no find tab");
+    perEntry(state, entries);
+    state.counters["matches"] = static_cast<double>(TABQUEUE.records());
+    w.removeFindTab();
+    scriptFailed(state);
+}
+void FindExact(benchmark::State& state) { find(state, false); }
+void FindIgnoreCase(benchmark::State& state) { find(state, true); }
+
+// The find dialog alone, opened and answered with OK: the part of Find that does not depend on
+// the file.
+void FindDialog(benchmark::State& state) {
+    mainWindow();
+    for (auto _ : state) {
+        FINDSTRING = kFindText;
+        user().then([] { user().click(FEQ::OK); });
+        GETFINDSTRING();
+        flushEvents();
+    }
+    scriptFailed(state);
+}
+
+// ---- List by Title ----------------------------------------------------------------------------
+
+void ScanFloor(benchmark::State& state) {
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    ScanConnection connection(dataFile(entries));
+    std::size_t read = 0;
+    for (auto _ : state) read = connection.scan();
+    if (read != entries + 1) state.SkipWithError("the floor read another count of records");
+    perEntry(state, entries);
+}
+
+// Ticking and unticking List by Title on the ALL tab: the file read again and the list re-sorted.
+void ListByTitleReload(benchmark::State& state) {
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    MainWindow& w = mainWindow();
+    loadIntoWindow(dataFile(entries));
+    for (auto _ : state) {
+        LISTBYTITLE = LISTBYTITLE == 1 ? 0 : 1;
+        w.listByTitleReload();
+        state.PauseTiming();
+        flushEvents();
+        state.ResumeTiming();
+    }
+    if (ALLQUEUE.records() != entries) state.SkipWithError("the list does not hold every entry");
+    perEntry(state, entries);
+    LISTBYTITLE = 0;
+    scriptFailed(state);
+}
+
+// ---- save -------------------------------------------------------------------------------------
+
+void SaveFloor(benchmark::State& state) {
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    SaveConnection connection(freshCopy(entries, "save-floor.svl"), static_cast<std::int64_t>(entries / 2));
+    for (auto _ : state) connection.save();
+}
+
+// A displayed entry in the middle of the list, edited, then saved: by SAVERECORD alone or by the
+// Save command (which shows the entry again afterwards).
+void save(benchmark::State& state, bool chapterView, bool command) {
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    MainWindow& w = mainWindow();
+    loadIntoWindow(freshCopy(entries, "save.svl"));
+    if (chapterView) showChapter(kSaveChapter);
+    showRow(static_cast<int>(w.ACT.QUEUE->records() / 2));
+    int saved = 0;
+    for (auto _ : state) {
+        LDQ.COMMENTS[0] = LDQ.COMMENTS[0] == 'X' ? 'Y' : 'X';
+        RECORDCHANGED = 1;
+        if (command) {
+            w.saveEntry();
+            saved += RECORDCHANGED == 0;
+        } else {
+            saved += w.SAVERECORD() == MainWindow::Saved::Yes;
+        }
+        state.PauseTiming();
+        flushEvents();
+        state.ResumeTiming();
+    }
+    if (saved != static_cast<int>(state.iterations())) state.SkipWithError("a save did not happen");
+    if (CURRENTTEXT != (chapterView ? kSaveChapter : "ALL")) state.SkipWithError("the view changed");
+    loadIntoWindow(dataFile(1000));  // lets go of the grown copy
+    scriptFailed(state);
+}
+void SaveRecordChapterView(benchmark::State& state) { save(state, true, false); }
+void SaveRecordAllView(benchmark::State& state) { save(state, false, false); }
+void SaveCommandChapterView(benchmark::State& state) { save(state, true, true); }
+
+// The queue work of a save alone, without the file: the entry's rows out, its new row in, its
+// chapter looked up, the chapter view rebuilt and the entry selected again.
+void saveInMemory(benchmark::State& state, bool chapterView) {
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    MainWindow& w = mainWindow();
+    loadIntoWindow(dataFile(entries));
+    if (chapterView) showChapter(kSaveChapter);
+    showRow(static_cast<int>(w.ACT.QUEUE->records() / 2));
+    const std::int32_t position = LEDGERQUILL.position();
+    for (auto _ : state) {
+        w.deleteRowsOf(position, false);
+        w.INSERTQUEUE();
+        w.INSERTCHAPTER();
+        if (CURRENTTEXT != "ALL") w.BUILDTABQUEUE();
+        CURRENTSORTKEY = LISTBYTITLE == 1 ? LDQ.TITLEKEY : LDQ.NAMEKEY;
+        w.SELECTCURRENTENTRY();
+    }
+    w.ACT.QUEUE->get(static_cast<std::size_t>(w.WINDOW.choice(FEQ::BOOKLIST)));
+    if (*w.ACT.POINTER != position) state.SkipWithError("the saved entry is not selected");
+    if (ALLQUEUE.records() != entries) state.SkipWithError("the list lost or gained rows");
+    flushEvents();
+    scriptFailed(state);
+}
+void SaveInMemoryChapterView(benchmark::State& state) { saveInMemory(state, true); }
+void SaveInMemoryAllView(benchmark::State& state) { saveInMemory(state, false); }
+
+// ---- memory -----------------------------------------------------------------------------------
+
+// Peak memory of a process that opens the window and loads the file, and nothing else.
+void PeakMemory(benchmark::State& state) {
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    const std::string& path = dataFile(entries);
+    ProbeResult result;
+    for (auto _ : state) result = runMemoryProbe(path);
+    if (!result.ok) state.SkipWithError("the memory probe failed");
+    state.counters["window_MB"] = result.windowMb;
+    state.counters["loaded_MB"] = result.loadedMb;
+    state.counters["rows"] = static_cast<double>(result.rows);
+}
+
+constexpr benchmark::TimeUnit kMs = benchmark::kMillisecond;
+
+#define SIZES Arg(1000)->Arg(10000)->Arg(100000)
+
+BENCHMARK(LoadFloor)->SIZES->Unit(kMs)->UseRealTime()->Complexity(benchmark::oN);
+BENCHMARK(Load)->SIZES->Unit(kMs)->UseRealTime()->Complexity(benchmark::oN);
+BENCHMARK(LoadSteps)->SIZES->Unit(kMs)->UseRealTime();
+BENCHMARK(FindExactFloor)->SIZES->Unit(kMs)->UseRealTime()->Complexity(benchmark::oN);
+BENCHMARK(FindExact)->SIZES->Unit(kMs)->UseRealTime()->Complexity(benchmark::oN);
+BENCHMARK(FindIgnoreCaseFloor)->SIZES->Unit(kMs)->UseRealTime()->Complexity(benchmark::oN);
+BENCHMARK(FindIgnoreCase)->SIZES->Unit(kMs)->UseRealTime()->Complexity(benchmark::oN);
+BENCHMARK(FindDialog)->Unit(kMs)->UseRealTime();
+BENCHMARK(ScanFloor)->SIZES->Unit(kMs)->UseRealTime()->Complexity(benchmark::oN);
+BENCHMARK(ListByTitleReload)->SIZES->Unit(kMs)->UseRealTime()->Complexity(benchmark::oN);
+BENCHMARK(SaveFloor)->Arg(kSaveSize)->Unit(kMs)->UseRealTime();
+BENCHMARK(SaveRecordChapterView)->Arg(kSaveSize)->Unit(kMs)->UseRealTime();
+BENCHMARK(SaveRecordAllView)->Arg(kSaveSize)->Unit(kMs)->UseRealTime();
+BENCHMARK(SaveCommandChapterView)->Arg(kSaveSize)->Unit(kMs)->UseRealTime();
+BENCHMARK(SaveInMemoryChapterView)->Arg(kSaveSize)->Unit(kMs)->UseRealTime();
+BENCHMARK(SaveInMemoryAllView)->Arg(kSaveSize)->Unit(kMs)->UseRealTime();
+BENCHMARK(PeakMemory)->Arg(100000)->Iterations(1)->Unit(kMs)->UseRealTime();
+
+}  // namespace
+}  // namespace bench

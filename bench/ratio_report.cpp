@@ -1,0 +1,121 @@
+#include "bench/ratio_report.h"
+
+#include <cstdio>
+
+namespace bench {
+namespace {
+
+struct Pair {
+    const char* program;
+    const char* floor;       // nullptr: an absolute target only
+    double ratioTarget;      // 0: none
+    double absoluteTarget;   // seconds, 0: none
+    const char* note;
+};
+
+// Which floor each program benchmark is divided by, and what it must stay under.
+constexpr Pair kPairs[] = {
+    {"Load", "LoadFloor", 1.3, 0, "OPENLEDGERQUILL vs open + one scan + close"},
+    {"FindExact", "FindExactFloor", 1.3, 0, "find(), dialog included"},
+    {"FindIgnoreCase", "FindIgnoreCaseFloor", 1.3, 0, "find(), dialog included"},
+    {"ListByTitleReload", "ScanFloor", 0, 0, "reload vs one scan of the open file"},
+    {"SaveRecordChapterView", "SaveFloor", 1.2, 0, "SAVERECORD vs rewrite + append transaction"},
+    {"SaveRecordAllView", "SaveFloor", 1.2, 0, "SAVERECORD vs rewrite + append transaction"},
+    {"SaveCommandChapterView", "SaveFloor", 0, 0, "Save command (SAVERECORD + DISPLAYSELECTION)"},
+    {"SaveInMemoryChapterView", nullptr, 0, 0.0005, "queue work of a save, chapter view"},
+    {"SaveInMemoryAllView", nullptr, 0, 0.0005, "queue work of a save, ALL view"},
+};
+
+std::string key(const benchmark::BenchmarkReporter::Run& run) {
+    std::string k = run.run_name.function_name;
+    if (!run.run_name.args.empty()) k += "/" + run.run_name.args;
+    return k;
+}
+
+std::string argsOf(const std::string& k) {
+    const auto slash = k.find('/');
+    return slash == std::string::npos ? std::string() : k.substr(slash);
+}
+
+std::string functionOf(const std::string& k) { return k.substr(0, k.find('/')); }
+
+std::string ms(double seconds) {
+    char out[32];
+    std::snprintf(out, sizeof out, "%.3f", seconds * 1e3);
+    return out;
+}
+
+}  // namespace
+
+void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+        if (run.error_occurred) continue;
+        if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+        Figures& f = figures_[key(run)];
+        const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        if (run.run_type == Run::RT_Aggregate) {
+            f.seconds = seconds;
+            f.median = true;
+            for (const auto& [name, counter] : run.counters) f.counters[name] = counter.value;
+        } else if (!f.median) {
+            f.seconds = seconds;
+            for (const auto& [name, counter] : run.counters) f.counters[name] = counter.value;
+        }
+    }
+}
+
+void RatioReporter::Finalize() {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-34s %12s %12s %8s %8s  %s\n", "benchmark", "time ms", "floor ms", "ratio", "target",
+                "met");
+    const auto dialog = figures_.find("FindDialog");
+    for (const Pair& p : kPairs) {
+        for (const auto& [k, f] : figures_) {
+            if (functionOf(k) != p.program) continue;
+            std::string floorText = "-", ratioText = "-", targetText = "-", met = "";
+            if (p.floor) {
+                const auto fl = figures_.find(p.floor + argsOf(k));
+                if (fl != figures_.end() && fl->second.seconds > 0) {
+                    const double ratio = f.seconds / fl->second.seconds;
+                    char r[32];
+                    std::snprintf(r, sizeof r, "%.2f", ratio);
+                    floorText = ms(fl->second.seconds);
+                    ratioText = r;
+                    if (p.ratioTarget > 0) {
+                        std::snprintf(r, sizeof r, "%.2f", p.ratioTarget);
+                        targetText = r;
+                        met = ratio <= p.ratioTarget ? "yes" : "NO";
+                    }
+                    // Find without its dialog: the walk and the find tab alone.
+                    if (dialog != figures_.end() && functionOf(k).rfind("Find", 0) == 0) {
+                        const double walk = f.seconds - dialog->second.seconds;
+                        std::snprintf(r, sizeof r, "%.2f", walk / fl->second.seconds);
+                        met += std::string(" (without the dialog: ") + ms(walk) + " ms, ratio " + r + ")";
+                    }
+                }
+            }
+            if (p.absoluteTarget > 0) {
+                targetText = ms(p.absoluteTarget) + "ms";
+                met = f.seconds <= p.absoluteTarget ? "yes" : "NO";
+            }
+            std::printf("%-34s %12s %12s %8s %8s  %s\n", k.c_str(), ms(f.seconds).c_str(), floorText.c_str(),
+                        ratioText.c_str(), targetText.c_str(), met.c_str());
+        }
+    }
+    if (dialog != figures_.end()) std::printf("%-34s %12s\n", "FindDialog", ms(dialog->second.seconds).c_str());
+    const auto memory = figures_.find("PeakMemory/100000");
+    if (memory != figures_.end()) {
+        const auto& c = memory->second.counters;
+        const auto get = [&c](const char* name) {
+            const auto it = c.find(name);
+            return it == c.end() ? 0.0 : it->second;
+        };
+        std::printf("\nPeak memory, own process, 100000 entries: window open %.1f MB, after the load %.1f MB "
+                    "(target 150 MB: %s)\n",
+                    get("window_MB"), get("loaded_MB"), get("loaded_MB") < 150 ? "yes" : "NO");
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace bench
