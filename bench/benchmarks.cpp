@@ -31,9 +31,9 @@ constexpr const char* kSaveChapter = "Mystery";
 void perEntry(benchmark::State& state, std::size_t entries) {
     state.SetComplexityN(static_cast<std::int64_t>(entries));
     state.counters["entries"] = static_cast<double>(entries);
-    state.counters["per_entry"] = benchmark::Counter(static_cast<double>(entries),
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+    state.counters["per_entry"] = benchmark::Counter(
+        static_cast<double>(entries),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 bool scriptFailed(benchmark::State& state) {
@@ -55,8 +55,8 @@ void LoadFloor(benchmark::State& state) {
 }
 
 // The whole load of OPENLEDGERQUILL, from the open to the first entry shown, and the close that
-// comes before the next one. The toolkit's painting afterwards is left out of the time (LoadSteps
-// shows it: about 10 ms whatever the size).
+// comes before the next one. The toolkit's painting afterwards is left out of the time (about
+// 10 ms whatever the size).
 void Load(benchmark::State& state) {
     const auto entries = static_cast<std::size_t>(state.range(0));
     const std::string& path = dataFile(entries);
@@ -77,63 +77,11 @@ void Load(benchmark::State& state) {
     scriptFailed(state);
 }
 
-// Where the time of a load goes: the steps of OPENLEDGERQUILL timed one by one, each as a counter
-// in milliseconds per load. A diagnostic: it follows the routine's steps as they stand, so it
-// must follow the routine when that changes.
-void LoadSteps(benchmark::State& state) {
-    const auto entries = static_cast<std::size_t>(state.range(0));
-    MainWindow& w = mainWindow();
-    loadIntoWindow(dataFile(entries));
-    LEDGERQUILL.close();
-    using Clock = std::chrono::steady_clock;
-    const char* names[] = {"1_view_ms", "2_tabs_out_ms", "3_open_ms", "4_ini_ms", "5_loop_ms",
-                           "6_tabs_in_ms", "7_show_ms", "8_paint_ms", "9_close_ms"};
-    double spent[std::size(names)] = {};
-    for (auto _ : state) {
-        auto t = Clock::now();
-        std::size_t step = 0;
-        const auto lap = [&] {
-            const auto now = Clock::now();
-            spent[step++] += std::chrono::duration<double, std::milli>(now - t).count();
-            t = now;
-        };
-        w.WINDOW.setCaption(std::string(TITLESTRING.view()) + " (" + LEDGERQUILLFILE.str() + ")");
-        CURRENTTEXT = "ALL";
-        LISTBYTITLE = 0;
-        w.WINDOW.display(FEQ::LISTBYTITLE);
-        w.bindAllView();
-        lap();
-        w.destroyChapterTabs();
-        lap();
-        LEDGERQUILL.open(0x22);
-        lap();
-        rt::putIni("CurrentFile", "LedgerquillFile", LEDGERQUILLFILE.str(), "Scrivelander.INI");
-        lap();
-        ALLQUEUE.free();
-        TABQUEUE.free();
-        CURRENTPOINTER = 0;
-        CURRENTRECORD.clear();
-        w.loadLoop(true);
-        lap();
-        w.createChapterTabs();
-        lap();
-        w.WINDOW.select(FEQ::BOOKLIST, 1);
-        w.DISPLAYSELECTION();
-        w.WINDOW.display(FEQ::BOOKLIST);
-        lap();
-        flushEvents();
-        lap();
-        LEDGERQUILL.close();
-        lap();
-    }
-    for (std::size_t i = 0; i < std::size(names); ++i)
-        state.counters[names[i]] = spent[i] / static_cast<double>(state.iterations());
-    scriptFailed(state);
-}
-
 // ---- find -------------------------------------------------------------------------------------
 
-std::string findText(bool ignoreCase) { return ignoreCase ? kFindTextLower : kFindText; }
+std::string findText(bool ignoreCase) {
+    return ignoreCase ? kFindTextLower : kFindText;
+}
 
 void findFloor(benchmark::State& state, bool ignoreCase) {
     const auto entries = static_cast<std::size_t>(state.range(0));
@@ -145,8 +93,12 @@ void findFloor(benchmark::State& state, bool ignoreCase) {
     perEntry(state, entries);
     state.counters["matches"] = static_cast<double>(matches);
 }
-void FindExactFloor(benchmark::State& state) { findFloor(state, false); }
-void FindIgnoreCaseFloor(benchmark::State& state) { findFloor(state, true); }
+void FindExactFloor(benchmark::State& state) {
+    findFloor(state, false);
+}
+void FindIgnoreCaseFloor(benchmark::State& state) {
+    findFloor(state, true);
+}
 
 // Find as the teacher runs it: the dialog answered with OK, the walk, the find tab, the first
 // match shown with the text marked.
@@ -169,8 +121,12 @@ void find(benchmark::State& state, bool ignoreCase) {
     w.removeFindTab();
     scriptFailed(state);
 }
-void FindExact(benchmark::State& state) { find(state, false); }
-void FindIgnoreCase(benchmark::State& state) { find(state, true); }
+void FindExact(benchmark::State& state) {
+    find(state, false);
+}
+void FindIgnoreCase(benchmark::State& state) {
+    find(state, true);
+}
 
 // The find dialog alone, opened and answered with OK: the part of Find that does not depend on
 // the file.
@@ -218,7 +174,8 @@ void ListByTitleReload(benchmark::State& state) {
 
 void SaveFloor(benchmark::State& state) {
     const auto entries = static_cast<std::size_t>(state.range(0));
-    SaveConnection connection(freshCopy(entries, "save-floor.svl"), static_cast<std::int64_t>(entries / 2));
+    SaveConnection connection(freshCopy(entries, "save-floor.svl"),
+                              static_cast<std::int64_t>(entries / 2));
     for (auto _ : state) connection.save();
 }
 
@@ -245,13 +202,20 @@ void save(benchmark::State& state, bool chapterView, bool command) {
         state.ResumeTiming();
     }
     if (saved != static_cast<int>(state.iterations())) state.SkipWithError("a save did not happen");
-    if (CURRENTTEXT != (chapterView ? kSaveChapter : "ALL")) state.SkipWithError("the view changed");
+    if (CURRENTTEXT != (chapterView ? kSaveChapter : "ALL"))
+        state.SkipWithError("the view changed");
     loadIntoWindow(dataFile(1000));  // lets go of the grown copy
     scriptFailed(state);
 }
-void SaveRecordChapterView(benchmark::State& state) { save(state, true, false); }
-void SaveRecordAllView(benchmark::State& state) { save(state, false, false); }
-void SaveCommandChapterView(benchmark::State& state) { save(state, true, true); }
+void SaveRecordChapterView(benchmark::State& state) {
+    save(state, true, false);
+}
+void SaveRecordAllView(benchmark::State& state) {
+    save(state, false, false);
+}
+void SaveCommandChapterView(benchmark::State& state) {
+    save(state, true, true);
+}
 
 // The queue work of a save alone, without the file: the entry's rows out, its new row in, its
 // chapter looked up, the chapter view rebuilt and the entry selected again.
@@ -262,22 +226,19 @@ void saveInMemory(benchmark::State& state, bool chapterView) {
     if (chapterView) showChapter(kSaveChapter);
     showRow(static_cast<int>(w.ACT.QUEUE->records() / 2));
     const std::int32_t position = LEDGERQUILL.position();
-    for (auto _ : state) {
-        w.deleteRowsOf(position, false);
-        w.INSERTQUEUE();
-        w.INSERTCHAPTER();
-        if (CURRENTTEXT != "ALL") w.BUILDTABQUEUE();
-        CURRENTSORTKEY = LISTBYTITLE == 1 ? LDQ.TITLEKEY : LDQ.NAMEKEY;
-        w.SELECTCURRENTENTRY();
-    }
+    for (auto _ : state) w.showSavedEntry(position);
     w.ACT.QUEUE->get(static_cast<std::size_t>(w.WINDOW.choice(FEQ::BOOKLIST)));
     if (*w.ACT.POINTER != position) state.SkipWithError("the saved entry is not selected");
     if (ALLQUEUE.records() != entries) state.SkipWithError("the list lost or gained rows");
     flushEvents();
     scriptFailed(state);
 }
-void SaveInMemoryChapterView(benchmark::State& state) { saveInMemory(state, true); }
-void SaveInMemoryAllView(benchmark::State& state) { saveInMemory(state, false); }
+void SaveInMemoryChapterView(benchmark::State& state) {
+    saveInMemory(state, true);
+}
+void SaveInMemoryAllView(benchmark::State& state) {
+    saveInMemory(state, false);
+}
 
 // ---- memory -----------------------------------------------------------------------------------
 
@@ -299,7 +260,6 @@ constexpr benchmark::TimeUnit kMs = benchmark::kMillisecond;
 
 BENCHMARK(LoadFloor)->SIZES->Unit(kMs)->UseRealTime()->Complexity(benchmark::oN);
 BENCHMARK(Load)->SIZES->Unit(kMs)->UseRealTime()->Complexity(benchmark::oN);
-BENCHMARK(LoadSteps)->SIZES->Unit(kMs)->UseRealTime();
 BENCHMARK(FindExactFloor)->SIZES->Unit(kMs)->UseRealTime()->Complexity(benchmark::oN);
 BENCHMARK(FindExact)->SIZES->Unit(kMs)->UseRealTime()->Complexity(benchmark::oN);
 BENCHMARK(FindIgnoreCaseFloor)->SIZES->Unit(kMs)->UseRealTime()->Complexity(benchmark::oN);

@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -38,73 +38,215 @@ private:
 };
 
 constexpr const char* kLastNames[] = {
-    "Adams", "Baker", "Clark", "Davis", "Evans", "Foster", "Garcia", "Harris", "Irving", "Jackson",
-    "King", "Lopez", "Martin", "Nelson", "Owens", "Parker", "Quinn", "Roberts", "Smith", "Turner",
-    "Underwood", "Vasquez", "Walker", "Young", "Zimmerman", "Allen", "Brooks", "Campbell", "Dixon",
-    "Edwards", "Fisher", "Gray", "Hughes", "Ingram", "Jenkins", "Kelly", "Lewis", "Morgan",
-    "Nguyen", "Ortiz", "Price", "Reed", "Sanders", "Thompson", "Ulrich", "Vaughn", "Ward", "Xiong",
-    "Yates", "Zhang", "Alvarez", "Bennett", "Coleman", "Diaz", "Ellis", "Flores", "Griffin",
-    "Hayes", "Jordan", "Kim", "Long", "Murphy", "Norris", "O'Brien", "Patel", "Ramirez", "Russell",
-    "Stewart", "Torres", "Wagner", "Watson", "Wright", "Bailey", "Cooper", "Cox", "Howard",
-    "Hunter", "Mason", "Myers", "Perry", "Powell", "Rivera", "Rogers", "Ross", "Sullivan",
-    "Warren", "Webb", "Wells", "Holloway", "Abernathy", "Blackwood", "Castellano", "Delacroix",
-    "Fairbanks", "Gutierrez", "Hawthorne", "Kowalski", "Lindqvist", "McAllister", "Okonkwo",
-    "Pemberton", "Rasmussen", "Schneider", "Takahashi", "Van der Berg", "Whitaker", "Yamamoto",
-    "Armstrong", "Barnes", "Carter", "Dunn", "Fleming", "Gibson", "Hart", "Jennings", "Knight",
-    "Lambert", "Marshall", "Newman", "Oliver", "Palmer", "Richards", "Shaw", "Tucker", "Walsh",
-    "Bishop", "Chambers", "Daniels", "Ferguson", "Graham", "Hamilton", "Lawson", "Mendoza",
-    "Nichols", "Pearson", "Reynolds", "Simmons", "Stone", "Wheeler", "Wolfe", "Burke", "Carroll",
-    "Douglas", "Fox", "Gordon", "Harper", "Lane", "Moss",
+    "Adams",      "Baker",     "Clark",     "Davis",     "Evans",     "Foster",    "Garcia",
+    "Harris",     "Irving",    "Jackson",   "King",      "Lopez",     "Martin",    "Nelson",
+    "Owens",      "Parker",    "Quinn",     "Roberts",   "Smith",     "Turner",    "Underwood",
+    "Vasquez",    "Walker",    "Young",     "Zimmerman", "Allen",     "Brooks",    "Campbell",
+    "Dixon",      "Edwards",   "Fisher",    "Gray",      "Hughes",    "Ingram",    "Jenkins",
+    "Kelly",      "Lewis",     "Morgan",    "Nguyen",    "Ortiz",     "Price",     "Reed",
+    "Sanders",    "Thompson",  "Ulrich",    "Vaughn",    "Ward",      "Xiong",     "Yates",
+    "Zhang",      "Alvarez",   "Bennett",   "Coleman",   "Diaz",      "Ellis",     "Flores",
+    "Griffin",    "Hayes",     "Jordan",    "Kim",       "Long",      "Murphy",    "Norris",
+    "O'Brien",    "Patel",     "Ramirez",   "Russell",   "Stewart",   "Torres",    "Wagner",
+    "Watson",     "Wright",    "Bailey",    "Cooper",    "Cox",       "Howard",    "Hunter",
+    "Mason",      "Myers",     "Perry",     "Powell",    "Rivera",    "Rogers",    "Ross",
+    "Sullivan",   "Warren",    "Webb",      "Wells",     "Holloway",  "Abernathy", "Blackwood",
+    "Castellano", "Delacroix", "Fairbanks", "Gutierrez", "Hawthorne", "Kowalski",  "Lindqvist",
+    "McAllister", "Okonkwo",   "Pemberton", "Rasmussen", "Schneider", "Takahashi", "Van der Berg",
+    "Whitaker",   "Yamamoto",  "Armstrong", "Barnes",    "Carter",    "Dunn",      "Fleming",
+    "Gibson",     "Hart",      "Jennings",  "Knight",    "Lambert",   "Marshall",  "Newman",
+    "Oliver",     "Palmer",    "Richards",  "Shaw",      "Tucker",    "Walsh",     "Bishop",
+    "Chambers",   "Daniels",   "Ferguson",  "Graham",    "Hamilton",  "Lawson",    "Mendoza",
+    "Nichols",    "Pearson",   "Reynolds",  "Simmons",   "Stone",     "Wheeler",   "Wolfe",
+    "Burke",      "Carroll",   "Douglas",   "Fox",       "Gordon",    "Harper",    "Lane",
+    "Moss",
 };
 constexpr const char* kFirstNames[] = {
-    "Jo", "Emma", "Liam", "Olivia", "Noah", "Ava", "Elijah", "Sophia", "James", "Isabella", "Lucas",
-    "Mia", "Mason", "Amelia", "Ethan", "Harper", "Logan", "Evelyn", "Aiden", "Abigail", "Jackson",
-    "Emily", "Sebastian", "Ella", "Jack", "Scarlett", "Owen", "Grace", "Samuel", "Chloe", "Henry",
-    "Victoria", "Wyatt", "Riley", "Leo", "Aria", "Julian", "Lily", "Levi", "Aubrey", "Isaac",
-    "Zoey", "Gabriel", "Penelope", "Anthony", "Layla", "Dylan", "Nora", "Lincoln", "Hannah",
-    "Thomas", "Addison", "Charles", "Eleanor", "Christopher", "Stella", "Jaxon", "Natalie", "Maverick",
-    "Zoe", "Josiah", "Leah", "Isaiah", "Hazel", "Andrew", "Violet", "Joshua", "Aurora", "Nathan",
-    "Savannah", "Caleb", "Audrey", "Ryan", "Brooklyn", "Adrian", "Bella", "Miles", "Claire", "Eli",
-    "Skylar", "Nolan", "Lucy", "Christian", "Paisley", "Aaron", "Everly", "Cameron", "Anna",
-    "Ezekiel", "Caroline", "Colton", "Nova", "Luca", "Genesis", "Landon", "Emilia", "Hunter",
-    "Kennedy", "Jonathan", "Samantha", "Santiago", "Maya", "Axel", "Willow", "Easton", "Kinsley",
-    "Cooper", "Naomi", "Jeremiah", "Aaliyah", "Angel", "Elena", "Roman", "Sarah", "Connor", "Ariana",
-    "Jameson", "Allison", "Robert", "Gabriella", "Greyson", "Alice",
+    "Jo",        "Emma",      "Liam",     "Olivia",   "Noah",     "Ava",         "Elijah",
+    "Sophia",    "James",     "Isabella", "Lucas",    "Mia",      "Mason",       "Amelia",
+    "Ethan",     "Harper",    "Logan",    "Evelyn",   "Aiden",    "Abigail",     "Jackson",
+    "Emily",     "Sebastian", "Ella",     "Jack",     "Scarlett", "Owen",        "Grace",
+    "Samuel",    "Chloe",     "Henry",    "Victoria", "Wyatt",    "Riley",       "Leo",
+    "Aria",      "Julian",    "Lily",     "Levi",     "Aubrey",   "Isaac",       "Zoey",
+    "Gabriel",   "Penelope",  "Anthony",  "Layla",    "Dylan",    "Nora",        "Lincoln",
+    "Hannah",    "Thomas",    "Addison",  "Charles",  "Eleanor",  "Christopher", "Stella",
+    "Jaxon",     "Natalie",   "Maverick", "Zoe",      "Josiah",   "Leah",        "Isaiah",
+    "Hazel",     "Andrew",    "Violet",   "Joshua",   "Aurora",   "Nathan",      "Savannah",
+    "Caleb",     "Audrey",    "Ryan",     "Brooklyn", "Adrian",   "Bella",       "Miles",
+    "Claire",    "Eli",       "Skylar",   "Nolan",    "Lucy",     "Christian",   "Paisley",
+    "Aaron",     "Everly",    "Cameron",  "Anna",     "Ezekiel",  "Caroline",    "Colton",
+    "Nova",      "Luca",      "Genesis",  "Landon",   "Emilia",   "Hunter",      "Kennedy",
+    "Jonathan",  "Samantha",  "Santiago", "Maya",     "Axel",     "Willow",      "Easton",
+    "Kinsley",   "Cooper",    "Naomi",    "Jeremiah", "Aaliyah",  "Angel",       "Elena",
+    "Roman",     "Sarah",     "Connor",   "Ariana",   "Jameson",  "Allison",     "Robert",
+    "Gabriella", "Greyson",   "Alice",
 };
 constexpr const char* kTitleStarts[] = {
-    "The", "A", "My", "Our", "The Last", "The Secret", "The Little", "The Great", "Beyond the",
-    "Return to the", "Under the", "Journey to the", "Song of the", "Tales of the", "Shadow of the",
+    "The",
+    "A",
+    "My",
+    "Our",
+    "The Last",
+    "The Secret",
+    "The Little",
+    "The Great",
+    "Beyond the",
+    "Return to the",
+    "Under the",
+    "Journey to the",
+    "Song of the",
+    "Tales of the",
+    "Shadow of the",
 };
 constexpr const char* kTitleAdjectives[] = {
-    "Silver", "Hidden", "Lost", "Forgotten", "Brave", "Quiet", "Wild", "Golden", "Broken",
-    "Midnight", "Crimson", "Frozen", "Painted", "Wandering", "Whispering", "Endless", "Tiny",
-    "Ancient", "Clever", "Stolen",
+    "Silver",     "Hidden",  "Lost",     "Forgotten", "Brave",  "Quiet",   "Wild",
+    "Golden",     "Broken",  "Midnight", "Crimson",   "Frozen", "Painted", "Wandering",
+    "Whispering", "Endless", "Tiny",     "Ancient",   "Clever", "Stolen",
 };
 constexpr const char* kTitleNouns[] = {
-    "Lantern", "River", "Garden", "Mountain", "Island", "Dragon", "Castle", "Forest", "Lighthouse",
-    "Compass", "Orchard", "Bridge", "Kingdom", "Meadow", "Library", "Storm", "Feather", "Harbor",
-    "Wolf", "Star", "Key", "Map", "Clock", "Voyage", "Winter", "Summer", "Canyon", "Desert", "Tower",
-    "Wish",
+    "Lantern",    "River",   "Garden",  "Mountain", "Island",  "Dragon", "Castle",  "Forest",
+    "Lighthouse", "Compass", "Orchard", "Bridge",   "Kingdom", "Meadow", "Library", "Storm",
+    "Feather",    "Harbor",  "Wolf",    "Star",     "Key",     "Map",    "Clock",   "Voyage",
+    "Winter",     "Summer",  "Canyon",  "Desert",   "Tower",   "Wish",
 };
 constexpr const char* kWords[] = {
-    "the", "story", "is", "about", "a", "girl", "boy", "who", "finds", "an", "old", "map", "in",
-    "her", "his", "grandmother's", "attic", "and", "sets", "out", "to", "discover", "where", "it",
-    "leads", "along", "way", "they", "meet", "friends", "learn", "that", "courage", "means", "being",
-    "afraid", "but", "going", "on", "anyway", "I", "liked", "part", "when", "main", "character",
-    "had", "choose", "between", "family", "home", "adventure", "author", "describes", "forest", "so",
-    "well", "could", "almost", "smell", "pine", "trees", "ending", "was", "surprising", "because",
-    "never", "expected", "villain", "help", "them", "would", "recommend", "this", "book", "anyone",
-    "likes", "mysteries", "dragons", "history", "science", "animals", "friendship", "problem",
-    "solved", "by", "working", "together", "chapter", "twelve", "my", "favorite", "scene", "river",
-    "storm", "night", "lesson", "important", "kind", "others", "even", "if", "different", "from",
-    "you", "changed", "mind", "end", "felt", "sad", "happy", "at", "same", "time", "also", "learned",
-    "new", "words", "like", "perseverance", "curiosity", "determination", "illustrations",
-    "beautiful", "funny", "exciting", "slow", "beginning", "middle", "very", "fast",
+    "the",
+    "story",
+    "is",
+    "about",
+    "a",
+    "girl",
+    "boy",
+    "who",
+    "finds",
+    "an",
+    "old",
+    "map",
+    "in",
+    "her",
+    "his",
+    "grandmother's",
+    "attic",
+    "and",
+    "sets",
+    "out",
+    "to",
+    "discover",
+    "where",
+    "it",
+    "leads",
+    "along",
+    "way",
+    "they",
+    "meet",
+    "friends",
+    "learn",
+    "that",
+    "courage",
+    "means",
+    "being",
+    "afraid",
+    "but",
+    "going",
+    "on",
+    "anyway",
+    "I",
+    "liked",
+    "part",
+    "when",
+    "main",
+    "character",
+    "had",
+    "choose",
+    "between",
+    "family",
+    "home",
+    "adventure",
+    "author",
+    "describes",
+    "forest",
+    "so",
+    "well",
+    "could",
+    "almost",
+    "smell",
+    "pine",
+    "trees",
+    "ending",
+    "was",
+    "surprising",
+    "because",
+    "never",
+    "expected",
+    "villain",
+    "help",
+    "them",
+    "would",
+    "recommend",
+    "this",
+    "book",
+    "anyone",
+    "likes",
+    "mysteries",
+    "dragons",
+    "history",
+    "science",
+    "animals",
+    "friendship",
+    "problem",
+    "solved",
+    "by",
+    "working",
+    "together",
+    "chapter",
+    "twelve",
+    "my",
+    "favorite",
+    "scene",
+    "river",
+    "storm",
+    "night",
+    "lesson",
+    "important",
+    "kind",
+    "others",
+    "even",
+    "if",
+    "different",
+    "from",
+    "you",
+    "changed",
+    "mind",
+    "end",
+    "felt",
+    "sad",
+    "happy",
+    "at",
+    "same",
+    "time",
+    "also",
+    "learned",
+    "new",
+    "words",
+    "like",
+    "perseverance",
+    "curiosity",
+    "determination",
+    "illustrations",
+    "beautiful",
+    "funny",
+    "exciting",
+    "slow",
+    "beginning",
+    "middle",
+    "very",
+    "fast",
 };
 constexpr const char* kCommentWords[] = {
-    "Good", "work", "nice", "summary", "please", "check", "spelling", "more", "detail", "on", "the",
-    "ending", "excellent", "effort", "clear", "ideas", "watch", "punctuation", "great", "use", "of",
-    "quotes", "tell", "me", "what", "you", "think", "next", "time", "neat", "handwriting",
+    "Good",   "work",        "nice",  "summary", "please",    "check",  "spelling",    "more",
+    "detail", "on",          "the",   "ending",  "excellent", "effort", "clear",       "ideas",
+    "watch",  "punctuation", "great", "use",     "of",        "quotes", "tell",        "me",
+    "what",   "you",         "think", "next",    "time",      "neat",   "handwriting",
 };
 constexpr const char* kChapters[kChapterCount] = {
     "Adventure", "Animals", "Biography", "Classics", "Fantasy", "History",
@@ -119,7 +261,8 @@ std::string prose(Random& r, const char* const (&words)[N], std::size_t target) 
     bool sentenceStart = true;
     while (out.size() < target) {
         std::string w = r.pick(words);
-        if (sentenceStart && !w.empty()) w[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(w[0])));
+        if (sentenceStart && !w.empty())
+            w[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(w[0])));
         out += w;
         sentenceStart = r.below(9) == 0;
         out += sentenceStart ? ". " : " ";
@@ -167,7 +310,8 @@ void writeFile(const std::string& path, std::size_t entries) {
         LDQ.clear();
         LDQ.LASTNAME = r.pick(kLastNames);
         if (r.below(25) != 0) LDQ.FIRSTNAME = r.pick(kFirstNames);
-        std::string title = std::string(r.pick(kTitleStarts)) + " " + r.pick(kTitleAdjectives) + " " + r.pick(kTitleNouns);
+        std::string title = std::string(r.pick(kTitleStarts)) + " " + r.pick(kTitleAdjectives) +
+                            " " + r.pick(kTitleNouns);
         LDQ.TITLE = title;
         LDQ.AUTHOR = std::string(r.pick(kFirstNames)) + " " + r.pick(kLastNames);
         if (r.below(20) != 0) LDQ.CHAPTER = kChapters[r.below(kChapterCount)];
@@ -194,11 +338,14 @@ void writeFile(const std::string& path, std::size_t entries) {
 
 }  // namespace
 
-const char* chapterName(std::size_t i) { return kChapters[i % kChapterCount]; }
+const char* chapterName(std::size_t i) {
+    return kChapters[i % kChapterCount];
+}
 
 const std::string& workFolder() {
     static const std::string path = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "scrivelander-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "scrivelander-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
             std::perror("mkdtemp");
             std::exit(2);
@@ -209,7 +356,9 @@ const std::string& workFolder() {
     return path;
 }
 
-void removeWorkFolder() { folder().remove(); }
+void removeWorkFolder() {
+    folder().remove();
+}
 
 const std::string& dataFile(std::size_t entries) {
     static std::map<std::size_t, std::string> files;

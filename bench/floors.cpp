@@ -37,7 +37,8 @@ sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
 
 void copyBlob(sqlite3_stmt* st, int column, unsigned char* to) {
     const int n = sqlite3_column_bytes(st, column);
-    std::memcpy(to, sqlite3_column_blob(st, column), static_cast<std::size_t>(n) < kRecordSize ? n : kRecordSize);
+    std::memcpy(to, sqlite3_column_blob(st, column),
+                static_cast<std::size_t>(n) < kRecordSize ? n : kRecordSize);
 }
 
 // Upper case of the file's character set, as a table.
@@ -75,7 +76,8 @@ std::size_t openScanClose(const std::string& path) {
     return n;
 }
 
-ScanConnection::ScanConnection(const std::string& path) : db_(openDb(path, false)), scan_(prepare(db_, kScanSql)) {}
+ScanConnection::ScanConnection(const std::string& path)
+    : db_(openDb(path, false)), scan_(prepare(db_, kScanSql)) {}
 
 ScanConnection::~ScanConnection() {
     sqlite3_finalize(scan_);
@@ -129,17 +131,23 @@ struct SaveConnection::Keys {
     void bind(sqlite3_stmt* st) const {
         for (std::size_t i = 0; i < values.size(); ++i) {
             const int at = static_cast<int>(i) + 2;
-            if (values[i]) sqlite3_bind_blob(st, at, values[i]->data(), static_cast<int>(values[i]->size()), SQLITE_STATIC);
-            else sqlite3_bind_null(st, at);
+            if (values[i])
+                sqlite3_bind_blob(st, at, values[i]->data(), static_cast<int>(values[i]->size()),
+                                  SQLITE_STATIC);
+            else
+                sqlite3_bind_null(st, at);
         }
     }
 };
 
 SaveConnection::SaveConnection(const std::string& path, std::int64_t position)
-    : db_(openDb(path, true)), position_(position), previousKeys_(std::make_unique<Keys>()),
+    : db_(openDb(path, true)),
+      position_(position),
+      previousKeys_(std::make_unique<Keys>()),
       nextKeys_(std::make_unique<Keys>()) {
     sqlite3_busy_timeout(db_, 1000);
-    if (sqlite3_exec(db_, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(db_, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr,
+                     nullptr) != SQLITE_OK)
         fail(db_, "pragmas");
     std::string update = "UPDATE records SET data = ?1";
     std::string insertCols = "data", insertVals = "?1";

@@ -24,8 +24,12 @@ std::unique_ptr<MainWindow> window;
 
 }  // namespace
 
-rt::ScriptedUser& user() { return *scripted; }
-void setUser(rt::ScriptedUser* u) { scripted = u; }
+rt::ScriptedUser& user() {
+    return *scripted;
+}
+void setUser(rt::ScriptedUser* u) {
+    scripted = u;
+}
 
 MainWindow& mainWindow() {
     if (window) return *window;

@@ -23,7 +23,8 @@ ProbeResult runMemoryProbe(const std::string& path) {
     while (std::fgets(line, sizeof line, pipe)) {
         double window = 0, loaded = 0;
         unsigned long rows = 0;
-        if (std::sscanf(line, "probe window_MB=%lf loaded_MB=%lf rows=%lu", &window, &loaded, &rows) == 3) {
+        if (std::sscanf(line, "probe window_MB=%lf loaded_MB=%lf rows=%lu", &window, &loaded,
+                        &rows) == 3) {
             result = {true, window, loaded, rows};
         }
     }
@@ -40,7 +41,8 @@ int memoryProbeMain(int argc, char** argv) {
     const double window = peakResidentMb();
     loadIntoWindow(path);
     const double loaded = peakResidentMb();
-    std::printf("probe window_MB=%.1f loaded_MB=%.1f rows=%zu\n", window, loaded, ALLQUEUE.records());
+    std::printf("probe window_MB=%.1f loaded_MB=%.1f rows=%zu\n", window, loaded,
+                ALLQUEUE.records());
     closeMainWindow();
     setUser(nullptr);
     return 0;

@@ -7,9 +7,9 @@ namespace {
 
 struct Pair {
     const char* program;
-    const char* floor;       // nullptr: an absolute target only
-    double ratioTarget;      // 0: none
-    double absoluteTarget;   // seconds, 0: none
+    const char* floor;      // nullptr: an absolute target only
+    double ratioTarget;     // 0: none
+    double absoluteTarget;  // seconds, 0: none
     const char* note;
 };
 
@@ -37,7 +37,9 @@ std::string argsOf(const std::string& k) {
     return slash == std::string::npos ? std::string() : k.substr(slash);
 }
 
-std::string functionOf(const std::string& k) { return k.substr(0, k.find('/')); }
+std::string functionOf(const std::string& k) {
+    return k.substr(0, k.find('/'));
+}
 
 std::string ms(double seconds) {
     char out[32];
@@ -53,7 +55,8 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
         if (run.error_occurred) continue;
         if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
         Figures& f = figures_[key(run)];
-        const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        const double seconds =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         if (run.run_type == Run::RT_Aggregate) {
             f.seconds = seconds;
             f.median = true;
@@ -67,8 +70,8 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
 
 void RatioReporter::Finalize() {
     ConsoleReporter::Finalize();
-    std::printf("\n%-34s %12s %12s %8s %8s  %s\n", "benchmark", "time ms", "floor ms", "ratio", "target",
-                "met");
+    std::printf("\n%-34s %12s %12s %8s %8s  %s\n", "benchmark", "time ms", "floor ms", "ratio",
+                "target", "met");
     const auto dialog = figures_.find("FindDialog");
     for (const Pair& p : kPairs) {
         for (const auto& [k, f] : figures_) {
@@ -91,7 +94,8 @@ void RatioReporter::Finalize() {
                     if (dialog != figures_.end() && functionOf(k).rfind("Find", 0) == 0) {
                         const double walk = f.seconds - dialog->second.seconds;
                         std::snprintf(r, sizeof r, "%.2f", walk / fl->second.seconds);
-                        met += std::string(" (without the dialog: ") + ms(walk) + " ms, ratio " + r + ")";
+                        met += std::string(" (without the dialog: ") + ms(walk) + " ms, ratio " +
+                               r + ")";
                     }
                 }
             }
@@ -99,11 +103,12 @@ void RatioReporter::Finalize() {
                 targetText = ms(p.absoluteTarget) + "ms";
                 met = f.seconds <= p.absoluteTarget ? "yes" : "NO";
             }
-            std::printf("%-34s %12s %12s %8s %8s  %s\n", k.c_str(), ms(f.seconds).c_str(), floorText.c_str(),
-                        ratioText.c_str(), targetText.c_str(), met.c_str());
+            std::printf("%-34s %12s %12s %8s %8s  %s\n", k.c_str(), ms(f.seconds).c_str(),
+                        floorText.c_str(), ratioText.c_str(), targetText.c_str(), met.c_str());
         }
     }
-    if (dialog != figures_.end()) std::printf("%-34s %12s\n", "FindDialog", ms(dialog->second.seconds).c_str());
+    if (dialog != figures_.end())
+        std::printf("%-34s %12s\n", "FindDialog", ms(dialog->second.seconds).c_str());
     const auto memory = figures_.find("PeakMemory/100000");
     if (memory != figures_.end()) {
         const auto& c = memory->second.counters;
@@ -111,9 +116,11 @@ void RatioReporter::Finalize() {
             const auto it = c.find(name);
             return it == c.end() ? 0.0 : it->second;
         };
-        std::printf("\nPeak memory, own process, 100000 entries: window open %.1f MB, after the load %.1f MB "
-                    "(target 150 MB: %s)\n",
-                    get("window_MB"), get("loaded_MB"), get("loaded_MB") < 150 ? "yes" : "NO");
+        std::printf(
+            "\nPeak memory, own process, 100000 entries: window open %.1f MB, after the load %.1f "
+            "MB "
+            "(target 150 MB: %s)\n",
+            get("window_MB"), get("loaded_MB"), get("loaded_MB") < 150 ? "yes" : "NO");
     }
     std::fflush(stdout);
 }

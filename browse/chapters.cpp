@@ -15,6 +15,10 @@ int MainWindow::chapterTab(std::size_t row) const {
 // Looks the chapter of the record buffer up and adds it in order when it is new. True when added.
 void MainWindow::registerChapter() {
     if (LDQ.CHAPTER.blank()) return;
+    // Entries of one chapter often follow each other: the chapter last found needs no look-up.
+    if (CHAPTERQUEUE.pointer() != 0 &&
+        CHAPTERQUEUE.row(CHAPTERQUEUE.pointer()).CHAPTER == LDQ.CHAPTER)
+        return;
     CAT.CHAPTER = LDQ.CHAPTER;
     CHAPTERQUEUE.get(&ChapterRow::CHAPTER);
     if (rt::errorCode() == 0) return;
@@ -61,12 +65,13 @@ void MainWindow::RENAMECATEGORIES() {
         WINDOW.setText(chapterTab(i), CHAPTERQUEUE.row(i).CHAPTER.str());
 }
 
-void MainWindow::destroyChapterTabs() {
-    for (std::size_t i = CHAPTERQUEUE.records(); i >= 1; --i) WINDOW.destroy(chapterTab(i));
-    CHAPTERQUEUE.free();
+// The first `count` chapter tabs.
+void MainWindow::destroyChapterTabs(std::size_t count) {
+    for (std::size_t i = count; i >= 1; --i) WINDOW.destroy(chapterTab(i));
 }
 
-void MainWindow::createChapterTabs() {
+// The tabs of CHAPTERQUEUE after a load, reusing the `existing` chapter tabs of the load before.
+void MainWindow::createChapterTabs(std::size_t existing) {
     const std::size_t rows = CHAPTERQUEUE.records();
     for (std::size_t i = 1; i <= rows; ++i) {
         CHAPTERQUEUE.get(i);
@@ -74,7 +79,10 @@ void MainWindow::createChapterTabs() {
             CHECKERROR("Can't Get Chapter");
             continue;
         }
-        const int tab = WINDOW.create(0, rt::ControlKind::Tab, FEQ::SHEET, static_cast<int>(i) + 1);
+        const int tab = i <= existing ? chapterTab(i)
+                                      : WINDOW.create(0, rt::ControlKind::Tab, FEQ::SHEET,
+                                                      static_cast<int>(i) + 1);
         WINDOW.setText(tab, CAT.CHAPTER.str());
     }
+    for (std::size_t i = existing; i > rows; --i) WINDOW.destroy(chapterTab(i));
 }

@@ -191,6 +191,19 @@ MainWindow::Saved MainWindow::SAVERECORD() {
     // The saved state is what the next save writes back as the previous version.
     rememberDisplayedRecord();
 
+    showSavedEntry(previous);
+    if (LDQ.LASTNAME.blank() && LDQ.FIRSTNAME.blank()) {
+        rt::message(
+            "This entry has no student name. It is saved, but it will be removed the next "
+            "time the file is opened.|Type a last or first name to keep it.",
+            "Save Book", rt::Icon::Information);
+    }
+    return Saved::Yes;
+}
+
+// The part of a save that follows the file: the saved entry's rows replace those of its previous
+// version, its chapter gets a tab, the undo step is pushed and the entry is selected again.
+void MainWindow::showSavedEntry(std::int32_t previous) {
     // The view is rebuilt once the new version is in (below): a chapter's only entry being
     // saved does not empty its tab on the way.
     deleteRowsOf(previous, false);
@@ -215,13 +228,6 @@ MainWindow::Saved MainWindow::SAVERECORD() {
     enableNewAndCopy();
     enableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
     SELECTCURRENTENTRY();
-    if (LDQ.LASTNAME.blank() && LDQ.FIRSTNAME.blank()) {
-        rt::message(
-            "This entry has no student name. It is saved, but it will be removed the next "
-            "time the file is opened.|Type a last or first name to keep it.",
-            "Save Book", rt::Icon::Information);
-    }
-    return Saved::Yes;
 }
 
 // Discards the pending new entry, if any. Only the pending record is ever deleted.

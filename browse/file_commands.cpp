@@ -28,8 +28,13 @@ void MainWindow::OPENLEDGERQUILL() {
     bindAllView();
     // Results of a find belong to the load they were found in.
     if (PENDINGFIND != 0) removeFindTab();
-    destroyChapterTabs();
+    // The chapter tabs are made anew from the file; the ones there are reused for it.
+    const std::size_t chapterTabs = CHAPTERQUEUE.records();
+    CHAPTERQUEUE.free();
+    WINDOW.select(FEQ::ALL);
+    CURRENTTAB = static_cast<std::int16_t>(FEQ::ALL);
     if (!openDataFile()) {
+        destroyChapterTabs(chapterTabs);
         WINDOW.post(rt::Event::Accepted, FEQ::FILEOPEN);
         return;
     }
@@ -40,7 +45,7 @@ void MainWindow::OPENLEDGERQUILL() {
     CURRENTPOINTER = 0;
     CURRENTRECORD.clear();
     loadLoop(true);
-    createChapterTabs();
+    createChapterTabs(chapterTabs);
     WINDOW.select(FEQ::BOOKLIST, 1);
     DISPLAYSELECTION();
     WINDOW.display(FEQ::BOOKLIST);
@@ -109,8 +114,15 @@ void MainWindow::loadLoop(bool withChapters) {
             continue;
         }
         if (withChapters) registerChapter();
-        INSERTQUEUE();
+        // INSERTQUEUE for each entry, done in bulk: rows appended in file order and sorted once
+        // stand exactly as inserting each in key order leaves them.
+        fillAllRow();
+        ALLQUEUE.add();
     }
+    if (LISTBYTITLE == 1)
+        ALLQUEUE.sort(&AllRow::TITLEKEY);
+    else
+        ALLQUEUE.sort(&AllRow::NAMEKEY);
     if (inTransaction) LEDGERQUILL.commit();
 }
 

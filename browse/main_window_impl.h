@@ -3,6 +3,7 @@
 // that share them. The routines live in the files of this folder, one concern each.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "browse/queues.h"
@@ -17,6 +18,8 @@ struct ActReferences {
     rt::Text<50>* NAMEKEY = nullptr;
     rt::Text<50>* TITLEKEY = nullptr;
     std::uint8_t* KEYTYPE = nullptr;
+    // The first row whose shown column equals a key, 0 if none, without reading the rows.
+    std::function<std::size_t(const rt::Text<50>&)> FIND;
 };
 
 struct MainWindow {
@@ -40,6 +43,7 @@ struct MainWindow {
 
     // Queues and views (views.cpp).
     void INSERTQUEUE();
+    void fillAllRow();
     void DELETEQUEUE();
     // DELETEQUEUE for a given position; refreshView false leaves the chapter or find view to the
     // caller, which rebuilds it.
@@ -58,8 +62,8 @@ struct MainWindow {
     void DELETECHAPTER();
     void RENAMECATEGORIES();
     void registerChapter();
-    void destroyChapterTabs();
-    void createChapterTabs();
+    void destroyChapterTabs(std::size_t count);
+    void createChapterTabs(std::size_t existing);
     int chapterTab(std::size_t row) const;  // the tab of chapter row `row`
 
     // Selection (selection.cpp).
@@ -77,6 +81,7 @@ struct MainWindow {
     // Refused: the file did not take the save, the user has been told and the edits are kept.
     enum class Saved { Yes, NothingToSave, Refused };
     Saved SAVERECORD();
+    void showSavedEntry(std::int32_t previous);
     void DELETEPENDINGADD();
     void undo();
     void stamp(bool created);

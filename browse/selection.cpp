@@ -41,14 +41,10 @@ void MainWindow::DISPLAYSELECTION() {
 // Selects the row whose key is CURRENTSORTKEY (or NEWSORTKEY while a move to a row is handled).
 void MainWindow::SELECTCURRENTENTRY() {
     if (!NEWSORTKEY.blank()) CURRENTSORTKEY = NEWSORTKEY;
-    const std::size_t rows = ACT.QUEUE->records();
-    for (std::size_t row = 1; row <= rows; ++row) {
-        ACT.QUEUE->get(row);
-        if (*ACT.SORTKEY == CURRENTSORTKEY) {
-            WINDOW.select(FEQ::BOOKLIST, static_cast<int>(row));
-            return;
-        }
-    }
+    const std::size_t row = ACT.FIND(CURRENTSORTKEY);
+    if (row == 0) return;
+    ACT.QUEUE->get(row);
+    WINDOW.select(FEQ::BOOKLIST, static_cast<int>(row));
 }
 
 // The list's first row after List by Title: shown like DISPLAYSELECTION shows it, but a failed

@@ -29,14 +29,18 @@ void BUILDKEYS() {
 
 // Adds the entry in the record buffer, at the file's current position, to ALLQUEUE.
 void MainWindow::INSERTQUEUE() {
-    ALL.CHAPTER = LDQ.CHAPTER;
-    ALL.POINTER = LEDGERQUILL.position();
-    ALL.NAMEKEY = LDQ.NAMEKEY;
-    ALL.TITLEKEY = LDQ.TITLEKEY;
+    fillAllRow();
     if (LISTBYTITLE == 1)
         ALLQUEUE.add(&AllRow::TITLEKEY);
     else
         ALLQUEUE.add(&AllRow::NAMEKEY);
+}
+
+void MainWindow::fillAllRow() {
+    ALL.CHAPTER = LDQ.CHAPTER;
+    ALL.POINTER = LEDGERQUILL.position();
+    ALL.NAMEKEY = LDQ.NAMEKEY;
+    ALL.TITLEKEY = LDQ.TITLEKEY;
 }
 
 // Removes the rows of the record last read or written, then refreshes a chapter or find view.
@@ -93,8 +97,9 @@ void MainWindow::bindAllView() {
     ACT.NAMEKEY = &ALL.NAMEKEY;
     ACT.TITLEKEY = &ALL.TITLEKEY;
     ACT.KEYTYPE = &ALL.KEYTYPE;
-    WINDOW.setListSource(FEQ::BOOKLIST, LISTBYTITLE == 1 ? rt::column(ALLQUEUE, &AllRow::TITLEKEY)
-                                                         : rt::column(ALLQUEUE, &AllRow::NAMEKEY));
+    rt::Text<50> AllRow::*column = LISTBYTITLE == 1 ? &AllRow::TITLEKEY : &AllRow::NAMEKEY;
+    ACT.FIND = [column](const rt::Text<50>& key) { return ALLQUEUE.find(column, key); };
+    WINDOW.setListSource(FEQ::BOOKLIST, rt::column(ALLQUEUE, column));
 }
 
 void MainWindow::bindTabView(bool findView) {
@@ -107,6 +112,7 @@ void MainWindow::bindTabView(bool findView) {
     ACT.NAMEKEY = &TAB.NAMEKEY;
     ACT.TITLEKEY = &TAB.TITLEKEY;
     ACT.KEYTYPE = &TAB.KEYTYPE;
+    ACT.FIND = [column](const rt::Text<50>& key) { return TABQUEUE.find(column, key); };
     WINDOW.setListSource(FEQ::BOOKLIST, rt::column(TABQUEUE, column));
 }
 

@@ -56,10 +56,11 @@ public:
         // (A row appended out of order, such as a new entry's blank row, only ever stands last;
         // the search never looks at the last block unless every block before it sorts at or
         // before the key, so the answer is the one a walk from the front gives.)
-        const auto found = std::partition_point(
-            blocks_.begin(), blocks_.end(), [this, field, &key](const std::vector<std::uint32_t>& block) {
-                return !(key < pool_[block.back()].*field);
-            });
+        const auto found =
+            std::partition_point(blocks_.begin(), blocks_.end(),
+                                 [this, field, &key](const std::vector<std::uint32_t>& block) {
+                                     return !(key < pool_[block.back()].*field);
+                                 });
         const auto b = static_cast<std::size_t>(found - blocks_.begin());
         std::size_t start = 1;
         for (std::size_t i = 0; i < b; ++i) start += blocks_[i].size();
@@ -75,6 +76,42 @@ public:
         }
         insertAt(start + offset);
         clearError();
+    }
+
+    // Puts the rows in ascending order of `field`, rows with equal keys keeping their order: the
+    // order inserting them one by one in key order gives, for rows appended in bulk.
+    template <typename Field>
+    void sort(Field Row::*field) {
+        std::vector<std::uint32_t> order;
+        order.reserve(count_);
+        for (const auto& block : blocks_) order.insert(order.end(), block.begin(), block.end());
+        std::stable_sort(order.begin(), order.end(),
+                         [this, field](std::uint32_t a, std::uint32_t b) {
+                             return pool_[a].*field < pool_[b].*field;
+                         });
+        blocks_.clear();
+        for (std::size_t i = 0; i < order.size(); i += kBlock) {
+            const auto end = std::min(order.size(), i + kBlock);
+            blocks_.emplace_back(order.begin() + static_cast<std::ptrdiff_t>(i),
+                                 order.begin() + static_cast<std::ptrdiff_t>(end));
+        }
+        current_ = 0;
+        resetCache();
+        clearError();
+    }
+
+    // The position of the first row whose `field` equals `value` (trailing blanks do not count),
+    // 0 if none; the buffer and the current row are left alone.
+    template <typename Field, typename Value>
+    std::size_t find(Field Row::*field, const Value& value) const {
+        std::size_t position = 1;
+        for (const auto& block : blocks_) {
+            for (std::uint32_t i : block) {
+                if (pool_[i].*field == value) return position;
+                ++position;
+            }
+        }
+        return 0;
     }
 
     // Reads row `position` into the buffer; 30 when there is no such row.

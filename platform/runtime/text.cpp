@@ -5,15 +5,23 @@
 namespace rt {
 
 std::strong_ordering compareText(std::string_view a, std::string_view b) {
-    a = clip(a);
-    b = clip(b);
+    // Compared up to the first difference; only a difference that meets a run of trailing blanks
+    // needs a look at the rest, so keys are not clipped first.
     const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    while (i < n && a[i] == b[i]) ++i;
+    if (i < n) {
         const auto x = static_cast<unsigned char>(a[i]);
         const auto y = static_cast<unsigned char>(b[i]);
-        if (x != y) return x <=> y;
+        if (x == ' ' && isBlank(a.substr(i))) return std::strong_ordering::less;
+        if (y == ' ' && isBlank(b.substr(i))) return std::strong_ordering::greater;
+        return x <=> y;
     }
-    return a.size() <=> b.size();
+    if (a.size() > n)
+        return isBlank(a.substr(n)) ? std::strong_ordering::equal : std::strong_ordering::greater;
+    if (b.size() > n)
+        return isBlank(b.substr(n)) ? std::strong_ordering::equal : std::strong_ordering::less;
+    return std::strong_ordering::equal;
 }
 
 std::string_view clip(std::string_view s) {
@@ -26,26 +34,6 @@ std::string_view left(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size() && s[i] == ' ') ++i;
     return s.substr(i);
-}
-
-// Windows-1252 letters: a-z, the Latin-1 range (except the multiplication and division signs and
-// the sharp s, which has no capital) and the four letters of the 0x80 block.
-char upper(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
-    if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return static_cast<char>(u - 32);
-    switch (u) {
-        case 0x9A:
-            return static_cast<char>(0x8A);  // s caron
-        case 0x9C:
-            return static_cast<char>(0x8C);  // oe
-        case 0x9E:
-            return static_cast<char>(0x8E);  // z caron
-        case 0xFF:
-            return static_cast<char>(0x9F);  // y diaeresis
-        default:
-            return c;
-    }
 }
 
 char lower(char c) {

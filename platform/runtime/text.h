@@ -5,6 +5,7 @@
 // holds one byte per character in the file's character set (Windows-1252, see charset.h).
 // Assignment cuts or pads; comparison ignores trailing blanks and orders by character code.
 
+#include <array>
 #include <compare>
 #include <cstddef>
 #include <cstring>
@@ -23,7 +24,25 @@ std::string_view left(std::string_view s);
 // Upper and lower case of the file's character set (accented letters included).
 std::string upper(std::string_view s);
 std::string lower(std::string_view s);
-char upper(char c);
+// Windows-1252 letters: a-z, the Latin-1 range (except the multiplication and division signs and
+// the sharp s, which has no capital) and the four letters of the 0x80 block.
+constexpr std::array<char, 256> upperCaseTable() {
+    std::array<char, 256> map{};
+    for (int c = 0; c < 256; ++c) {
+        int u = c;
+        if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) u = c - 32;
+        if (c == 0x9A) u = 0x8A;  // s caron
+        if (c == 0x9C) u = 0x8C;  // oe
+        if (c == 0x9E) u = 0x8E;  // z caron
+        if (c == 0xFF) u = 0x9F;  // y diaeresis
+        map[static_cast<std::size_t>(c)] = static_cast<char>(static_cast<unsigned char>(u));
+    }
+    return map;
+}
+inline constexpr std::array<char, 256> kUpperCase = upperCaseTable();
+inline char upper(char c) {
+    return kUpperCase[static_cast<unsigned char>(c)];
+}
 char lower(char c);
 // Characters start..start+length-1, counted from 1; the part outside s is left out.
 std::string_view sub(std::string_view s, std::size_t start, std::size_t length);
