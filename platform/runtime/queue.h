@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/error.h"
+#include "platform/runtime/text.h"
 
 namespace rt {
 
@@ -82,18 +84,22 @@ public:
     // order inserting them one by one in key order gives, for rows appended in bulk.
     template <typename Field>
     void sort(Field Row::*field) {
-        std::vector<std::uint32_t> order;
+        // Sorted by the keys' leading bytes as numbers, the full comparison only for ties: the
+        // same order, without reaching into the pool for most comparisons.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
         order.reserve(count_);
-        for (const auto& block : blocks_) order.insert(order.end(), block.begin(), block.end());
-        std::stable_sort(order.begin(), order.end(),
-                         [this, field](std::uint32_t a, std::uint32_t b) {
-                             return pool_[a].*field < pool_[b].*field;
-                         });
+        for (const auto& block : blocks_)
+            for (std::uint32_t i : block)
+                order.emplace_back(orderPrefix((pool_[i].*field).view()), i);
+        std::stable_sort(order.begin(), order.end(), [this, field](const auto& a, const auto& b) {
+            if (a.first != b.first) return a.first < b.first;
+            return pool_[a.second].*field < pool_[b.second].*field;
+        });
         blocks_.clear();
         for (std::size_t i = 0; i < order.size(); i += kBlock) {
+            auto& block = blocks_.emplace_back();
             const auto end = std::min(order.size(), i + kBlock);
-            blocks_.emplace_back(order.begin() + static_cast<std::ptrdiff_t>(i),
-                                 order.begin() + static_cast<std::ptrdiff_t>(end));
+            for (std::size_t j = i; j < end; ++j) block.push_back(order[j].second);
         }
         current_ = 0;
         resetCache();

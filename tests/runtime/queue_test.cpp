@@ -212,3 +212,39 @@ TEST_F(QueueTest, FreeEmptiesTheQueueAndKeepsTheBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows appended in bulk and sorted once stand as inserting each in key order leaves them, also
+// for keys alike in their first bytes and keys that differ only by a trailing blank or a byte
+// below the blank.
+TEST(QueueSort, BulkSortMatchesInsertionInKeyOrder) {
+    struct Row {
+        rt::Text<12> key;
+        int seq = 0;
+    };
+    const char* keys[] = {"Adams, Jo", "Adams, Jo", "Adams, Al", "Adams",
+                          "Adams\x01", "Adams x",   "adams",     "Baker",
+                          "",          "Adams, Jo", ", Al",      "Adams, Jz"};
+    rt::Queue<Row> inserted;
+    rt::Queue<Row> sorted;
+    for (int round = 0; round < 3; ++round) {
+        int seq = 0;
+        for (const char* k : keys) {
+            inserted.buffer().key = k;
+            inserted.buffer().seq = round * 100 + seq;
+            inserted.add(&Row::key);
+            sorted.buffer() = inserted.buffer();
+            sorted.add();
+            ++seq;
+        }
+    }
+    sorted.sort(&Row::key);
+    ASSERT_EQ(sorted.records(), inserted.records());
+    for (std::size_t i = 1; i <= inserted.records(); ++i) {
+        EXPECT_EQ(sorted.row(i).key.view(), inserted.row(i).key.view()) << i;
+        EXPECT_EQ(sorted.row(i).seq, inserted.row(i).seq) << i;
+    }
+}
+
+}  // namespace
