@@ -535,10 +535,13 @@ bool Window::accept() {
         // The focused field writes what it holds into its variable first. Input that is not a
         // value of its picture stops the event: the user has been told and fixes it first.
         const bool ownEvent = r.feq != 0 && r.feq == d.focusFeq;
-        // A close request commits too, so the close box keeps what was typed.
         const bool input = r.event == Event::Accepted || r.event == Event::NewSelection ||
-                           r.event == Event::AlertKey || r.event == Event::CloseWindow;
+                           r.event == Event::AlertKey;
         if (input && !ownEvent && !d.commitFocused()) continue;
+        // A close request commits too, so the close box keeps what was typed; what is not a
+        // value stays out of its variable, but never keeps the window from closing.
+        if (r.event == Event::CloseWindow && !d.commitFocused())
+            std::erase_if(d.queue, [](const qt::EventRecord& e) { return e.notice; });
         d.current = r;
         return true;
     }

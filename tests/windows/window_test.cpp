@@ -313,3 +313,17 @@ TEST_F(WindowTest, EnterInAFieldPressesTheDefaultButtonAndEscapeClosesADialog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, ADateThatIsNotADateNeverKeepsTheWindowFromClosing) {
+    date = "77000";
+    user.then([&] { user.replace(DATE, "2/30/26"); });
+    user.then([&] { user.closeBox(); });
+    const auto seen = run(declaration());
+    EXPECT_EQ(seen, (std::vector<Seen>{{Event::CloseWindow, 0}}));
+    EXPECT_EQ(date.str(), "77000");
+    EXPECT_TRUE(user.messages().empty());
+}
+
+}  // namespace
