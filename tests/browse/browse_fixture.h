@@ -38,6 +38,13 @@ protected:
         closeSplash();
     }
 
+    // The program as it is at its next start: globals and queues as new, the splash to pass.
+    void restart() {
+        initGlobals();
+        initQueues();
+        closeSplash();
+    }
+
     // The splash greets every start; a click closes it.
     void closeSplash() {
         user.then([&] { user.mouse(rt::Key::MouseLeft); });

@@ -34,9 +34,7 @@ TEST_F(EditingTest, EverySaveAppendsARecordAndFlagsThePreviousVersionUntilTheNex
         EXPECT_TRUE(user.isEnabled(FEQ::UNDO));
     });
     run();
-    initGlobals();
-    initQueues();
-    closeSplash();
+    restart();
     run();
     EXPECT_EQ(records().size(), 2u);
 }

@@ -38,9 +38,7 @@ TEST_F(LoadingTest, FirstRunAsksForAFileAndTheNextStartOpensItDirectly) {
     run();
     EXPECT_EQ(rt::getIni("CurrentFile", "LedgerquillFile", "", "Scrivelander.INI"), path);
 
-    initGlobals();
-    initQueues();
-    closeSplash();
+    restart();
     user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"}); });
     run();
     EXPECT_EQ(user.fileRequests().size(), 1u);
@@ -54,9 +52,7 @@ TEST_F(LoadingTest, AFileWithAnAccentedNameOpensAndIsRememberedByThatName) {
     user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"}); });
     run();
     EXPECT_TRUE(std::filesystem::exists(accented));
-    initGlobals();
-    initQueues();
-    closeSplash();
+    restart();
     user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"}); });
     run();
     EXPECT_EQ(user.fileRequests().size(), 1u);
