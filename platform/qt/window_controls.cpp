@@ -498,10 +498,15 @@ void Window::setListSource(int feq, ListSource source) {
     Impl& d = *impl_;
     qt::ControlState* c = d.find(feq);
     if (!c) return;
+    const bool same = source.queue != nullptr && source.queue == c->source.queue &&
+                      source.column == c->source.column;
     c->source = source;
     if (!c->model) return;
     ++d.quiet;
-    c->model->setSource(std::move(source));
+    if (same)
+        c->model->refresh();
+    else
+        c->model->setSource(std::move(source));
     --d.quiet;
 }
 

@@ -50,13 +50,21 @@ enum class Event {
 struct ListSource {
     std::function<std::size_t()> rows;
     std::function<std::string_view(std::size_t row)> text;  // row from 1; Windows-1252
+    // What the source shows, when it can be told (a queue and a column): setting the source a
+    // list already shows only refreshes it, keeping its layout and its selection.
+    const void* queue = nullptr;
+    std::size_t column = 0;
 };
 
 // A column of a queue as a list source; the queue outlives the control.
 template <typename Row, typename Field>
 ListSource column(const Queue<Row>& queue, Field Row::*field) {
+    const Row probe{};
+    const auto offset = static_cast<std::size_t>(reinterpret_cast<const char*>(&(probe.*field)) -
+                                                 reinterpret_cast<const char*>(&probe));
     return {[&queue] { return queue.records(); },
-            [&queue, field](std::size_t row) { return (queue.row(row).*field).clipped(); }};
+            [&queue, field](std::size_t row) { return (queue.row(row).*field).clipped(); }, &queue,
+            offset};
 }
 
 class Window {
