@@ -104,6 +104,8 @@ bool MainWindow::openDataFile() {
 void MainWindow::loadLoop(bool withChapters) {
     LEDGERQUILL.begin();
     const bool inTransaction = rt::errorCode() == 0;
+    const std::int64_t records = LEDGERQUILL.records();
+    if (records > 0) ALLQUEUE.reserve(static_cast<std::size_t>(records));
     LEDGERQUILL.set();
     LEDGERQUILL.next();  // the header record
     for (;;) {

@@ -192,6 +192,8 @@ public:
     }
 
     std::size_t records() const override { return count_; }
+    // Room for `rows` rows, so filling a queue of known size moves no row twice.
+    void reserve(std::size_t rows) { pool_.reserve(rows); }
     // Position of the row last read, added or inserted; 0 if none.
     std::size_t pointer() const { return current_; }
 
