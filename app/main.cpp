@@ -1,6 +1,6 @@
 // Scrivelander: book reports of a class, kept by their teacher.
 
-#include "app/globals.h"
+#include "app/startup.h"
 #include "browse/main_window.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/runtime.h"

@@ -8,11 +8,11 @@
 #include <iterator>
 #include <string>
 
-#include "app/globals.h"
 #include "bench/data_files.h"
 #include "bench/floors.h"
 #include "bench/harness.h"
 #include "bench/memory_probe.h"
+#include "browse/globals.h"
 #include "browse/main_window_impl.h"
 #include "browse/queues.h"
 #include "common/equates.h"

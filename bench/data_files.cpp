@@ -9,7 +9,7 @@
 #include <map>
 #include <string_view>
 
-#include "app/globals.h"
+#include "browse/globals.h"
 #include "browse/main_window.h"
 #include "data/ledgerquill.h"
 #include "platform/runtime/error.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/ledgerquill.h"
-#include "platform/driver/key_codec.h"
+#include "platform/driver/internal/key_codec.h"
 
 namespace bench {
 namespace {

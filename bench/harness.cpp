@@ -8,13 +8,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/globals.h"
+#include "app/startup.h"
+#include "browse/globals.h"
 #include "browse/main_window_impl.h"
 #include "browse/queues.h"
 #include "common/equates.h"
 #include "data/ledgerquill.h"
 #include "platform/runtime/error.h"
-#include "platform/runtime/user.h"
+#include "platform/testing/scripted_user.h"
 
 namespace bench {
 namespace {

@@ -13,7 +13,7 @@
 #include "bench/memory_probe.h"
 #include "bench/ratio_report.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/user.h"
+#include "platform/testing/scripted_user.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -7,7 +7,7 @@
 #include "bench/harness.h"
 #include "browse/queues.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/user.h"
+#include "platform/testing/scripted_user.h"
 
 namespace bench {
 

@@ -1,7 +1,7 @@
 // The chapter list and its tabs: after ALL, one tab per distinct chapter in the list's order,
 // then the find tab when there is one.
 
-#include "app/globals.h"
+#include "browse/globals.h"
 #include "browse/main_window_impl.h"
 #include "common/equates.h"
 #include "common/small_windows.h"

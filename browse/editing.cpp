@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/globals.h"
+#include "browse/globals.h"
 #include "browse/main_window.h"
 #include "browse/main_window_impl.h"
 #include "common/equates.h"

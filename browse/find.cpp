@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/globals.h"
+#include "browse/globals.h"
 #include "browse/main_window_impl.h"
 #include "common/equates.h"
 #include "data/ledgerquill.h"
@@ -126,7 +126,7 @@ void MainWindow::find() {
 // last of them that holds it keeps the focus.
 void MainWindow::markFindText() {
     const std::string needle = FINDSTRING.str();
-    const auto J = static_cast<int>(needle.size());
+    J = static_cast<std::int32_t>(needle.size());
     searchable(LDQ);
     const struct {
         int feq;

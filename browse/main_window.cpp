@@ -1,6 +1,6 @@
 #include "browse/main_window.h"
 
-#include "app/globals.h"
+#include "browse/globals.h"
 #include "browse/main_window_impl.h"
 #include "common/equates.h"
 #include "common/small_windows.h"

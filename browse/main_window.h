@@ -7,10 +7,6 @@
 
 void DISPLAYLEDGERQUILL();
 
-// Sets the name key and the title key of the record buffer from its names and title:
-// "Adams, Jo (Holes)" and "Holes (Jo Adams)".
-void BUILDKEYS();
-
 // The window's declaration: menu, controls and their bindings to the record buffer and the
 // window state.
 rt::WindowDeclaration mainWindowDeclaration();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/globals.h"
+#include "browse/globals.h"
 #include "browse/main_window.h"
 #include "common/equates.h"
 #include "data/ledgerquill.h"

@@ -2,30 +2,12 @@
 
 #include <string>
 
-#include "app/globals.h"
+#include "browse/globals.h"
 #include "browse/main_window.h"
 #include "browse/main_window_impl.h"
 #include "common/equates.h"
 #include "common/small_windows.h"
 #include "data/ledgerquill.h"
-
-// The two key texts stored with an entry, from its names and title.
-void BUILDKEYS() {
-    const std::string last(LDQ.LASTNAME.clipped());
-    const std::string first(LDQ.FIRSTNAME.clipped());
-    const std::string title(LDQ.TITLE.clipped());
-    const bool noName = last.empty() && first.empty();
-    if (noName) {
-        LDQ.NAMEKEY.clear();
-    } else {
-        std::string key = last;
-        if (!first.empty()) key += ", " + first;
-        LDQ.NAMEKEY = key + " (" + title + ")";
-    }
-    std::string key = title;
-    if (!noName) key += " (" + std::string(rt::clip(rt::left(first + " " + last))) + ")";
-    LDQ.TITLEKEY = key;
-}
 
 // Adds the entry in the record buffer, at the file's current position, to ALLQUEUE.
 void MainWindow::INSERTQUEUE() {

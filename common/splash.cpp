@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "app/globals.h"
 #include "common/equates.h"
+#include "common/request.h"
 #include "common/window_placement.h"
 #include "platform/runtime/window.h"
 

@@ -1,6 +1,7 @@
 #include "data/ledgerquill.h"
 
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 #include "platform/runtime/charset.h"
@@ -94,4 +95,21 @@ void initLedgerquillGlobals() {
     CHANGEFILE.clear();
     CURRENTRECORD.clear();
     LEDGERQUILL.USED = 0;
+}
+
+void BUILDKEYS() {
+    const std::string last(LDQ.LASTNAME.clipped());
+    const std::string first(LDQ.FIRSTNAME.clipped());
+    const std::string title(LDQ.TITLE.clipped());
+    const bool noName = last.empty() && first.empty();
+    if (noName) {
+        LDQ.NAMEKEY.clear();
+    } else {
+        std::string key = last;
+        if (!first.empty()) key += ", " + first;
+        LDQ.NAMEKEY = key + " (" + title + ")";
+    }
+    std::string key = title;
+    if (!noName) key += " (" + std::string(rt::clip(rt::left(first + " " + last))) + ")";
+    LDQ.TITLEKEY = key;
 }

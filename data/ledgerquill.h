@@ -84,5 +84,9 @@ extern rt::Text<100> LEDGERQUILLFILE;  // path of the data file; its physical na
 extern rt::Text<80> CHANGEFILE;        // target of Save File As
 extern rt::Text<3373> CURRENTRECORD;   // byte copy of LDQ as it was read for display
 
+// Sets the name key and the title key of the record buffer from its names and title:
+// "Adams, Jo (Holes)" and "Holes (Jo Adams)".
+void BUILDKEYS();
+
 // Sets the file's globals and both buffers to their initial values (blank, 0).
 void initLedgerquillGlobals();

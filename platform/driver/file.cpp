@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/driver/file_impl.h"
-#include "platform/driver/key_codec.h"
-#include "platform/driver/schema.h"
+#include "platform/driver/internal/file_impl.h"
+#include "platform/driver/internal/key_codec.h"
+#include "platform/driver/internal/schema.h"
 #include "platform/runtime/error.h"
 
 namespace driver {

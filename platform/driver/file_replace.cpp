@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/driver/file_impl.h"
-#include "platform/driver/schema.h"
+#include "platform/driver/internal/file_impl.h"
+#include "platform/driver/internal/schema.h"
 
 namespace driver {
 namespace {

@@ -1,5 +1,5 @@
-#include "platform/driver/file_impl.h"
-#include "platform/driver/schema.h"
+#include "platform/driver/internal/file_impl.h"
+#include "platform/driver/internal/schema.h"
 #include "platform/runtime/error.h"
 
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/qt/convert.h"
+#include "platform/qt/internal/convert.h"
 
 #include <QFile>
 #include <QPainter>

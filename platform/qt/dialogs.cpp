@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/qt/convert.h"
+#include "platform/qt/internal/convert.h"
 #include "platform/runtime/charset.h"
 #include "platform/runtime/user.h"
 

@@ -9,7 +9,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "platform/qt/convert.h"
+#include "platform/qt/internal/convert.h"
 #include "platform/runtime/dialogs.h"
 #include "resources/resources.h"
 

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/qt/convert.h"
-#include "platform/qt/window_impl.h"
+#include "platform/qt/internal/convert.h"
+#include "platform/qt/internal/window_impl.h"
 #include "platform/runtime/user.h"
 #include "platform/runtime/window.h"
 
@@ -127,8 +127,10 @@ public:
             dialog.setFileMode(QFileDialog::AnyFile);
         }
         // With no file named yet, the dialog starts in the teacher's home folder.
-        if (!path.empty()) dialog.selectFile(QString::fromStdString(path));
-        else dialog.setDirectory(QDir::homePath());
+        if (!path.empty())
+            dialog.selectFile(QString::fromStdString(path));
+        else
+            dialog.setDirectory(QDir::homePath());
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
         path = dialog.selectedFiles().first().toStdString();
         return true;

@@ -1,4 +1,4 @@
-#include "platform/qt/widgets.h"
+#include "platform/qt/internal/widgets.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -6,7 +6,7 @@
 #include <QMimeData>
 #include <QTextBlock>
 
-#include "platform/qt/convert.h"
+#include "platform/qt/internal/convert.h"
 
 namespace rt::qt {
 

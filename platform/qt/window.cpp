@@ -19,10 +19,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "platform/qt/binding.h"
-#include "platform/qt/convert.h"
-#include "platform/qt/widgets.h"
-#include "platform/qt/window_impl.h"
+#include "platform/qt/internal/binding.h"
+#include "platform/qt/internal/convert.h"
+#include "platform/qt/internal/widgets.h"
+#include "platform/qt/internal/window_impl.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/picture.h"
@@ -136,9 +136,9 @@ void Window::Impl::notice(std::string text, int feq) {
 
 void Window::Impl::stopTimer() {
     if (qtimer) qtimer->stop();
-    if (virtualTimer) {
-        if (auto* v = dynamic_cast<VirtualClock*>(&currentClock())) v->removeTimer(virtualTimer);
-        virtualTimer = 0;
+    if (clockTimer) {
+        currentClock().removeTimer(clockTimer);
+        clockTimer = 0;
     }
     timerPending = false;
 }

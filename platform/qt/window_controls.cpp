@@ -14,10 +14,10 @@
 #include <QTextBlock>
 #include <algorithm>
 
-#include "platform/qt/binding.h"
-#include "platform/qt/convert.h"
-#include "platform/qt/widgets.h"
-#include "platform/qt/window_impl.h"
+#include "platform/qt/internal/binding.h"
+#include "platform/qt/internal/convert.h"
+#include "platform/qt/internal/widgets.h"
+#include "platform/qt/internal/window_impl.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/picture.h"
 
@@ -550,10 +550,8 @@ void Window::setTimer(int hundredths) {
         d.timerPending = true;
         d.enqueue(Event::Timer, 0);
     };
-    if (auto* v = dynamic_cast<VirtualClock*>(&currentClock())) {
-        d.virtualTimer = v->addTimer(d.timerHundredths * 10LL, tick);
-        return;
-    }
+    d.clockTimer = currentClock().addTimer(d.timerHundredths * 10LL, tick);
+    if (d.clockTimer != 0) return;
     if (!d.qtimer) d.qtimer = new QTimer(d.top);
     QObject::disconnect(d.qtimer, nullptr, nullptr, nullptr);
     QObject::connect(d.qtimer, &QTimer::timeout, d.top, tick);

@@ -1,8 +1,9 @@
 #pragma once
-// The source of time: the system clock in the program, a virtual clock in tests (user.h), so
-// stamps and timers can be driven without waiting.
+// The source of time: the system clock in the program, a virtual clock in tests
+// (platform/testing/virtual_clock.h), so stamps and timers can be driven without waiting.
 
 #include <cstdint>
+#include <functional>
 
 namespace rt {
 
@@ -14,56 +15,16 @@ public:
     virtual std::int32_t timeOfDay() = 0;
     // Milliseconds on a clock that never goes back; timers are measured on it.
     virtual std::int64_t elapsedMs() = 0;
+    // A clock that drives timers itself registers `fire` to run every `intervalMs` and returns a
+    // number for removeTimer(); the system clock returns 0 and windows time their ticks in real
+    // time.
+    virtual int addTimer(std::int64_t /*intervalMs*/, std::function<void()> /*fire*/) { return 0; }
+    virtual void removeTimer(int /*id*/) {}
 };
 
 // The clock in force; the system clock unless a test installed another.
 Clock& currentClock();
 // Installs a clock (nullptr restores the system clock). The caller keeps ownership.
 void setClock(Clock* clock);
-
-}  // namespace rt
-
-#include <functional>
-#include <map>
-
-namespace rt {
-
-// A clock that moves only when told to, for tests. Timers registered on it fire as advance()
-// passes their due times; a timer that fell behind fires once, as a person's machine would
-// deliver one late tick rather than a burst.
-class VirtualClock : public Clock {
-public:
-    VirtualClock(std::int32_t day = 82000, std::int32_t timeOfDay = 3600001)
-        : day_(day), time_(timeOfDay) {}
-
-    std::int32_t today() override { return day_; }
-    std::int32_t timeOfDay() override { return time_; }
-    std::int64_t elapsedMs() override { return elapsed_; }
-
-    void setNow(std::int32_t day, std::int32_t timeOfDay) {
-        day_ = day;
-        time_ = timeOfDay;
-    }
-    // Moves time forward, firing the timers that fall due (in order of due time).
-    void advance(std::int64_t ms);
-
-    int addTimer(std::int64_t intervalMs, std::function<void()> fire);
-    void removeTimer(int id);
-    bool hasTimers() const { return !timers_.empty(); }
-
-private:
-    struct Timer {
-        std::int64_t interval;
-        std::int64_t due;
-        std::function<void()> fire;
-    };
-    void moveTo(std::int64_t elapsed);
-
-    std::int32_t day_;
-    std::int32_t time_;
-    std::int64_t elapsed_ = 0;
-    int nextId_ = 1;
-    std::map<int, Timer> timers_;
-};
 
 }  // namespace rt

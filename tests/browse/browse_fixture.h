@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "app/startup.h"
+#include "browse/globals.h"
 #include "browse/main_window.h"
 #include "browse/queues.h"
 #include "common/equates.h"

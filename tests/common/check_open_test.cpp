@@ -1,7 +1,7 @@
 // Opening the data file for a reader, against real files: missing, already open, held by another
 // program, with keys to rebuild, foreign, and the failures that end the program.
 
-#include "data/check_open.h"
+#include "common/check_open.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "common/request.h"
 #include "data/ledgerquill.h"
 #include "platform/driver/file.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
-#include "platform/runtime/user.h"
+#include "platform/testing/scripted_user.h"
 #include "tests/support/scripted_test.h"
 
 namespace {
@@ -101,7 +101,8 @@ private:
 class CheckOpenTest : public testing_support::ScriptedTest {
 protected:
     CheckOpenTest() {
-        initGlobals();
+        initLedgerquillGlobals();
+        initRequestGlobals();
         path = files_.file("class.svl");
         LEDGERQUILLFILE = path;
         setCheckOpenObserver([this](std::string_view op) {

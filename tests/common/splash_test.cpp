@@ -9,8 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "app/globals.h"
 #include "common/equates.h"
+#include "common/request.h"
+#include "data/ledgerquill.h"
 #include "platform/runtime/ini.h"
 #include "platform/runtime/window.h"
 #include "tests/support/scripted_test.h"
@@ -34,7 +35,8 @@ Saved saved() {
 class SplashTest : public testing_support::ScriptedTest {
 protected:
     SplashTest() {
-        initGlobals();
+        initLedgerquillGlobals();
+        initRequestGlobals();
         // The main window the splash shows over.
         rt::WindowDeclaration d;
         d.caption = "'Scrivelander'";

@@ -11,7 +11,7 @@
 
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
-#include "platform/runtime/user.h"
+#include "platform/testing/scripted_user.h"
 #include "tests/support/scripted_test.h"
 
 namespace {

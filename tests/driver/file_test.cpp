@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/driver/schema.h"
+#include "platform/driver/internal/schema.h"
 #include "tests/driver/driver_test_support.h"
 
 namespace {

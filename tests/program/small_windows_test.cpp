@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/globals.h"
+#include "app/startup.h"
+#include "browse/globals.h"
 #include "common/equates.h"
 #include "data/ledgerquill.h"
 #include "platform/runtime/error.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/runtime/user.h"
+#include "platform/testing/scripted_user.h"
 #include "tests/support/temp_dir.h"
 
 namespace testing_support {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/runtime/user.h"
+#include "platform/testing/scripted_user.h"
 #include "tests/support/scripted_test.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/queue.h"
-#include "platform/runtime/user.h"
+#include "platform/testing/scripted_user.h"
 #include "tests/support/scripted_test.h"
 
 namespace {

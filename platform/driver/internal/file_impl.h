@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/driver/file.h"
-#include "platform/driver/file_lock.h"
-#include "platform/driver/statement.h"
-#include "platform/driver/status.h"
+#include "platform/driver/internal/file_lock.h"
+#include "platform/driver/internal/statement.h"
+#include "platform/driver/internal/status.h"
 
 namespace driver {
 

@@ -1,4 +1,4 @@
-#include "data/check_open.h"
+#include "common/check_open.h"
 #include "platform/runtime/charset.h"
 
 #include <string>

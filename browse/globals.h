@@ -1,7 +1,6 @@
 #pragma once
-// The variables the whole program shares, and the response convention between a caller and the
-// procedure it calls. initGlobals() gives every one of them its initial value, so the program and
-// each test start from the same state.
+// The main window's variables. initBrowseGlobals() gives every one of them its initial value, so
+// the program and each test start from the same state.
 
 #include <cstdint>
 
@@ -28,15 +27,6 @@ extern rt::Text<20> FINDSTRING;
 extern std::uint8_t IGNORECASE;
 extern std::int32_t I;  // loop counters shared by the main window's steps
 extern std::int32_t J;
-extern std::int32_t GLOBALREQUEST;   // request for the procedure about to be called
-extern std::int32_t GLOBALRESPONSE;  // response of the procedure that returned last
 
-// Values of GLOBALRESPONSE.
-enum Response : std::int32_t {
-    RequestNone = 0,
-    RequestCompleted = 1,
-    RequestCancelled = 2,
-};
-
-// Every global of the program, the file's and the record buffers included, to its initial value.
-void initGlobals();
+// Every variable above to its initial value.
+void initBrowseGlobals();

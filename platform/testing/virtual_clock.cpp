@@ -1,4 +1,4 @@
-#include "platform/runtime/clock.h"
+#include "platform/testing/virtual_clock.h"
 
 namespace rt {
 

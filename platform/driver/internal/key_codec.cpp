@@ -1,4 +1,4 @@
-#include "platform/driver/key_codec.h"
+#include "platform/driver/internal/key_codec.h"
 
 #include <cstring>
 

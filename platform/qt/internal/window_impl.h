@@ -70,7 +70,7 @@ struct rt::Window::Impl {
     double unitY = 1.5;
     int timerHundredths = 0;
     QTimer* qtimer = nullptr;
-    int virtualTimer = 0;
+    int clockTimer = 0;
     bool timerPending = false;
     std::vector<int> windowAlerts;
     int quiet = 0;  // > 0 while the program itself changes controls: no events

@@ -1,4 +1,4 @@
-#include "platform/driver/schema.h"
+#include "platform/driver/internal/schema.h"
 
 #include <sqlite3.h>
 
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <set>
 
-#include "platform/driver/key_codec.h"
-#include "platform/driver/statement.h"
+#include "platform/driver/internal/key_codec.h"
+#include "platform/driver/internal/statement.h"
 
 namespace driver::schema {
 namespace {

@@ -22,7 +22,7 @@
 
 #include <string>
 
-#include "platform/driver/status.h"
+#include "platform/driver/internal/status.h"
 
 namespace driver {
 

@@ -1,4 +1,4 @@
-#include "platform/driver/status.h"
+#include "platform/driver/internal/status.h"
 
 #include <cstring>
 

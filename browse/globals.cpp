@@ -1,6 +1,4 @@
-#include "app/globals.h"
-
-#include "data/ledgerquill.h"
+#include "browse/globals.h"
 
 rt::Text<40> TITLESTRING;
 std::uint8_t LISTBYTITLE;
@@ -19,11 +17,8 @@ rt::Text<20> FINDSTRING;
 std::uint8_t IGNORECASE;
 std::int32_t I;
 std::int32_t J;
-std::int32_t GLOBALREQUEST;
-std::int32_t GLOBALRESPONSE;
 
-void initGlobals() {
-    initLedgerquillGlobals();
+void initBrowseGlobals() {
     TITLESTRING = "'Scrivelander'";
     LISTBYTITLE = 0;
     SHEET = 0;
@@ -41,6 +36,4 @@ void initGlobals() {
     IGNORECASE = 0;
     I = 0;
     J = 0;
-    GLOBALREQUEST = 0;
-    GLOBALRESPONSE = 0;
 }

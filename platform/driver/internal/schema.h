@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/driver/file.h"
-#include "platform/driver/status.h"
+#include "platform/driver/internal/status.h"
 
 struct sqlite3;
 

@@ -1,6 +1,8 @@
 // The scripted teacher of the tests: acts through the widgets of the current window, as a person
 // would, and refuses what a person could not do.
 
+#include "platform/testing/scripted_user.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -14,11 +16,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "platform/qt/convert.h"
-#include "platform/qt/widgets.h"
-#include "platform/qt/window_impl.h"
+#include "platform/qt/internal/convert.h"
+#include "platform/qt/internal/widgets.h"
+#include "platform/qt/internal/window_impl.h"
 #include "platform/runtime/charset.h"
-#include "platform/runtime/user.h"
 #include "platform/runtime/window.h"
 
 namespace rt {

@@ -1,4 +1,4 @@
-#include "platform/driver/file_lock.h"
+#include "platform/driver/internal/file_lock.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

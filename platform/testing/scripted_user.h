@@ -1,0 +1,103 @@
+#pragma once
+// The scripted teacher of the tests: a User that acts through the same widgets a person uses
+// (so a disabled button cannot be clicked, a modal box blocks the window under it, a field
+// refuses what it refuses a person) and drives a virtual clock. Only tests link it.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/runtime/user.h"
+#include "platform/testing/virtual_clock.h"
+
+namespace rt {
+
+// Thrown by a ScriptedUser when the program halts, so a test sees the halt without ending.
+struct Halted {
+    int code;
+};
+
+// A scripted teacher for tests. Steps run one at a time, each when a window waits for input;
+// message boxes and file dialogs take the next queued answer. Actions that a person could not
+// do (a click on a disabled or hidden control, or on a window under a modal one) are not done
+// and are recorded in failures(). When the script runs out while a window waits, that is
+// recorded too and every window's loop ends, so a test never hangs.
+class ScriptedUser : public User {
+public:
+    using Step = std::function<void()>;
+
+    ScriptedUser();  // installs itself and its virtual clock
+    ~ScriptedUser() override;
+    ScriptedUser(const ScriptedUser&) = delete;
+    ScriptedUser& operator=(const ScriptedUser&) = delete;
+
+    // Script.
+    void then(Step step);
+    void answer(int button);                // for the next message box
+    void chooseFile(std::string pathUtf8);  // for the next file dialog
+    void cancelFile();
+    VirtualClock& clock() { return clock_; }
+
+    // Actions, taken on the current window (the innermost one whose loop runs).
+    void click(int feq);              // button, check box, radio, menu item, tab
+    void pickRow(int list, int row);  // click a list row (from 1)
+    void doubleClickRow(int list, int row);
+    void press(int feq, int keyCode);  // a key (Key::Enter, Key::Insert, Key::Delete) in a control
+    void focus(int feq);               // click into a field
+    void type(int feq, std::string_view utf8);     // focus the field and type, key by key
+    void replace(int feq, std::string_view utf8);  // select all the field's text, then type
+    void paste(int feq, std::string_view utf8);    // focus the field and paste at the cursor
+    void closeBox();                               // the window's close box
+    void mouse(int keyCode);        // a click on the window itself (Key::MouseLeft, ...)
+    void advance(std::int64_t ms);  // the clock moves on
+
+    // What the user sees on the current window.
+    std::string caption() const;
+    std::string fieldText(int feq) const;  // UTF-8
+    std::vector<std::string> rows(int list) const;
+    int selectedRow(int list) const;  // from 1, 0 none
+    std::vector<std::string> tabs(int sheet) const;
+    std::string currentTab(int sheet) const;
+    bool isEnabled(int feq) const;
+    bool isChecked(int feq) const;
+    int focused() const;                              // feq of the control with the focus, 0 none
+    std::pair<int, int> selectedText(int feq) const;  // characters from 1, {0, 0} none
+
+    const std::vector<MessageRequest>& messages() const { return messages_; }
+    const std::vector<FileRequest>& fileRequests() const { return fileRequests_; }
+    const std::vector<std::string>& failures() const { return failures_; }
+    // The failures so far, which the caller expected; they are forgotten.
+    std::vector<std::string> takeFailures() { return std::exchange(failures_, {}); }
+    bool halted() const { return halted_; }
+    int haltCode() const { return haltCode_; }
+
+    // User.
+    void waitForInput(Window& window) override;
+    int answer(const MessageRequest& request) override;
+    bool chooseFile(const FileRequest& request, std::string& path) override;
+    [[noreturn]] void endProcess(int code) override;
+
+    void fail(std::string what);
+
+private:
+    struct FileAnswer {
+        bool confirm;
+        std::string path;
+    };
+    VirtualClock clock_;
+    std::deque<Step> steps_;
+    std::deque<int> answers_;
+    std::deque<FileAnswer> files_;
+    std::vector<MessageRequest> messages_;
+    std::vector<FileRequest> fileRequests_;
+    std::vector<std::string> failures_;
+    bool exhausted_ = false;
+    bool halted_ = false;
+    int haltCode_ = 0;
+};
+
+}  // namespace rt
