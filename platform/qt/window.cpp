@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "platform/qt/internal/binding.h"
+#include "platform/qt/controls/control_type.h"
 #include "platform/qt/internal/convert.h"
 #include "platform/qt/internal/widgets.h"
 #include "platform/qt/internal/window_impl.h"
@@ -43,17 +43,6 @@ QFont fontOf(const Font& f, const QFont& base) {
     font.setBold(f.bold);
     font.setItalic(f.italic);
     return font;
-}
-
-// The characters a one-line field accepts: its picture's width, never more than its variable.
-int maxLength(const ControlDeclaration& c) {
-    const Picture picture(c.picture);
-    int n = picture.kind() == Picture::Kind::String ? picture.width() : 0;
-    if (c.binding.type == Binding::Type::Text) {
-        const int w = static_cast<int>(c.binding.width);
-        n = n == 0 ? w : std::min(n, w);
-    }
-    return n > 0 ? n : 32767;
 }
 
 }  // namespace
@@ -232,264 +221,19 @@ void Window::Impl::build() {
 
 void Window::Impl::buildControl(int feq) {
     qt::ControlState& s = controls.at(feq);
-    const ControlDeclaration& c = s.decl;
-    const QFont windowFont = top->font();
-    const bool ownFont = !c.font.face.empty() || c.font.points > 0 || c.font.bold || c.font.italic;
-    QWidget* w = nullptr;
-
-    auto place = [&](QWidget* widget) {
-        const QRect r = rect(c);
-        widget->adjustSize();
-        const QSize natural = widget->sizeHint();
-        widget->setGeometry(r.x(), r.y(), c.width > 0 ? r.width() : natural.width(),
-                            c.height > 0 ? r.height() : natural.height());
-    };
-    auto watchFocus = [this](QWidget* widget) { widget->installEventFilter(watcher); };
-
-    switch (c.kind) {
-        case ControlKind::Menu: {
-            if (c.parent == 0) {
-                if (!menuBar) menuBar = new QMenuBar(top);
-                s.menu = menuBar->addMenu(qt::toQString(c.text));
-            } else if (qt::ControlState* p = find(c.parent); p && p->menu) {
-                s.menu = p->menu->addMenu(qt::toQString(c.text));
-            }
-            break;
-        }
-        case ControlKind::Item: {
-            qt::ControlState* p = find(c.parent);
-            if (!p || !p->menu) break;
-            s.action = p->menu->addAction(qt::toQString(c.text));
-            if (!c.shortcut.empty())
-                s.action->setShortcut(QKeySequence(QString::fromStdString(c.shortcut)));
-            s.action->setEnabled(!c.disabled);
-            QObject::connect(s.action, &QAction::triggered, top, [this, feq, std = c.standard] {
-                if (std == ControlDeclaration::Standard::HelpContents) return helpContents();
-                if (std == ControlDeclaration::Standard::HelpSearch) return helpSearch();
-                enqueue(Event::Accepted, feq);
-            });
-            break;
-        }
-        case ControlKind::Separator: {
-            if (qt::ControlState* p = find(c.parent); p && p->menu)
-                s.action = p->menu->addSeparator();
-            break;
-        }
-        case ControlKind::Sheet: {
-            auto* sheet = new QTabWidget(canvas);
-            sheet->setUsesScrollButtons(true);
-            w = sheet;
-            QObject::connect(sheet, &QTabWidget::currentChanged, top,
-                             [this, feq](int) { enqueue(Event::NewSelection, feq); });
-            break;
-        }
-        case ControlKind::Tab: {
-            qt::ControlState* p = find(c.parent);
-            auto* sheet = p ? qobject_cast<QTabWidget*>(p->widget.data()) : nullptr;
-            if (!sheet) break;
-            auto* page = new QWidget;
-            page->setProperty("feq", feq);
-            ++quiet;
-            const int at = c.value > 0 ? std::min(c.value - 1, sheet->count()) : sheet->count();
-            sheet->insertTab(at, page, qt::toQString(c.text));
-            --quiet;
-            s.widget = sheet;
-            break;
-        }
-        case ControlKind::Option: {
-            s.group = new QButtonGroup(top);
-            s.group->setExclusive(true);
-            QObject::connect(s.group, &QButtonGroup::idClicked, top, [this, feq](int value) {
-                if (qt::ControlState* o = find(feq)) setBoundNumber(o->decl.binding, value);
-                enqueue(Event::Accepted, feq);
-            });
-            break;
-        }
-        case ControlKind::Radio: {
-            QAbstractButton* b;
-            if (!c.icon.empty()) {
-                auto* tb = new QToolButton(canvas);
-                tb->setIcon(qt::icon(c.icon));
-                tb->setIconSize(QSize(16, 16));
-                tb->setCheckable(true);
-                tb->setAutoRaise(false);
-                // The chosen picture must stand out from the other pictures of its group.
-                tb->setStyleSheet(QStringLiteral(
-                    "QToolButton { border: 1px solid #9aa7b8; border-radius: 2px; background: "
-                    "#f4f4f4; }"
-                    "QToolButton:checked { border: 1px solid #1f5fa8; background: #a9cdf5; }"
-                    "QToolButton:hover { border-color: #1f5fa8; }"));
-                b = tb;
-            } else {
-                b = new QRadioButton(qt::toQString(c.text), canvas);
-            }
-            if (qt::ControlState* p = find(c.parent); p && p->group)
-                p->group->addButton(b, c.value);
-            w = b;
-            break;
-        }
-        case ControlKind::Button: {
-            QAbstractButton* b;
-            if (!c.icon.empty()) {
-                auto* tb = new QToolButton(canvas);
-                tb->setIcon(qt::icon(c.icon));
-                tb->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-                tb->setText(qt::toQString(c.text));
-                const int side = qRound(std::min(c.width * unitX, c.height * unitY * 0.62));
-                tb->setIconSize(QSize(side, side));
-                b = tb;
-            } else {
-                auto* pb = new QPushButton(qt::toQString(c.text), canvas);
-                pb->setDefault(c.defaultButton);
-                pb->setAutoDefault(c.defaultButton);
-                // A button of no declared size fits its caption, as dialog buttons do: at least
-                // 30 by 14 units.
-                if (c.width == 0 || c.height == 0) {
-                    const int textWidth =
-                        pb->fontMetrics().horizontalAdvance(pb->text().remove(QLatin1Char('&')));
-                    const int w = std::max(qRound(30 * unitX), textWidth + qRound(10 * unitX));
-                    const int h = qRound(14 * unitY);
-                    s.decl.width = c.width > 0 ? c.width : qRound(w / unitX);
-                    s.decl.height = c.height > 0 ? c.height : qRound(h / unitY);
-                }
-                b = pb;
-            }
-            QObject::connect(b, &QAbstractButton::clicked, top,
-                             [this, feq] { enqueue(Event::Accepted, feq); });
-            w = b;
-            break;
-        }
-        case ControlKind::Check: {
-            auto* b = new QCheckBox(qt::toQString(c.text), canvas);
-            QObject::connect(b, &QAbstractButton::clicked, top, [this, feq](bool on) {
-                if (qt::ControlState* o = find(feq)) setBoundNumber(o->decl.binding, on ? 1 : 0);
-                enqueue(Event::Accepted, feq);
-            });
-            w = b;
-            break;
-        }
-        case ControlKind::List: {
-            auto* list = new QListView(canvas);
-            s.model = new qt::ListModel(list);
-            list->setModel(s.model);
-            s.model->setSource(s.source);
-            list->setUniformItemSizes(true);
-            list->setSelectionMode(QAbstractItemView::SingleSelection);
-            list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-            if (c.indent > 0) list->setItemDelegate(new qt::IndentDelegate(list, c.indent));
-            QObject::connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, top,
-                             [this, feq](const QModelIndex&, const QModelIndex&) {
-                                 enqueue(Event::NewSelection, feq);
-                             });
-            list->viewport()->installEventFilter(watcher);
-            watchFocus(list);
-            w = list;
-            break;
-        }
-        case ControlKind::Panel: {
-            auto* frame = new QFrame(canvas);
-            frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            w = frame;
-            break;
-        }
-        case ControlKind::Prompt:
-        case ControlKind::String: {
-            auto* label = new QLabel(qt::toQString(c.text), canvas);
-            if (c.kind == ControlKind::String) label->setTextFormat(Qt::PlainText);
-            Qt::Alignment align = Qt::AlignVCenter;
-            align |= c.centered       ? Qt::AlignHCenter
-                     : c.rightAligned ? Qt::AlignRight
-                                      : Qt::AlignLeft;
-            label->setAlignment(align);
-            if (c.font.color != Font::kDefaultColor) {
-                QPalette pal = label->palette();
-                pal.setColor(QPalette::WindowText, QColor::fromRgb(c.font.color));
-                label->setPalette(pal);
-            }
-            w = label;
-            break;
-        }
-        case ControlKind::Entry: {
-            auto* edit = new QLineEdit(canvas);
-            edit->setMaxLength(maxLength(c));
-            edit->setValidator(
-                new qt::StorableValidator(edit, [this, feq](const QString& leftOut, bool typed) {
-                    if (typed) return QApplication::beep();
-                    notice(
-                        "These characters cannot be kept in a Scrivelander file and were left "
-                        "out: " +
-                            qt::fromQString(leftOut),
-                        feq);
-                }));
-            QObject::connect(edit, &QLineEdit::textEdited, top, [this, feq] { edited(feq); });
-            QObject::connect(edit, &QLineEdit::returnPressed, top, [this, feq] {
-                if (commit(feq)) enqueue(Event::Accepted, feq);
-            });
-            watchFocus(edit);
-            w = edit;
-            break;
-        }
-        case ControlKind::Combo: {
-            auto* combo = new QComboBox(canvas);
-            combo->setEditable(true);
-            combo->setInsertPolicy(QComboBox::NoInsert);
-            s.model = new qt::ListModel(combo);
-            combo->setModel(s.model);
-            s.model->setSource(s.source);
-            combo->lineEdit()->setMaxLength(maxLength(c));
-            combo->lineEdit()->setValidator(
-                new qt::StorableValidator(combo, [this, feq](const QString& leftOut, bool typed) {
-                    if (typed) return QApplication::beep();
-                    notice(
-                        "These characters cannot be kept in a Scrivelander file and were left "
-                        "out: " +
-                            qt::fromQString(leftOut),
-                        feq);
-                }));
-            QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, top,
-                             [this, feq] { edited(feq); });
-            QObject::connect(combo, &QComboBox::textActivated, top, [this, feq](const QString&) {
-                if (commit(feq)) enqueue(Event::Accepted, feq);
-            });
-            watchFocus(combo);
-            watchFocus(combo->lineEdit());
-            w = combo;
-            break;
-        }
-        case ControlKind::TextBox: {
-            const std::size_t capacity =
-                c.binding.type == Binding::Type::Text ? c.binding.width : 32767;
-            auto* box = new qt::TextBox(canvas, capacity, [this, feq](const QString& message) {
-                notice(qt::fromQString(message), feq);
-            });
-            box->setTabChangesFocus(true);
-            QObject::connect(box, &QPlainTextEdit::textChanged, top, [this, feq] {
-                if (quiet == 0) edited(feq);
-            });
-            watchFocus(box);
-            w = box;
-            break;
-        }
-        case ControlKind::Image: {
-            auto* label = new QLabel(canvas);
-            label->setPixmap(qt::image(c.text.empty() ? c.icon : c.text));
-            w = label;
-            break;
-        }
-        case ControlKind::Progress: {
-            auto* bar = new QProgressBar(canvas);
-            bar->setRange(0, 100);
-            bar->setTextVisible(false);
-            w = bar;
-            break;
-        }
-    }
-
+    QWidget* w = qt::controlType(s.decl.kind).build(*this, s);
+    const ControlDeclaration& c = s.decl;  // a kind may have settled its size while building
     if (w) {
         s.widget = w;
-        if (ownFont) w->setFont(fontOf(c.font, windowFont));
+        const bool ownFont =
+            !c.font.face.empty() || c.font.points > 0 || c.font.bold || c.font.italic;
+        if (ownFont) w->setFont(fontOf(c.font, top->font()));
         if (!c.tip.empty()) w->setToolTip(qt::toQString(c.tip));
-        place(w);
+        const QRect r = rect(c);
+        w->adjustSize();
+        const QSize natural = w->sizeHint();
+        w->setGeometry(r.x(), r.y(), c.width > 0 ? r.width() : natural.width(),
+                       c.height > 0 ? r.height() : natural.height());
         w->setEnabled(!c.disabled);
         w->setVisible(!c.hidden);
         w->setProperty("feq", feq);

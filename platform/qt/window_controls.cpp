@@ -14,8 +14,10 @@
 #include <QTextBlock>
 #include <algorithm>
 
+#include "platform/qt/controls/control_type.h"
 #include "platform/qt/internal/binding.h"
 #include "platform/qt/internal/convert.h"
+#include "platform/qt/internal/keys.h"
 #include "platform/qt/internal/widgets.h"
 #include "platform/qt/internal/window_impl.h"
 #include "platform/runtime/clock.h"
@@ -23,41 +25,6 @@
 
 namespace rt {
 namespace {
-
-// What a field shows for its variable through its picture.
-QString shown(const ControlDeclaration& c) {
-    const Picture picture(c.picture);
-    std::string text;
-    switch (picture.kind()) {
-        case Picture::Kind::Date:
-        case Picture::Kind::Number:
-        case Picture::Kind::Pattern:
-            if (!picture.format(boundNumber(c.binding), text))
-                text = std::string(picture.width(), '#');
-            return qt::toQString(clip(left(text)));
-        case Picture::Kind::String:
-            return qt::toQString(clip(boundText(c.binding).substr(0, picture.width())));
-        case Picture::Kind::None:
-            break;
-    }
-    if (c.binding.type == Binding::Type::Text) return qt::toQString(clip(boundText(c.binding)));
-    if (c.binding.type != Binding::Type::None) return QString::number(boundNumber(c.binding));
-    return {};
-}
-
-int keyCodeOf(const QKeyEvent* e) {
-    switch (e->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return Key::Enter;
-        case Qt::Key_Insert:
-            return Key::Insert;
-        case Qt::Key_Delete:
-            return Key::Delete;
-        default:
-            return 0;
-    }
-}
 
 bool alerted(const std::vector<int>& alerts, int key) {
     return key != 0 && std::find(alerts.begin(), alerts.end(), key) != alerts.end();
@@ -84,7 +51,7 @@ bool Window::Impl::filter(QObject* object, QEvent* event) {
                 focusFeq = feq;
                 reentered = false;
                 const qt::ControlState* c = find(feq);
-                if (c && isField(c->decl.kind)) enqueue(Event::Selected, feq);
+                if (c && qt::isField(c->decl.kind)) enqueue(Event::Selected, feq);
             }
             break;
         }
@@ -93,7 +60,7 @@ bool Window::Impl::filter(QObject* object, QEvent* event) {
             if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) break;
             const int feq = feqOf(object);
             const qt::ControlState* c = find(feq);
-            if (feq == focusFeq && c && isField(c->decl.kind) && quiet == 0) commit(feq);
+            if (feq == focusFeq && c && qt::isField(c->decl.kind) && quiet == 0) commit(feq);
             break;
         }
         case QEvent::KeyPress: {
@@ -104,7 +71,7 @@ bool Window::Impl::filter(QObject* object, QEvent* event) {
             }
             // Enter that no control took presses the window's default button.
             if ((object == canvas || object == top) &&
-                keyCodeOf(static_cast<QKeyEvent*>(event)) == Key::Enter) {
+                qt::keyCodeOf(static_cast<QKeyEvent*>(event)->key()) == Key::Enter) {
                 for (const auto& [other, state] : controls) {
                     if (state.decl.defaultButton && !state.decl.disabled) {
                         enqueue(Event::Accepted, other);
@@ -116,7 +83,7 @@ bool Window::Impl::filter(QObject* object, QEvent* event) {
             const int feq = feqOf(object);
             const qt::ControlState* c = find(feq);
             if (c && c->decl.kind == ControlKind::List) {
-                const int key = keyCodeOf(static_cast<QKeyEvent*>(event));
+                const int key = qt::keyCodeOf(static_cast<QKeyEvent*>(event)->key());
                 if (alerted(c->decl.alerts, key)) {
                     enqueue(Event::AlertKey, feq, key);
                     return true;
@@ -159,41 +126,14 @@ bool Window::Impl::filter(QObject* object, QEvent* event) {
 
 bool Window::Impl::commitFocused() {
     const qt::ControlState* c = find(focusFeq);
-    if (!c || !isField(c->decl.kind)) return true;
+    if (!c || !qt::isField(c->decl.kind)) return true;
     return commit(focusFeq);
 }
 
 bool Window::Impl::commit(int feq) {
     qt::ControlState* c = find(feq);
-    if (!c || !c->widget) return true;
-    const ControlDeclaration& d = c->decl;
-    if (d.binding.type == Binding::Type::None) return true;
-    if (d.kind == ControlKind::TextBox) {
-        setBoundText(d.binding, static_cast<qt::TextBox*>(c->widget.data())->stored());
-        return true;
-    }
-    QLineEdit* edit = d.kind == ControlKind::Combo
-                          ? static_cast<QComboBox*>(c->widget.data())->lineEdit()
-                          : qobject_cast<QLineEdit*>(c->widget.data());
-    if (!edit) return true;
-    const std::string typed = qt::fromQString(edit->text());
-    const Picture picture(d.picture);
-    if (picture.kind() == Picture::Kind::Date || picture.kind() == Picture::Kind::Number) {
-        std::int64_t value = 0;
-        if (!picture.deformat(typed, value)) {
-            const std::string example = picture.kind() == Picture::Kind::Date
-                                            ? "Type a date as month/day/year, for example 9/14/26."
-                                            : "Type a whole number.";
-            notice("\"" + std::string(clip(typed)) + "\" is not a " +
-                       (picture.kind() == Picture::Kind::Date ? "date" : "number") + ".|" + example,
-                   feq);
-            return false;
-        }
-        setBoundNumber(d.binding, value);
-        return true;
-    }
-    setBoundText(d.binding, typed);
-    return true;
+    if (!c || !c->widget || c->decl.binding.type == Binding::Type::None) return true;
+    return qt::controlType(c->decl.kind).commit(*this, *c);
 }
 
 void Window::Impl::edited(int feq) {
@@ -205,59 +145,9 @@ void Window::Impl::edited(int feq) {
 void Window::Impl::show(int feq) {
     qt::ControlState* c = find(feq);
     if (!c) return;
-    const ControlDeclaration& d = c->decl;
-    if (feq == focusFeq && isField(d.kind)) reentered = true;
+    if (feq == focusFeq && qt::isField(c->decl.kind)) reentered = true;
     ++quiet;
-    switch (d.kind) {
-        case ControlKind::Entry:
-            if (auto* edit = qobject_cast<QLineEdit*>(c->widget.data())) {
-                edit->setText(shown(d));
-                edit->setCursorPosition(0);
-            }
-            break;
-        case ControlKind::Combo:
-            if (auto* combo = qobject_cast<QComboBox*>(c->widget.data())) {
-                c->model->refresh();
-                combo->setEditText(shown(d));
-            }
-            break;
-        case ControlKind::TextBox:
-            if (auto* box = qobject_cast<qt::TextBox*>(c->widget.data()))
-                box->setStored(boundText(d.binding));
-            break;
-        case ControlKind::Check:
-            if (auto* b = qobject_cast<QAbstractButton*>(c->widget.data()))
-                b->setChecked(boundNumber(d.binding) != 0);
-            break;
-        case ControlKind::Option:
-            if (c->group && d.binding.type != Binding::Type::None) {
-                const auto value = static_cast<int>(boundNumber(d.binding));
-                c->group->setExclusive(false);
-                for (QAbstractButton* b : c->group->buttons())
-                    b->setChecked(c->group->id(b) == value);
-                c->group->setExclusive(true);
-            }
-            break;
-        case ControlKind::List:
-            if (auto* list = qobject_cast<QListView*>(c->widget.data())) {
-                const int row = list->currentIndex().row();
-                c->model->refresh();
-                const int rows = c->model->rowCount();
-                if (row >= 0 && rows > 0)
-                    list->setCurrentIndex(c->model->index(std::min(row, rows - 1)));
-            }
-            break;
-        case ControlKind::Progress:
-            if (auto* bar = qobject_cast<QProgressBar*>(c->widget.data()))
-                bar->setValue(static_cast<int>(boundNumber(d.binding)));
-            break;
-        case ControlKind::String:
-            if (d.binding.type != Binding::Type::None)
-                if (auto* label = qobject_cast<QLabel*>(c->widget.data())) label->setText(shown(d));
-            break;
-        default:
-            break;
-    }
+    qt::controlType(c->decl.kind).show(*this, *c);
     --quiet;
 }
 

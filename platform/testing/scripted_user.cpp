@@ -17,6 +17,7 @@
 #include <QTabWidget>
 
 #include "platform/qt/internal/convert.h"
+#include "platform/qt/internal/keys.h"
 #include "platform/qt/internal/widgets.h"
 #include "platform/qt/internal/window_impl.h"
 #include "platform/runtime/charset.h"
@@ -34,21 +35,6 @@ void sendKey(QWidget* target, int key, const QString& text = {}, Qt::KeyboardMod
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
     QApplication::sendEvent(target, &release);
-}
-
-int qtKey(int keyCode) {
-    switch (keyCode) {
-        case Key::Enter:
-            return Qt::Key_Return;
-        case Key::Insert:
-            return Qt::Key_Insert;
-        case Key::Delete:
-            return Qt::Key_Delete;
-        case Key::Escape:
-            return Qt::Key_Escape;
-        default:
-            return 0;
-    }
 }
 
 // The widget that takes typing for a field.
@@ -210,7 +196,7 @@ void ScriptedUser::press(int feq, int keyCode) {
     if (!usable(*this, *w, *c, "press a key in")) return;
     if (!c->widget) return;
     c->widget->setFocus(Qt::OtherFocusReason);
-    sendKey(inputOf(c->widget), qtKey(keyCode),
+    sendKey(inputOf(c->widget), qt::qtKeyOf(keyCode),
             keyCode == Key::Enter ? QStringLiteral("\r") : QString());
 }
 

@@ -11,10 +11,6 @@
 
 namespace rt {
 
-inline bool isField(ControlKind kind) {
-    return kind == ControlKind::Entry || kind == ControlKind::Combo || kind == ControlKind::TextBox;
-}
-
 inline std::string boundText(const Binding& b) {
     if (b.type != Binding::Type::Text) return {};
     return std::string(static_cast<const char*>(b.variable), b.width);

@@ -1,0 +1,51 @@
+#include <array>
+
+#include "platform/qt/controls/control_type.h"
+#include "platform/qt/controls/kinds.h"
+
+namespace rt::qt {
+namespace {
+
+template <typename T>
+const ControlType* one() {
+    static const T type;
+    return &type;
+}
+
+}  // namespace
+
+const ControlType& controlType(ControlKind kind) {
+    // The table of kinds: a new kind of control is a file of this folder and a line here.
+    static const std::array<const ControlType*, 64> table = [] {
+        const struct {
+            ControlKind kind;
+            const ControlType* type;
+        } rows[] = {
+            {ControlKind::Menu, one<MenuType>()},
+            {ControlKind::Item, one<ItemType>()},
+            {ControlKind::Separator, one<SeparatorType>()},
+            {ControlKind::Sheet, one<SheetType>()},
+            {ControlKind::Tab, one<TabType>()},
+            {ControlKind::Option, one<OptionType>()},
+            {ControlKind::Radio, one<RadioType>()},
+            {ControlKind::Button, one<ButtonType>()},
+            {ControlKind::Check, one<CheckType>()},
+            {ControlKind::List, one<ListType>()},
+            {ControlKind::Panel, one<PanelType>()},
+            {ControlKind::Prompt, one<LabelType>()},
+            {ControlKind::String, one<LabelType>()},
+            {ControlKind::Entry, one<EntryType>()},
+            {ControlKind::Combo, one<ComboType>()},
+            {ControlKind::TextBox, one<TextBoxType>()},
+            {ControlKind::Image, one<ImageType>()},
+            {ControlKind::Progress, one<ProgressType>()},
+        };
+        std::array<const ControlType*, 64> t{};
+        for (const auto& r : rows) t.at(static_cast<std::size_t>(r.kind)) = r.type;
+        return t;
+    }();
+    const ControlType* type = table.at(static_cast<std::size_t>(kind));
+    return type ? *type : *one<LabelType>();
+}
+
+}  // namespace rt::qt

@@ -1,0 +1,76 @@
+#include "platform/qt/controls/fields.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <string>
+
+#include "platform/qt/internal/binding.h"
+#include "platform/qt/internal/convert.h"
+#include "platform/qt/internal/widgets.h"
+#include "platform/runtime/picture.h"
+#include "platform/runtime/text.h"
+
+namespace rt::qt {
+
+QString shown(const ControlDeclaration& c) {
+    const Picture picture(c.picture);
+    std::string text;
+    switch (picture.kind()) {
+        case Picture::Kind::Date:
+        case Picture::Kind::Number:
+        case Picture::Kind::Pattern:
+            if (!picture.format(boundNumber(c.binding), text))
+                text = std::string(picture.width(), '#');
+            return toQString(clip(left(text)));
+        case Picture::Kind::String:
+            return toQString(clip(boundText(c.binding).substr(0, picture.width())));
+        case Picture::Kind::None:
+            break;
+    }
+    if (c.binding.type == Binding::Type::Text) return toQString(clip(boundText(c.binding)));
+    if (c.binding.type != Binding::Type::None) return QString::number(boundNumber(c.binding));
+    return {};
+}
+
+int maxLength(const ControlDeclaration& c) {
+    const Picture picture(c.picture);
+    int n = picture.kind() == Picture::Kind::String ? picture.width() : 0;
+    if (c.binding.type == Binding::Type::Text) {
+        const int w = static_cast<int>(c.binding.width);
+        n = n == 0 ? w : std::min(n, w);
+    }
+    return n > 0 ? n : 32767;
+}
+
+QValidator* storableValidator(Window::Impl& w, QObject* parent, int feq) {
+    return new StorableValidator(parent, [&w, feq](const QString& leftOut, bool typed) {
+        if (typed) return QApplication::beep();
+        w.notice("These characters cannot be kept in a Scrivelander file and were left out: " +
+                     fromQString(leftOut),
+                 feq);
+    });
+}
+
+bool commitLine(Window::Impl& w, ControlState& s, const QLineEdit& edit) {
+    const ControlDeclaration& d = s.decl;
+    const std::string typed = fromQString(edit.text());
+    const Picture picture(d.picture);
+    if (picture.kind() == Picture::Kind::Date || picture.kind() == Picture::Kind::Number) {
+        std::int64_t value = 0;
+        if (!picture.deformat(typed, value)) {
+            const bool date = picture.kind() == Picture::Kind::Date;
+            const std::string example = date ? "Type a date as month/day/year, for example 9/14/26."
+                                             : "Type a whole number.";
+            w.notice("\"" + std::string(clip(typed)) + "\" is not a " + (date ? "date" : "number") +
+                         ".|" + example,
+                     d.feq);
+            return false;
+        }
+        setBoundNumber(d.binding, value);
+        return true;
+    }
+    setBoundText(d.binding, typed);
+    return true;
+}
+
+}  // namespace rt::qt

@@ -1,0 +1,124 @@
+#pragma once
+// The kinds of control, one class each; each is defined in the file named beside it.
+
+#include "platform/qt/controls/control_type.h"
+
+namespace rt::qt {
+
+// A menu of the menu bar or a submenu (menu.cpp).
+class MenuType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+};
+
+// A menu item (menu.cpp).
+class ItemType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+};
+
+// A line between menu items (menu.cpp).
+class SeparatorType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+};
+
+// A row of tabs (sheet.cpp).
+class SheetType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+};
+
+// A tab of a sheet (sheet.cpp).
+class TabType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+};
+
+// A group of radios bound to one number (option.cpp).
+class OptionType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+    void show(Window::Impl& window, ControlState& control) const override;
+};
+
+// A radio of an option, a text or a picture (option.cpp).
+class RadioType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+};
+
+// A push button, or a toolbar button with a picture (button.cpp).
+class ButtonType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+};
+
+// A check box bound to a byte (check.cpp).
+class CheckType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+    void show(Window::Impl& window, ControlState& control) const override;
+};
+
+// A one-column list over a ListSource (list.cpp).
+class ListType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+    void show(Window::Impl& window, ControlState& control) const override;
+};
+
+// A sunken frame (panel.cpp).
+class PanelType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+};
+
+// A prompt or a text; a text bound to a variable shows it (label.cpp).
+class LabelType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+    void show(Window::Impl& window, ControlState& control) const override;
+};
+
+// A one-line field (entry.cpp).
+class EntryType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+    bool isField() const override { return true; }
+    bool commit(Window::Impl& window, ControlState& control) const override;
+    void show(Window::Impl& window, ControlState& control) const override;
+};
+
+// A one-line field with a drop list (combo.cpp).
+class ComboType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+    bool isField() const override { return true; }
+    bool commit(Window::Impl& window, ControlState& control) const override;
+    void show(Window::Impl& window, ControlState& control) const override;
+};
+
+// A multi-line field (text_box.cpp).
+class TextBoxType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+    bool isField() const override { return true; }
+    bool commit(Window::Impl& window, ControlState& control) const override;
+    void show(Window::Impl& window, ControlState& control) const override;
+};
+
+// A picture (image.cpp).
+class ImageType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+};
+
+// A progress bar 0..100 (progress.cpp).
+class ProgressType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+    void show(Window::Impl& window, ControlState& control) const override;
+};
+
+}  // namespace rt::qt
