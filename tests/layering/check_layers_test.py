@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""The layering check fails on each way of breaking the layers, and passes a sound tree."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layers.py")
+
+SOUND_FILES = {
+    "app/main.cpp": '#include "browse/window.h"\n#include <string>\n',
+    "browse/window.h": '#include "common/warning.h"\n#include "platform/runtime/window.h"\n'
+                       '// #include <QWidget> in a comment is no include\n'
+                       '/* #include "sqlite3.h"\n   nor this */\n',
+    "common/warning.h": '#include "data/record.h"\n#include <cstdint>\n',
+    "data/record.h": '#include "platform/driver/file.h"\n',
+    "platform/runtime/window.h": "#include <string>\n",
+    "platform/driver/file.h": '#include "platform/runtime/window.h"\n',
+    "platform/driver/internal/statement.h": "#include <sqlite3.h>\n",
+    "platform/qt/internal/widgets.h": "#include <QWidget>\n",
+}
+SOUND_LINKS = [
+    ("app", "scrivelander", "scrivelander_browse"),
+    ("browse", "scrivelander_browse", "scrivelander_common;scrivelander_runtime_qt"),
+    ("common", "scrivelander_common", "scrivelander_data"),
+    ("data", "scrivelander_data", "scrivelander_driver;scrivelander_runtime"),
+    ("platform/driver", "scrivelander_driver", "scrivelander_runtime;$<LINK_ONLY:SQLite::SQLite3>"),
+    ("platform/qt", "scrivelander_runtime_qt", "scrivelander_runtime;$<LINK_ONLY:Qt6::Widgets>"),
+    ("platform/runtime", "scrivelander_runtime", ""),
+    ("platform/testing", "scrivelander_testing", "scrivelander_runtime_qt"),
+]
+
+
+def run(extra_files=None, links=None):
+    files = dict(SOUND_FILES)
+    for path, text in (extra_files or {}).items():
+        files[path] = files.get(path, "") + text
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in files.items():
+            os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+            with open(os.path.join(root, path), "w") as f:
+                f.write(text)
+        links_path = os.path.join(root, "links.txt")
+        with open(links_path, "w") as f:
+            for row in links or SOUND_LINKS:
+                f.write("\t".join(row) + "\n")
+        p = subprocess.run([sys.executable, CHECK, root, links_path], capture_output=True, text=True)
+        return p.returncode, p.stdout
+
+
+def with_link(folder, target, linked):
+    return [r for r in SOUND_LINKS if r[1] != target] + [(folder, target, linked)]
+
+
+class LayeringCheck(unittest.TestCase):
+    def test_a_sound_tree_passes(self):
+        code, out = run()
+        self.assertEqual(code, 0, out)
+
+    def test_each_break_fails(self):
+        cases = {
+            "Qt include in browse": ({"browse/window.h": "#include <QString>\n"}, None, "QString"),
+            "Qt include with its module": ({"browse/window.h": "#  include <QtCore/QString>\n"},
+                                           None, "QtCore/QString"),
+            "Qt include in quotes": ({"common/warning.h": '#include "QtWidgets/QWidget"\n'},
+                                     None, "QtWidgets/QWidget"),
+            "SQLite include in data": ({"data/record.h": "#include <sqlite3.h>\n"}, None,
+                                       "sqlite3.h"),
+            "SQLite include in quotes": ({"data/record.h": '#include "sqlite3.h"\n'}, None,
+                                         "sqlite3.h"),
+            "driver-internal header": (
+                {"browse/window.h": '#include "platform/driver/internal/statement.h"\n'}, None,
+                "private to platform/driver"),
+            "driver-internal header by a relative path": (
+                {"browse/window.h": '#include "../platform/driver/internal/statement.h"\n'}, None,
+                "private to platform/driver"),
+            "Qt runtime header": (
+                {"browse/window.h": '#include "platform/qt/internal/widgets.h"\n'}, None,
+                "private to platform/qt"),
+            "include through a macro": ({"browse/window.h": "#include HEADER\n"}, None,
+                                        "cannot read"),
+            "include of a layer above": ({"data/record.h": '#include "common/warning.h"\n'}, None,
+                                         "a layer above"),
+            "folder loop by includes": ({"data/record.h": '#include "browse/window.h"\n'}, None,
+                                        "a loop between folders"),
+            "direct SQLite link": (None, with_link("data", "scrivelander_data",
+                                                   "scrivelander_driver;SQLite::SQLite3"),
+                                   "links SQLite::SQLite3 directly"),
+            "direct Qt link, private": (None, with_link("common", "scrivelander_common",
+                                                        "scrivelander_data;$<LINK_ONLY:Qt6::Core>"),
+                                        "links Qt6::Core directly"),
+            "direct sqlite3 by name": (None, with_link("browse", "scrivelander_browse", "sqlite3"),
+                                       "links sqlite3 directly"),
+            "test library in the program": (
+                None, with_link("browse", "scrivelander_browse", "scrivelander_testing"),
+                "test library"),
+            "folder loop by links": (
+                None, with_link("data", "scrivelander_data", "scrivelander_browse"),
+                "a loop between folders"),
+            "toolkit in the driver": ({"platform/driver/file.h": "#include <QString>\n"}, None,
+                                      "toolkit header"),
+        }
+        for name, (files, links, expected) in cases.items():
+            with self.subTest(name):
+                code, out = run(files, links)
+                self.assertEqual(code, 1, out)
+                self.assertIn(expected, out)
+
+
+if __name__ == "__main__":
+    unittest.main()
