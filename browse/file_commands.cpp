@@ -6,6 +6,7 @@
 #include "browse/globals.h"
 #include "browse/main_window_impl.h"
 #include "common/equates.h"
+#include "common/settings.h"
 #include "common/small_windows.h"
 #include "data/ledgerquill.h"
 #include "platform/runtime/charset.h"
@@ -38,7 +39,7 @@ void MainWindow::OPENLEDGERQUILL() {
         WINDOW.post(rt::Event::Accepted, FEQ::FILEOPEN);
         return;
     }
-    rt::putIni("CurrentFile", "LedgerquillFile", LEDGERQUILLFILE.str(), "Scrivelander.INI");
+    writeSetting(SETTING::CURRENTFILE, LEDGERQUILLFILE.str());
     ALLQUEUE.free();
     TABQUEUE.free();
     // Positions and the displayed record of an earlier load mean nothing in this one.

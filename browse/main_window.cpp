@@ -3,6 +3,7 @@
 #include "browse/globals.h"
 #include "browse/main_window_impl.h"
 #include "common/equates.h"
+#include "common/settings.h"
 #include "common/small_windows.h"
 #include "common/splash.h"
 #include "data/ledgerquill.h"
@@ -26,7 +27,7 @@ void MainWindow::startUp() {
     disableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
     WINDOW.select(FEQ::ALL);
     CURRENTTAB = static_cast<std::int16_t>(FEQ::ALL);
-    LEDGERQUILLFILE = rt::getIni("CurrentFile", "LedgerquillFile", "", "Scrivelander.INI");
+    LEDGERQUILLFILE = readSetting(SETTING::CURRENTFILE);
     OPENLEDGERQUILL();
     BOOKSPLASH();
 }

@@ -4,6 +4,7 @@
 
 #include "common/equates.h"
 #include "common/request.h"
+#include "common/settings.h"
 #include "common/window_placement.h"
 #include "platform/runtime/window.h"
 
@@ -14,7 +15,6 @@ using rt::ControlKind;
 
 constexpr std::uint32_t kNavy = 0x000080;
 constexpr const char* kProcedureName = "BookSplash";
-constexpr const char* kIniFile = "DUDU.INI";
 
 rt::WindowDeclaration splashDeclaration() {
     rt::WindowDeclaration w;
@@ -62,7 +62,7 @@ struct Splash {
 void Splash::PREPAREPROCEDURE() {
     window.open();
     WINDOWOPENED = 1;
-    INIRESTOREWINDOW(kProcedureName, kIniFile);
+    INIRESTOREWINDOW(kProcedureName, SETTING::PLACEMENTFILE);
     window.setTimer(500);
     window.setAlerts(0, {rt::Key::MouseLeft, rt::Key::MouseLeft2, rt::Key::MouseRight});
 }
@@ -115,7 +115,7 @@ void Splash::PROCEDURERETURN() {
     // A window the runtime has already closed (the program is ending) has nothing to save, and
     // the current window is then another one.
     if (WINDOWOPENED == 1 && window.isOpen()) {
-        INISAVEWINDOW(kProcedureName, kIniFile);
+        INISAVEWINDOW(kProcedureName, SETTING::PLACEMENTFILE);
         window.close();
     }
     GLOBALRESPONSE = LOCALRESPONSE != 0 ? LOCALRESPONSE : RequestCancelled;

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "common/settings.h"
 #include "platform/runtime/ini.h"
 #include "platform/runtime/picture.h"
 #include "platform/runtime/text.h"
@@ -27,7 +28,7 @@ void INISAVEWINDOW(std::string_view PROCEDURENAME, std::string_view INIFILENAME)
     rt::Window* window = rt::currentWindow();
     if (!window) return;
     const rt::Text<79> INI_SECTION = PROCEDURENAME;
-    rt::Text<19> INI_ENTRY = "Maximize";
+    rt::Text<19> INI_ENTRY = SETTING::MAXIMIZE;
     rt::Text<19> INI_STRING = window->maximized() ? "Yes" : "No";
     // The normal placement is what is kept, also for a maximised window.
     window->setMaximized(false);
@@ -35,10 +36,10 @@ void INISAVEWINDOW(std::string_view PROCEDURENAME, std::string_view INIFILENAME)
     const std::string section = INI_SECTION.str();
     rt::putIni(section, INI_ENTRY.clipped(), INI_STRING.clipped(), INIFILENAME);
     const std::pair<const char*, int> placement[] = {
-        {"XPosit", window->xPos()},
-        {"YPosit", window->yPos()},
-        {"Width", window->width()},
-        {"Height", window->height()},
+        {SETTING::XPOSIT, window->xPos()},
+        {SETTING::YPOSIT, window->yPos()},
+        {SETTING::WIDTH, window->width()},
+        {SETTING::HEIGHT, window->height()},
     };
     for (const auto& [key, value] : placement) {
         INI_ENTRY = key;
@@ -53,22 +54,22 @@ void INIRESTOREWINDOW(std::string_view PROCEDURENAME, std::string_view INIFILENA
     // The section is cut as INISAVEWINDOW cuts it, so a long name finds what it wrote.
     const rt::Text<79> INI_SECTION = PROCEDURENAME;
     const std::string section = INI_SECTION.str();
-    std::int32_t INI_XPOSIT = readNumber(section, "XPosit", INIFILENAME);
+    std::int32_t INI_XPOSIT = readNumber(section, SETTING::XPOSIT, INIFILENAME);
     if (INI_XPOSIT == 0) return;
     if (!window->maximized()) {
-        INI_XPOSIT = readNumber(section, "XPosit", INIFILENAME);
-        const std::int32_t INI_YPOSIT = readNumber(section, "YPosit", INIFILENAME);
+        INI_XPOSIT = readNumber(section, SETTING::XPOSIT, INIFILENAME);
+        const std::int32_t INI_YPOSIT = readNumber(section, SETTING::YPOSIT, INIFILENAME);
         if (INI_XPOSIT != 0 && INI_YPOSIT != 0) {
             std::int32_t INI_WIDTH = window->width();
             std::int32_t INI_HEIGHT = window->height();
             if (window->resizable()) {
-                INI_WIDTH = readNumber(section, "Width", INIFILENAME);
-                INI_HEIGHT = readNumber(section, "Height", INIFILENAME);
+                INI_WIDTH = readNumber(section, SETTING::WIDTH, INIFILENAME);
+                INI_HEIGHT = readNumber(section, SETTING::HEIGHT, INIFILENAME);
             }
             if (INI_WIDTH != 0 && INI_HEIGHT != 0)
                 window->setPlacement(INI_XPOSIT, INI_YPOSIT, INI_WIDTH, INI_HEIGHT);
         }
     }
-    const rt::Text<20> INI_STRING(rt::getIni(section, "Maximize", "", INIFILENAME));
+    const rt::Text<20> INI_STRING(rt::getIni(section, SETTING::MAXIMIZE, "", INIFILENAME));
     window->setMaximized(INI_STRING == "Yes");
 }

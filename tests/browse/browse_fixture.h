@@ -12,23 +12,14 @@
 #include "browse/main_window.h"
 #include "browse/queues.h"
 #include "common/equates.h"
+#include "common/settings.h"
 #include "data/ledgerquill.h"
 #include "platform/runtime/ini.h"
 #include "platform/runtime/window.h"
+#include "tests/support/entries.h"
 #include "tests/support/scripted_test.h"
 
 namespace testing_support {
-
-struct Entry {
-    std::string last{};
-    std::string first{};
-    std::string title{};
-    std::string chapter{};
-    std::string author{};
-    std::string report{};
-    std::string comments{};
-    std::uint8_t deleted = 0;
-};
 
 class BrowseTest : public ScriptedTest {
 protected:
@@ -63,15 +54,7 @@ protected:
         LDQ.CHANGEDDATE = 80000;
         LEDGERQUILL.add();
         for (const Entry& e : entries) {
-            LDQ.clear();
-            LDQ.LASTNAME = e.last;
-            LDQ.FIRSTNAME = e.first;
-            LDQ.TITLE = e.title;
-            LDQ.CHAPTER = e.chapter;
-            LDQ.AUTHOR = e.author;
-            LDQ.REPORT = e.report;
-            LDQ.COMMENTS = e.comments;
-            LDQ.DELETED = e.deleted;
+            fill(LDQ, e);
             BUILDKEYS();
             LEDGERQUILL.add();
         }
@@ -81,9 +64,7 @@ protected:
     }
 
     // The next start opens `file`.
-    void remember(const std::string& file) {
-        rt::putIni("CurrentFile", "LedgerquillFile", file, "Scrivelander.INI");
-    }
+    void remember(const std::string& file) { writeSetting(SETTING::CURRENTFILE, file); }
 
     // Every record of the file in physical order, the header included.
     std::vector<LDQRecord> records(const std::string& at = {}) {

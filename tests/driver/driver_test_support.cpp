@@ -12,36 +12,6 @@
 
 namespace drivertest {
 
-TempDir::TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "svl-driver-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = tmpl;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(path_, ec);
-}
-
-void fill(LDQRecord& r, const Entry& e) {
-    r.clear();
-    r.LASTNAME = e.last;
-    r.FIRSTNAME = e.first;
-    r.TITLE = e.title;
-    r.AUTHOR = e.author;
-    r.CHAPTER = e.chapter;
-    r.GRADE = e.grade;
-    r.DATE = e.date;
-    r.COMMENTS = e.comments;
-    r.DELETED = e.deleted;
-    r.CREATEDDATE = e.createdDate;
-    r.CREATEDTIME = e.createdTime;
-    r.CHANGEDDATE = e.createdDate;
-    r.CHANGEDTIME = e.createdTime;
-}
-
 std::string errorState() {
     std::string s = std::to_string(rt::errorCode()) + " " + rt::error();
     if (!rt::fileErrorCode().empty()) s += " (" + rt::fileErrorCode() + " " + rt::fileError() + ")";

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the driver tests: temporary folders, entries of the real record, raw SQLite access to
-// a closed data file, and child processes that report through their exit status.
+// Helpers of the driver tests: raw SQLite access to a closed data file, and child processes that
+// report through their exit status; folders and entries come from tests/support.
 
 #include <gtest/gtest.h>
 
@@ -11,31 +11,14 @@
 #include "data/ledgerquill.h"
 #include "platform/driver/file.h"
 #include "platform/runtime/error.h"
+#include "tests/support/entries.h"
+#include "tests/support/temp_dir.h"
 
 namespace drivertest {
 
-// A folder made with mkdtemp, removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-// The fields of an entry a test cares about; the others stay blank or zero.
-struct Entry {
-    std::string last{}, first{}, title{}, author{}, chapter{}, grade{}, date{};
-    std::uint8_t deleted = 0;
-    std::int32_t createdDate = 0, createdTime = 0;
-    std::string comments{};
-};
-void fill(LDQRecord& r, const Entry& e);
+using testing_support::Entry;
+using testing_support::fill;
+using testing_support::TempDir;
 
 // The error state as one printable value, e.g. "33 Record Not Available".
 std::string errorState();

@@ -17,8 +17,8 @@ const Entry kHeader{.createdDate = 80000, .createdTime = 500};
 const Entry kEntries[] = {
     /*2*/ {.last = "Miller",
            .title = "Holes",
-           .author = "Sachar",
            .chapter = "Unit 2",
+           .author = "Sachar",
            .grade = "B",
            .date = "80123",
            .createdDate = 80100,
@@ -26,19 +26,19 @@ const Entry kEntries[] = {
     /*3*/
     {.last = "adams",
      .title = "holes",
-     .author = "sachar",
      .chapter = "unit 2",
+     .author = "sachar",
+     .deleted = 1,
      .grade = "A",
      .date = "80050",
-     .deleted = 1,
      .createdDate = 80100,
      .createdTime = 5},
     /*4*/
     {.last = "Adams", .title = "Wonder", .deleted = 1, .createdDate = 79999, .createdTime = 900},
     /*5*/
     {.title = "",
-     .author = "Palacio",
      .chapter = "Unit 10",
+     .author = "Palacio",
      .grade = "b",
      .date = "9999",
      .createdDate = 80100,
@@ -46,8 +46,8 @@ const Entry kEntries[] = {
     /*6*/
     {.last = "Zimmer",
      .title = "HOLES",
-     .author = "Sachar",
      .chapter = "Unit 2",
+     .author = "Sachar",
      .grade = "B",
      .date = "80123",
      .createdDate = -5},
