@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/globals.h"
+#include "browse/command_line_file.h"
 #include "browse/main_window_impl.h"
 #include "common/equates.h"
 #include "common/small_windows.h"
@@ -94,8 +95,7 @@ bool MainWindow::openDataFile() {
             why = rt::error() + ".";
             break;
     }
-    rt::message(name + " cannot be opened.|" + why + "|Choose another file.", "Open File",
-                rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
+    explainCannotOpen(name, why);
     return false;
 }
 

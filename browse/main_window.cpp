@@ -1,6 +1,7 @@
 #include "browse/main_window.h"
 
 #include "app/globals.h"
+#include "browse/command_line_file.h"
 #include "browse/main_window_impl.h"
 #include "common/equates.h"
 #include "common/small_windows.h"
@@ -27,6 +28,7 @@ void MainWindow::startUp() {
     WINDOW.select(FEQ::ALL);
     CURRENTTAB = static_cast<std::int16_t>(FEQ::ALL);
     LEDGERQUILLFILE = rt::getIni("CurrentFile", "LedgerquillFile", "", "Scrivelander.INI");
+    takeCommandLineFile();
     OPENLEDGERQUILL();
     BOOKSPLASH();
 }

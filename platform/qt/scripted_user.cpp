@@ -45,6 +45,8 @@ int qtKey(int keyCode) {
             return Qt::Key_Delete;
         case Key::Escape:
             return Qt::Key_Escape;
+        case Key::F1:
+            return Qt::Key_F1;
         default:
             return 0;
     }
