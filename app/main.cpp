@@ -2,11 +2,13 @@
 
 #include "app/startup.h"
 #include "browse/main_window.h"
+#include "platform/runtime/command_line.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/runtime.h"
 
 int main(int argc, char** argv) {
     rt::Runtime runtime(argc, argv);
+    if (const auto code = rt::readCommandLine({argv, argv + argc})) return *code;
     initGlobals();
     rt::setHelpFile("ROZEV.HLP");
     DISPLAYLEDGERQUILL();

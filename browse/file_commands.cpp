@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "browse/command_line_file.h"
 #include "browse/globals.h"
 #include "browse/main_window_impl.h"
 #include "common/equates.h"
@@ -95,8 +96,7 @@ bool MainWindow::openDataFile() {
             why = rt::error() + ".";
             break;
     }
-    rt::message(name + " cannot be opened.|" + why + "|Choose another file.", "Open File",
-                rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
+    explainCannotOpen(name, why);
     return false;
 }
 

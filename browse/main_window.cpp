@@ -1,5 +1,6 @@
 #include "browse/main_window.h"
 
+#include "browse/command_line_file.h"
 #include "browse/globals.h"
 #include "browse/main_window_impl.h"
 #include "common/equates.h"
@@ -28,6 +29,7 @@ void MainWindow::startUp() {
     WINDOW.select(FEQ::ALL);
     CURRENTTAB = static_cast<std::int16_t>(FEQ::ALL);
     LEDGERQUILLFILE = readSetting(SETTING::CURRENTFILE);
+    takeCommandLineFile();
     OPENLEDGERQUILL();
     BOOKSPLASH();
 }

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/qt/internal/convert.h"
+#include "platform/qt/internal/help.h"
 #include "platform/qt/internal/window_impl.h"
 #include "platform/runtime/user.h"
 #include "platform/runtime/window.h"
@@ -161,6 +162,11 @@ void setUser(User* user) {
 Runtime::Runtime(int& argc, char** argv) {
     if (application()) return;
     QApplication::setApplicationName(QStringLiteral("Scrivelander"));
+    QApplication::setApplicationVersion(QStringLiteral(SCRIVELANDER_VERSION));
+    QApplication::setOrganizationName(QStringLiteral("Scrivelander"));
+    QApplication::setOrganizationDomain(QStringLiteral("scrivelander.org"));
+    // The desktop finds the program's entry, icon and file type under this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(SCRIVELANDER_APP_ID));
     QApplication::setDesktopSettingsAware(true);
     application() = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
@@ -170,6 +176,7 @@ Runtime::Runtime(int& argc, char** argv) {
     QFont font(QStringLiteral("MS Sans Serif"), 8);
     QApplication::setFont(font);
     QApplication::setWindowIcon(qt::icon("book.ico"));
+    qt::installHelpKey();
 }
 
 Runtime::~Runtime() {

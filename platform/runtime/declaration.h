@@ -78,6 +78,7 @@ constexpr int Enter = 13;
 constexpr int Escape = 27;
 constexpr int Insert = 45;
 constexpr int Delete = 46;
+constexpr int F1 = 112;
 }  // namespace Key
 
 struct ControlDeclaration {

@@ -15,7 +15,7 @@ struct KeyName {
 // The first row of a code is the key a script presses for it.
 inline constexpr KeyName kKeys[] = {
     {Key::Enter, Qt::Key_Return},  {Key::Enter, Qt::Key_Enter},   {Key::Escape, Qt::Key_Escape},
-    {Key::Insert, Qt::Key_Insert}, {Key::Delete, Qt::Key_Delete},
+    {Key::Insert, Qt::Key_Insert}, {Key::Delete, Qt::Key_Delete}, {Key::F1, Qt::Key_F1},
 };
 
 // The runtime's code of a toolkit key, 0 if it has none.

@@ -1,0 +1,135 @@
+// A class file named when the program is started.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/command_line.h"
+#include "tests/browse/browse_fixture.h"
+
+namespace {
+
+using testing_support::BrowseTest;
+
+std::string remembered() {
+    return rt::getIni("CurrentFile", "LedgerquillFile", "", "Scrivelander.INI");
+}
+
+class CommandLineTest : public BrowseTest {
+protected:
+    CommandLineTest() {
+        // The file opened last, which a named file takes the place of.
+        lastOpened = files_.file("last.svl");
+        makeFile({{"Last", "Opened", "Before"}}, lastOpened);
+        remember(lastOpened);
+    }
+    ~CommandLineTest() override { rt::readCommandLine({"scrivelander"}); }
+
+    std::string lastOpened;
+};
+
+TEST_F(CommandLineTest, TheNamedFileOpensInsteadOfTheLastAndIsRememberedForTheNextStart) {
+    makeFile({{"Adams", "Jo", "Holes"}});
+    rt::readCommandLine({"scrivelander", path});
+    user.then([&] {
+        EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"});
+        EXPECT_EQ(user.caption(), "'Scrivelander'" + std::string(26, ' ') + " (" + path + ")");
+    });
+    run();
+    EXPECT_TRUE(user.fileRequests().empty());
+    EXPECT_TRUE(user.messages().empty());
+    EXPECT_EQ(remembered(), path);
+
+    // Started again without a file, the program opens the one named last time.
+    rt::readCommandLine({"scrivelander"});
+    restart();
+    user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"}); });
+    run();
+    EXPECT_TRUE(user.fileRequests().empty());
+}
+
+TEST_F(CommandLineTest, ARelativeNameIsRememberedAsTheFullPath) {
+    makeFile({{"Adams", "Jo", "Holes"}});
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(files_.path());
+    rt::readCommandLine({"scrivelander", "./sub/../class.svl"});
+    std::filesystem::current_path(before);
+    EXPECT_EQ(rt::commandLineFile(), path);
+    user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"}); });
+    run();
+    EXPECT_EQ(remembered(), path);
+}
+
+TEST_F(CommandLineTest, WithoutAFileTheFileOpenedLastOpensAsAlways) {
+    rt::readCommandLine({"scrivelander"});
+    EXPECT_EQ(rt::commandLineFile(), "");
+    user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Last, Opened (Before)"}); });
+    run();
+    EXPECT_TRUE(user.messages().empty());
+    EXPECT_EQ(remembered(), lastOpened);
+}
+
+// A named file that cannot be opened is explained in plain words, then the Open File dialog asks
+// for another; the file opened last stays remembered until another one opens.
+struct BadName {
+    const char* what;
+    std::string name;       // relative to the test's folder, UTF-8
+    std::string told;       // the message's text after the name
+    bool nameShown = true;  // whether the message names the file
+};
+
+class CommandLineBadNameTest : public CommandLineTest,
+                               public ::testing::WithParamInterface<BadName> {};
+
+TEST_P(CommandLineBadNameTest, IsExplainedAndTheOpenFileDialogAsksAgain) {
+    const BadName& bad = GetParam();
+    const std::string named = files_.file(bad.name);
+    rt::readCommandLine({"scrivelander", named});
+    user.answer(rt::Button::Ok);
+    user.cancelFile();
+    user.then([&] { EXPECT_TRUE(rows().empty()); });
+    run();
+    ASSERT_EQ(user.messages().size(), 1u);
+    EXPECT_EQ(user.messages()[0].caption, "Open File");
+    const std::string shown = bad.nameShown ? named : "The file named on the command line";
+    EXPECT_EQ(user.messages()[0].text,
+              shown + " cannot be opened.\n" + bad.told + "\nChoose another file.");
+    ASSERT_EQ(user.fileRequests().size(), 1u);
+    EXPECT_EQ(user.fileRequests()[0].title, "Open a Different File");
+    EXPECT_EQ(remembered(), lastOpened);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CommandLineBadNameTest,
+    ::testing::Values(BadName{"Missing", "no such class.svl", "There is no such file."},
+                      BadName{"InAMissingFolder", "gone/class.svl", "There is no such file."},
+                      BadName{"TooLong", std::string(120, 'x') + ".svl",
+                              "Its path is longer than 100 characters and cannot be kept."},
+                      BadName{"NotStorable",
+                              "\xD0\x9A\xD0\xBB\xD0\xB0\xD1\x81\xD1\x81.svl",  // Cyrillic
+                              "Its name has characters that cannot be kept as a file name here.",
+                              false}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(CommandLineTest, ANamedFileThatIsNotAClassFileIsExplained) {
+    const std::string notes = files_.file("notes.svl");
+    std::FILE* f = std::fopen(notes.c_str(), "w");
+    std::fputs("Shopping list: milk, bread\n", f);
+    std::fclose(f);
+    rt::readCommandLine({"scrivelander", notes});
+    user.answer(rt::Button::Ok);
+    user.chooseFile(lastOpened);
+    user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Last, Opened (Before)"}); });
+    run();
+    ASSERT_EQ(user.messages().size(), 1u);
+    EXPECT_EQ(user.messages()[0].text, notes +
+                                           " cannot be opened.\nIt is not a Scrivelander class "
+                                           "file.\nChoose another file.");
+    EXPECT_EQ(user.fileRequests().size(), 1u);
+}
+
+}  // namespace
