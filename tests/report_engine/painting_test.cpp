@@ -1,0 +1,88 @@
+// The page painter: what a page file says is what is drawn.
+
+#include "platform/qt/page_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+namespace {
+
+rt::PageFile blankPage() {
+    rt::PageFile page;
+    page.width = 8500;
+    page.height = 11000;
+    return page;
+}
+
+rt::PageItem box(rt::PageRect where, std::uint32_t fill) {
+    rt::PageItem item;
+    item.kind = rt::PageItem::Kind::Box;
+    item.box = where;
+    item.color = 0x000000;
+    item.fill = fill;
+    item.thickness = 10;
+    return item;
+}
+
+// Whether any pixel inside the rectangle (in image pixels) is not white.
+bool inked(const QImage& image, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) return true;
+    return false;
+}
+
+TEST(PagePainter, AFilledBoxHasItsColourAtItsCentre) {
+    rt::PageFile page = blankPage();
+    page.items.push_back(box({1000, 2000, 3000, 1000}, 0x3366CC));
+    // 850 x 1100 pixels: a tenth of a pixel per thousandth.
+    const QImage image = rt::qt::renderPage(page, 850, 1100);
+    ASSERT_EQ(image.size(), QSize(850, 1100));
+    EXPECT_EQ(QColor(image.pixel(250, 250)), QColor(0x33, 0x66, 0xCC));
+    EXPECT_EQ(QColor(image.pixel(50, 50)), QColor(Qt::white));
+    EXPECT_EQ(QColor(image.pixel(450, 250)), QColor(Qt::white));  // right of the box
+    // The page is stretched to any size.
+    const QImage half = rt::qt::renderPage(page, 425, 550);
+    EXPECT_EQ(QColor(half.pixel(125, 125)), QColor(0x33, 0x66, 0xCC));
+}
+
+TEST(PagePainter, TextIsCutAtItsClipBox) {
+    rt::PageFile page = blankPage();
+    rt::PageItem text;
+    text.kind = rt::PageItem::Kind::Text;
+    text.text = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+    text.face = "Arial";
+    text.points = 20;
+    text.box = {1000, 1000, 6000, 400};
+    text.clip = {1000, 1000, 2000, 400};
+    page.items.push_back(text);
+    const QImage image = rt::qt::renderPage(page, 850, 1100);
+    EXPECT_TRUE(inked(image, 100, 100, 300, 140));
+    EXPECT_FALSE(inked(image, 301, 95, 700, 145));
+}
+
+TEST(PagePainter, AnImageIsDrawnFromTheProgramsResourcesAndAMissingOneIsLeftOut) {
+    rt::PageFile page = blankPage();
+    rt::PageItem image;
+    image.kind = rt::PageItem::Kind::Image;
+    image.box = {1000, 1000, 1000, 1000};
+    image.text = "ROZEV.BMP";
+    page.items.push_back(image);
+    EXPECT_TRUE(inked(rt::qt::renderPage(page, 850, 1100), 100, 100, 200, 200));
+
+    page.items[0].text = "NO SUCH PICTURE.BMP";
+    EXPECT_FALSE(inked(rt::qt::renderPage(page, 850, 1100), 0, 0, 850, 1100));
+}
+
+TEST(PagePainter, AnEmptyPageOrNoRoomDrawsNothing) {
+    rt::PageFile empty;  // what a damaged page file reads as
+    EXPECT_FALSE(inked(rt::qt::renderPage(empty, 85, 110), 0, 0, 85, 110));
+    rt::PageFile page = blankPage();
+    page.items.push_back(box({0, 0, 8500, 11000}, 0x000000));
+    const QImage none = rt::qt::renderPage(page, 0, -5);
+    EXPECT_EQ(none.size(), QSize(1, 1));
+}
+
+}  // namespace
