@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/qt/convert.h"
@@ -62,29 +63,55 @@ bool endsWithPdf(const std::string& path) {
     return tail == ".pdf";
 }
 
-// Every page file read before anything is sent, so a damaged page never leaves half a job.
-bool readAll(const std::vector<std::string>& paths, std::vector<PageFile>& pages) {
+// Every page file is read before anything is sent, so a damaged page never leaves half a job.
+// Gives the size of the first page, in inches.
+bool checkAll(const std::vector<std::string>& paths, QSizeF& firstPage) {
     if (paths.empty()) {
         setError(BadValue, "The report has no pages to print");
         return false;
     }
-    pages.resize(paths.size());
-    for (std::size_t i = 0; i < paths.size(); ++i)
-        if (!readPageFile(paths[i], pages[i])) return false;
-    return true;
-}
-
-// Draws the pages on a printer that has begun with `painter`, at the printer's resolution.
-bool paintAll(QPrinter& printer, QPainter& painter, const std::vector<PageFile>& pages) {
-    const double dpiX = printer.logicalDpiX() / 1000.0;
-    const double dpiY = printer.logicalDpiY() / 1000.0;
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0 && !printer.newPage()) return false;
-        const PageFile& page = pages[i];
-        qt::paintPage(painter, page, QRectF(0, 0, page.width * dpiX, page.height * dpiY));
+    PageFile page;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!readPageFile(paths[i], page)) return false;
+        if (i == 0) firstPage = QSizeF(page.width / 1000.0, page.height / 1000.0);
     }
     return true;
 }
+
+// Draws the pages, read one at a time, on a printer that has begun with `painter`, at the
+// printer's resolution.
+bool paintAll(QPrinter& printer, QPainter& painter, const std::vector<std::string>& paths) {
+    const double dotsX = printer.logicalDpiX() / 1000.0;
+    const double dotsY = printer.logicalDpiY() / 1000.0;
+    PageFile page;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!readPageFile(paths[i], page)) return false;
+        if (i > 0 && !printer.newPage()) return false;
+        qt::paintPage(painter, page, QRectF(0, 0, page.width * dotsX, page.height * dotsY));
+    }
+    return true;
+}
+
+// The error state as it is, to be put back after a clean-up that must not clear it.
+class PendingError {
+public:
+    PendingError()
+        : code_(errorCode()),
+          text_(error()),
+          systemCode_(fileErrorCode()),
+          systemText_(fileError()) {}
+    int code() const { return code_; }
+    void restore() const {
+        if (code_ == FileSystemError && !systemCode_.empty())
+            setFileError(std::atoi(systemCode_.c_str()), systemText_);
+        else
+            setError(code_, text_);
+    }
+
+private:
+    int code_;
+    std::string text_, systemCode_, systemText_;
+};
 
 void printerFailed(const QString& what) {
     setFileError(EIO, qt::fromQString(what));
@@ -364,11 +391,12 @@ void Report::Impl::layControl(const ReportControl& c, int bandX, int bandY) {
 }
 
 bool Report::savePdf(const std::string& path) {
-    std::vector<PageFile> pages;
-    if (!readAll(impl_->pages, pages)) return false;
+    QSizeF size;
+    if (!checkAll(impl_->pages, size)) return false;
     const QString target = QString::fromUtf8(path.c_str());
     const QString part = target + QStringLiteral(".part");
     bool ok = true;
+    errno = 0;
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -376,14 +404,13 @@ bool Report::savePdf(const std::string& path) {
         printer.setFullPage(true);
         printer.setDocName(QStringLiteral("Scrivelander"));
         printer.setCreator(QStringLiteral("Scrivelander"));
-        printer.setPageSize(
-            QPageSize(QSizeF(pages[0].width / 1000.0, pages[0].height / 1000.0), QPageSize::Inch));
+        printer.setPageSize(QPageSize(size, QPageSize::Inch));
         printer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter;
         if (!painter.begin(&printer)) {
             ok = false;
         } else {
-            ok = paintAll(printer, painter, pages);
+            ok = paintAll(printer, painter, impl_->pages);
             ok = painter.end() && ok;
         }
         ok = ok && printer.printerState() != QPrinter::Error;
@@ -392,8 +419,13 @@ bool Report::savePdf(const std::string& path) {
     if (ok && std::rename(part.toUtf8().constData(), target.toUtf8().constData()) != 0) ok = false;
     if (!ok) {
         const int code = errno;
+        const PendingError cause;
         std::remove(part.toUtf8().constData());
-        const std::string why = code ? std::string(std::strerror(code)) + ": " : std::string();
+        if (cause.code() == InvalidDataFile || cause.code() == FileNotFound) {
+            cause.restore();  // a page went bad while it was drawn
+            return false;
+        }
+        const std::string why = code ? std::string(std::strerror(code)) + "; " : std::string();
         setFileError(code ? code : EIO, "The PDF file " + path + " could not be written (" + why +
                                             "check the folder and the free space)");
         return false;
@@ -425,8 +457,8 @@ bool Report::printStoredPages() {
         return true;
     }
 
-    std::vector<PageFile> pages;
-    if (!readAll(impl_->pages, pages)) return false;
+    QSizeF size;
+    if (!checkAll(impl_->pages, size)) return false;
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setDocName(QStringLiteral("Scrivelander"));
@@ -440,9 +472,14 @@ bool Report::printStoredPages() {
             QStringLiteral("The printer %1 did not take the report").arg(info.printerName()));
         return false;
     }
-    if (!paintAll(printer, painter, pages)) {
+    if (!paintAll(printer, painter, impl_->pages)) {
+        const PendingError cause;
         printer.abort();
         painter.end();
+        if (cause.code() == InvalidDataFile || cause.code() == FileNotFound) {
+            cause.restore();
+            return false;
+        }
         printerFailed(QStringLiteral("The printer %1 stopped in the middle of the report")
                           .arg(info.printerName()));
         return false;
@@ -460,8 +497,8 @@ void Report::close() {
     Impl& d = *impl_;
     const std::string folder = d.folder;
     d = Impl{};
-    if (!removePageFolder(folder)) return;  // the error says what was left behind
-    clearError();
+    const PendingError pending;
+    if (removePageFolder(folder) || pending.code() != 0) pending.restore();
 }
 
 }  // namespace rt

@@ -254,16 +254,13 @@ bool decodePage(std::string_view bytes, PageFile& page) {
     if (r.ok() && (width < 1 || width > kMaxPage || height < 1 || height > kMaxPage))
         r.fail("the page size is out of range");
     const std::uint32_t count = r.u32();
-    if (r.ok() && count > r.left() / kSmallestItem)
+    if (r.ok() && (count > r.left() / kSmallestItem || count > kMaxPageItems))
         r.fail("the page counts more items than it holds");
     if (r.ok()) {
         read.width = static_cast<int>(width);
         read.height = static_cast<int>(height);
-        read.items.resize(count);
-        for (PageItem& item : read.items) {
-            readItem(r, item);
-            if (!r.ok()) break;
-        }
+        read.items.reserve(count);
+        for (std::uint32_t i = 0; i < count && r.ok(); ++i) readItem(r, read.items.emplace_back());
     }
     if (r.ok() && r.left() != 0) r.fail("the file goes on after its last item");
     if (!r.ok()) {
@@ -277,6 +274,11 @@ bool decodePage(std::string_view bytes, PageFile& page) {
 
 bool writePageFile(const std::string& path, const PageFile& page) {
     const std::string bytes = encodePage(page);
+    // A page the reader would refuse is never written.
+    if (PageFile check; !decodePage(bytes, check)) {
+        setError(BadValue, "The page holds more than a page file can: " + error());
+        return false;
+    }
     const std::string part = path + ".part";
     const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {

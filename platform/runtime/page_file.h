@@ -67,8 +67,9 @@ struct PageFile {
 };
 
 inline constexpr std::uint16_t kPageFileVersion = 1;
-// No page file is larger than this; a larger one is not ours.
-inline constexpr std::size_t kMaxPageFileBytes = 16u << 20;
+// No page file is larger than this, nor holds more items; a larger one is not ours.
+inline constexpr std::size_t kMaxPageFileBytes = 4u << 20;
+inline constexpr std::size_t kMaxPageItems = 65536;
 
 // The file's bytes for a page.
 std::string encodePage(const PageFile& page);
@@ -79,7 +80,8 @@ bool decodePage(std::string_view bytes, PageFile& page);
 
 // Writes a page file. It is written beside `path` under a temporary name and renamed into place
 // only when every byte is written and the file is closed, so a failed write (a full disk) leaves
-// nothing behind. False with error 90 and the system's code and text on failure.
+// nothing behind. False with error 90 and the system's code and text on failure, or with 75
+// for a page the reader would refuse (more items or longer texts than a page file holds).
 bool writePageFile(const std::string& path, const PageFile& page);
 // Reads a page file: false with an empty page and the error set when the file cannot be read
 // (90, or 2 when it is missing) or is not a page file (36).

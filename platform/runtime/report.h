@@ -162,13 +162,14 @@ public:
     // when the user declined the PDF file, else with the error set (no pages, a page file that
     // cannot be read, a printer that refuses the job, a file that cannot be written).
     bool printStoredPages();
-    // Writes the stored pages as a PDF file at `path` (UTF-8), one PDF page per page, each of the
-    // size of its page. The file is written under a temporary name and renamed into place, so a
-    // failure leaves whatever was at `path` as it was. False with the error set on failure.
+    // Writes the stored pages as a PDF file at `path` (UTF-8), one PDF page per page, of the size
+    // of the report's pages. The file is written under a temporary name and renamed into place,
+    // so a failure leaves whatever was at `path` as it was. False with the error set on failure.
     bool savePdf(const std::string& path);
 
     // Discards the stored pages: the page files and their folder are removed; the report is
-    // closed even when that fails (the error then says what was left behind).
+    // closed even when that fails. A clean-up: an error already set (the one that ended the
+    // report) is kept; otherwise the error is 0, or 90 when something was left behind.
     void close();
 
     struct Impl;

@@ -183,6 +183,13 @@ TEST(PageFile, ForeignAndImpossibleFilesAreRefused) {
     putU32(longText, textLength, 0xFFFFFFF0);
     expectRefused(longText, "a 4 GB text");
 
+    // More items than any page holds, each of them whole.
+    rt::PageFile crowded = samplePage();
+    crowded.items.assign(rt::kMaxPageItems + 1, samplePage().items[3]);
+    EXPECT_FALSE(rt::writePageFile(testing_support::TempDir().file("crowded.svp"), crowded));
+    EXPECT_EQ(rt::errorCode(), rt::BadValue);
+    expectRefused(rt::encodePage(crowded), "too many items");
+
     expectRefused(good + "x", "bytes after the last item");
     expectRefused("%PDF-1.4\n", "another kind of file");
     expectRefused(std::string(rt::kMaxPageFileBytes + 1, 'S'), "a file larger than any page");

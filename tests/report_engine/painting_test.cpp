@@ -63,6 +63,48 @@ TEST(PagePainter, TextIsCutAtItsClipBox) {
     EXPECT_FALSE(inked(image, 301, 95, 700, 145));
 }
 
+TEST(PagePainter, TextStandsWhereItsAlignmentPutsItInItsBox) {
+    // The box spans pixels 100 to 700; the text is about 100 pixels wide.
+    struct Case {
+        rt::Align align;
+        int expectedLeft, expectedRight;  // where its ink begins and ends, within 8 pixels
+    };
+    const Case cases[] = {
+        {rt::Align::Left, 100, -1}, {rt::Align::Right, -1, 700}, {rt::Align::Center, -1, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.align));
+        rt::PageFile page = blankPage();
+        rt::PageItem text;
+        text.kind = rt::PageItem::Kind::Text;
+        text.text = "MMMMM";
+        text.face = "Arial";
+        text.points = 14;
+        text.align = c.align;
+        text.box = {1000, 1000, 6000, 300};
+        text.clip = text.box;
+        page.items.push_back(text);
+        const QImage image = rt::qt::renderPage(page, 850, 1100);
+        int left = -1, right = -1;
+        for (int x = 0; x < 850; ++x) {
+            if (!inked(image, x, 100, x + 1, 130)) continue;
+            if (left < 0) left = x;
+            right = x + 1;
+        }
+        ASSERT_GE(left, 100);
+        ASSERT_LE(right, 700);
+        EXPECT_GT(right - left, 50);
+        if (c.expectedLeft >= 0) {
+            EXPECT_NEAR(left, c.expectedLeft, 8);
+        }
+        if (c.expectedRight >= 0) {
+            EXPECT_NEAR(right, c.expectedRight, 8);
+        }
+        if (c.expectedLeft < 0 && c.expectedRight < 0) {
+            EXPECT_NEAR((left + right) / 2, 400, 8);
+        }
+    }
+}
+
 TEST(PagePainter, AnImageIsDrawnFromTheProgramsResourcesAndAMissingOneIsLeftOut) {
     rt::PageFile page = blankPage();
     rt::PageItem image;

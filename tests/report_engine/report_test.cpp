@@ -240,7 +240,8 @@ TEST_F(ReportTest, ALongTextShowsOnlyTheLinesThatFitItsBox) {
     // A line ends where the next word would no longer fit.
     const std::string nextWord = lines[1].substr(0, lines[1].find(' '));
     EXPECT_GT(metrics.horizontalAdvance(rt::qt::toQString(lines[0] + " " + nextWord)), 5063.0);
-    for (const rt::PageItem* t : pages()[0].texts()) {
+    const rt::PageFile page = pages()[0];
+    for (const rt::PageItem* t : page.texts()) {
         if (!t->italic) continue;
         EXPECT_EQ(t->clip, (rt::PageRect{1427, 2400, 5063, storyHeight}));
         EXPECT_LE(t->box.y + t->box.height, 2400 + storyHeight);
@@ -292,6 +293,19 @@ TEST_F(ReportTest, ThePageFolderIsPrivateAndGoneAfterClose) {
     EXPECT_EQ(rt::errorCode(), rt::FileNotOpen);
 }
 
+TEST_F(ReportTest, AReportThatGoesAwayOpenTakesItsPagesWithIt) {
+    std::string folder;
+    {
+        rt::Report open;
+        ASSERT_TRUE(open.open(declaration()));
+        folder = open.folder();
+        ASSERT_TRUE(open.print(kDetail));
+        ASSERT_TRUE(open.endPage());
+        ASSERT_TRUE(fs::exists(open.pageFiles()[0]));
+    }
+    EXPECT_FALSE(fs::exists(folder));
+}
+
 TEST_F(ReportTest, ALongTemporaryFolderFallsBackToTmpAndPageNamesFit) {
     const fs::path deep = testing_support::makeLongFolder(files_.path());
     bool opened = false;
@@ -338,6 +352,9 @@ TEST_F(ReportTest, AFullDiskWhileAPageIsWrittenEndsTheReportWithNothingHalfWritt
     const std::string folder = report.folder();
     report.close();
     EXPECT_FALSE(fs::exists(folder));
+    // Closing the report cleans up without clearing the error that ended it.
+    EXPECT_EQ(rt::errorCode(), rt::FileSystemError);
+    EXPECT_EQ(rt::fileErrorCode(), std::to_string(EFBIG));
 }
 
 TEST_F(ReportTest, SavePdfGivesOnePdfPageAPageInRealTextFaces) {
