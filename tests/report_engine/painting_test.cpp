@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <string>
 
 namespace {
 
@@ -23,6 +24,20 @@ rt::PageItem box(rt::PageRect where, std::uint32_t fill) {
     item.color = 0x000000;
     item.fill = fill;
     item.thickness = 10;
+    return item;
+}
+
+// An Arial text in `where`, drawn within `clip`.
+rt::PageItem text(std::string line, int points, rt::PageRect where, rt::PageRect clip,
+                  rt::Align align = rt::Align::Left) {
+    rt::PageItem item;
+    item.kind = rt::PageItem::Kind::Text;
+    item.text = std::move(line);
+    item.face = "Arial";
+    item.points = points;
+    item.box = where;
+    item.clip = clip;
+    item.align = align;
     return item;
 }
 
@@ -50,14 +65,8 @@ TEST(PagePainter, AFilledBoxHasItsColourAtItsCentre) {
 
 TEST(PagePainter, TextIsCutAtItsClipBox) {
     rt::PageFile page = blankPage();
-    rt::PageItem text;
-    text.kind = rt::PageItem::Kind::Text;
-    text.text = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
-    text.face = "Arial";
-    text.points = 20;
-    text.box = {1000, 1000, 6000, 400};
-    text.clip = {1000, 1000, 2000, 400};
-    page.items.push_back(text);
+    page.items.push_back(
+        text(std::string(60, 'W'), 20, {1000, 1000, 6000, 400}, {1000, 1000, 2000, 400}));
     const QImage image = rt::qt::renderPage(page, 850, 1100);
     EXPECT_TRUE(inked(image, 100, 100, 300, 140));
     EXPECT_FALSE(inked(image, 301, 95, 700, 145));
@@ -74,15 +83,8 @@ TEST(PagePainter, TextStandsWhereItsAlignmentPutsItInItsBox) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.align));
         rt::PageFile page = blankPage();
-        rt::PageItem text;
-        text.kind = rt::PageItem::Kind::Text;
-        text.text = "MMMMM";
-        text.face = "Arial";
-        text.points = 14;
-        text.align = c.align;
-        text.box = {1000, 1000, 6000, 300};
-        text.clip = text.box;
-        page.items.push_back(text);
+        const rt::PageRect box{1000, 1000, 6000, 300};
+        page.items.push_back(text("MMMMM", 14, box, box, c.align));
         const QImage image = rt::qt::renderPage(page, 850, 1100);
         int left = -1, right = -1;
         for (int x = 0; x < 850; ++x) {
