@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/qt/internal/convert.h"
+#include "platform/qt/internal/fonts.h"
 #include "platform/qt/internal/help.h"
 #include "platform/qt/internal/window_impl.h"
 #include "platform/runtime/user.h"
@@ -173,6 +174,7 @@ Runtime::Runtime(int& argc, char** argv) {
     // The windows name the classic desktop faces; these are their metric twins here.
     for (const char* face : {"MS Sans Serif", "Arial", "Microsoft Sans Serif"})
         QFont::insertSubstitution(QString::fromLatin1(face), QStringLiteral("Liberation Sans"));
+    qt::installFontSubstitutes();
     QFont font(QStringLiteral("MS Sans Serif"), 8);
     QApplication::setFont(font);
     QApplication::setWindowIcon(qt::icon("book.ico"));

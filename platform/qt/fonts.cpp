@@ -1,0 +1,47 @@
+#include "platform/qt/internal/fonts.h"
+
+#include <QFontInfo>
+#include <algorithm>
+
+#include "platform/qt/internal/convert.h"
+
+namespace rt::qt {
+namespace {
+
+constexpr const char* kImpact = "Impact";
+
+// Whether "Impact" itself is installed; when it is not, its substitute is made bold.
+bool impactInstalled() {
+    static const bool installed = [] {
+        installFontSubstitutes();
+        return QFontInfo(QFont(QString::fromLatin1(kImpact))).family() == QLatin1String(kImpact);
+    }();
+    return installed;
+}
+
+}  // namespace
+
+void installFontSubstitutes() {
+    static const bool done = [] {
+        QFont::insertSubstitutions(
+            QString::fromLatin1(kImpact),
+            {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow"),
+             QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans")});
+        return true;
+    }();
+    (void)done;
+}
+
+QFont pageFont(std::string_view face, int points, bool bold, bool italic) {
+    const QString family = toQString(face);
+    QFont font(family);
+    font.setPixelSize(std::max(1, (points * 1000 + 36) / 72));
+    // Unhinted, so that a text measures the same on the screen, the printer and in a PDF.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setBold(bold || (family.compare(QLatin1String(kImpact), Qt::CaseInsensitive) == 0 &&
+                          !impactInstalled()));
+    font.setItalic(italic);
+    return font;
+}
+
+}  // namespace rt::qt

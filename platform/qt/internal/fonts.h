@@ -1,0 +1,21 @@
+#pragma once
+// The faces the program's windows and reports name, as they resolve on this machine, and the
+// fonts of report pages.
+
+#include <QFont>
+#include <string_view>
+
+namespace rt::qt {
+
+// Gives the faces the program names a substitute where the machine lacks them: "Impact", a
+// condensed bold sans, resolves to a condensed text face (never to a symbol font). Safe to call
+// more than once.
+void installFontSubstitutes();
+
+// The font of a page item: `face` as the page names it (Windows-1252), at a pixel size of
+// points * 1000 / 72, since pages are drawn in thousandths of an inch. The same font measures a
+// page when it is laid out and draws it on every device. Faces that are bold by design stay bold
+// when their substitute stands in for them.
+QFont pageFont(std::string_view face, int points, bool bold, bool italic);
+
+}  // namespace rt::qt

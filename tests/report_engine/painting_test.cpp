@@ -1,0 +1,132 @@
+// The page painter: what a page file says is what is drawn.
+
+#include "platform/qt/internal/page_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <string>
+
+namespace {
+
+rt::PageFile blankPage() {
+    rt::PageFile page;
+    page.width = 8500;
+    page.height = 11000;
+    return page;
+}
+
+rt::PageItem box(rt::PageRect where, std::uint32_t fill) {
+    rt::PageItem item;
+    item.kind = rt::PageItem::Kind::Box;
+    item.box = where;
+    item.color = 0x000000;
+    item.fill = fill;
+    item.thickness = 10;
+    return item;
+}
+
+// An Arial text in `where`, drawn within `clip`.
+rt::PageItem text(std::string line, int points, rt::PageRect where, rt::PageRect clip,
+                  rt::Align align = rt::Align::Left) {
+    rt::PageItem item;
+    item.kind = rt::PageItem::Kind::Text;
+    item.text = std::move(line);
+    item.face = "Arial";
+    item.points = points;
+    item.box = where;
+    item.clip = clip;
+    item.align = align;
+    return item;
+}
+
+// Whether any pixel inside the rectangle (in image pixels) is not white.
+bool inked(const QImage& image, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) return true;
+    return false;
+}
+
+TEST(PagePainter, AFilledBoxHasItsColourAtItsCentre) {
+    rt::PageFile page = blankPage();
+    page.items.push_back(box({1000, 2000, 3000, 1000}, 0x3366CC));
+    // 850 x 1100 pixels: a tenth of a pixel per thousandth.
+    const QImage image = rt::qt::renderPage(page, 850, 1100);
+    ASSERT_EQ(image.size(), QSize(850, 1100));
+    EXPECT_EQ(QColor(image.pixel(250, 250)), QColor(0x33, 0x66, 0xCC));
+    EXPECT_EQ(QColor(image.pixel(50, 50)), QColor(Qt::white));
+    EXPECT_EQ(QColor(image.pixel(450, 250)), QColor(Qt::white));  // right of the box
+    // The page is stretched to any size.
+    const QImage half = rt::qt::renderPage(page, 425, 550);
+    EXPECT_EQ(QColor(half.pixel(125, 125)), QColor(0x33, 0x66, 0xCC));
+}
+
+TEST(PagePainter, TextIsCutAtItsClipBox) {
+    rt::PageFile page = blankPage();
+    page.items.push_back(
+        text(std::string(60, 'W'), 20, {1000, 1000, 6000, 400}, {1000, 1000, 2000, 400}));
+    const QImage image = rt::qt::renderPage(page, 850, 1100);
+    EXPECT_TRUE(inked(image, 100, 100, 300, 140));
+    EXPECT_FALSE(inked(image, 301, 95, 700, 145));
+}
+
+TEST(PagePainter, TextStandsWhereItsAlignmentPutsItInItsBox) {
+    // The box spans pixels 100 to 700; the text is about 100 pixels wide.
+    struct Case {
+        rt::Align align;
+        int expectedLeft, expectedRight;  // where its ink begins and ends, within 8 pixels
+    };
+    const Case cases[] = {
+        {rt::Align::Left, 100, -1}, {rt::Align::Right, -1, 700}, {rt::Align::Center, -1, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.align));
+        rt::PageFile page = blankPage();
+        const rt::PageRect box{1000, 1000, 6000, 300};
+        page.items.push_back(text("MMMMM", 14, box, box, c.align));
+        const QImage image = rt::qt::renderPage(page, 850, 1100);
+        int left = -1, right = -1;
+        for (int x = 0; x < 850; ++x) {
+            if (!inked(image, x, 100, x + 1, 130)) continue;
+            if (left < 0) left = x;
+            right = x + 1;
+        }
+        ASSERT_GE(left, 100);
+        ASSERT_LE(right, 700);
+        EXPECT_GT(right - left, 50);
+        if (c.expectedLeft >= 0) {
+            EXPECT_NEAR(left, c.expectedLeft, 8);
+        }
+        if (c.expectedRight >= 0) {
+            EXPECT_NEAR(right, c.expectedRight, 8);
+        }
+        if (c.expectedLeft < 0 && c.expectedRight < 0) {
+            EXPECT_NEAR((left + right) / 2, 400, 8);
+        }
+    }
+}
+
+TEST(PagePainter, AnImageIsDrawnFromTheProgramsResourcesAndAMissingOneIsLeftOut) {
+    rt::PageFile page = blankPage();
+    rt::PageItem image;
+    image.kind = rt::PageItem::Kind::Image;
+    image.box = {1000, 1000, 1000, 1000};
+    image.text = "ROZEV.BMP";
+    page.items.push_back(image);
+    EXPECT_TRUE(inked(rt::qt::renderPage(page, 850, 1100), 100, 100, 200, 200));
+
+    page.items[0].text = "NO SUCH PICTURE.BMP";
+    EXPECT_FALSE(inked(rt::qt::renderPage(page, 850, 1100), 0, 0, 850, 1100));
+}
+
+TEST(PagePainter, AnEmptyPageOrNoRoomDrawsNothing) {
+    rt::PageFile empty;  // what a damaged page file reads as
+    EXPECT_FALSE(inked(rt::qt::renderPage(empty, 85, 110), 0, 0, 85, 110));
+    rt::PageFile page = blankPage();
+    page.items.push_back(box({0, 0, 8500, 11000}, 0x000000));
+    const QImage none = rt::qt::renderPage(page, 0, -5);
+    EXPECT_EQ(none.size(), QSize(1, 1));
+}
+
+}  // namespace

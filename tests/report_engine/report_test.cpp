@@ -1,0 +1,492 @@
+// Reports: bands on pages, page breaks, text boxes, the page folder, PDF files and printing.
+
+#include "platform/runtime/report.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPrinterInfo>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "platform/qt/internal/convert.h"
+#include "platform/qt/internal/fonts.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/queue.h"
+#include "tests/report_engine/long_folder.h"
+#include "tests/support/scripted_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using rt::reportControl;
+using rt::ReportControlKind;
+
+constexpr int kDetail = 100;
+constexpr int kBandHeight = 1000;  // five fit the body of 5000
+
+struct PreviewRow {
+    rt::Text<80> PRINTPREVIEWIMAGE;
+};
+
+// What a command prints on its standard output.
+std::string run(const std::string& command) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return out;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
+    return out;
+}
+
+// A path as one word of a shell command.
+std::string quoted(const std::string& path) {
+    std::string out = "'";
+    for (const char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// The page count pdfinfo reads in a PDF file, -1 when it reads none.
+int pdfPages(const std::string& path) {
+    const std::string info = run("pdfinfo " + quoted(path) + " 2>&1");
+    const auto at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+bool onPath(const std::string& tool) {
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+int lineHeight(int points, bool italic) {
+    return static_cast<int>(
+        std::ceil(QFontMetricsF(rt::qt::pageFont("Arial", points, false, italic)).lineSpacing()));
+}
+
+class ReportTest : public testing_support::ScriptedTest {
+protected:
+    rt::Text<30> NAME;
+    rt::Text<2000> STORY;
+    rt::Queue<PreviewRow> queue;
+    rt::Report report;
+    int storyHeight = 3 * lineHeight(8, true);
+
+    rt::ReportDeclaration declaration() {
+        rt::ReportDeclaration d;
+        d.x = 1000, d.y = 2000, d.width = 6000, d.height = 5 * kBandHeight;
+        d.pageWidth = 8500, d.pageHeight = 11000;
+        d.header = {
+            0,
+            1000,
+            1000,
+            6000,
+            800,
+            {reportControl(ReportControlKind::Image, 1, "ROZEV.BMP").at(0, 0, 400, 400),
+             reportControl(ReportControlKind::String, 2, "Class List")
+                 .at(600, 0, 3000, 300)
+                 .withFont({"", 16, true}),
+             reportControl(ReportControlKind::Box, 3)
+                 .at(0, 400, 6000, 300)
+                 .colors(0x000000, 0xE1E1E1),
+             reportControl(ReportControlKind::String, 4, "NAME").at(100, 450, 900, 167).trn()}};
+        d.footer = {0,
+                    1000,
+                    9700,
+                    6000,
+                    198,
+                    {reportControl(ReportControlKind::PageNumber, 5)
+                         .at(5250, 31, 698, 135)
+                         .pic("pPage <<<#p")
+                         .withFont({"", 8})}};
+        d.details = {{kDetail,
+                      0,
+                      0,
+                      6000,
+                      kBandHeight,
+                      {reportControl(ReportControlKind::Line, 6).at(94, 31, 5792, 0),
+                       reportControl(ReportControlKind::Field, 7)
+                           .at(94, 104, 2010, 188)
+                           .pic("s20")
+                           .use(rt::bind(NAME)),
+                       reportControl(ReportControlKind::TextBox, 8)
+                           .at(427, 400, 5063, storyHeight)
+                           .use(rt::bind(STORY))
+                           .withFont({"Arial", 8, false, true})}}};
+        return d;
+    }
+
+    void openReport() {
+        ASSERT_TRUE(report.open(declaration())) << rt::error() << " " << rt::fileError();
+        report.preview(queue, &PreviewRow::PRINTPREVIEWIMAGE);
+    }
+
+    void printBands(int count) {
+        for (int i = 1; i <= count; ++i) {
+            NAME = "Student " + std::to_string(i);
+            ASSERT_TRUE(report.print(kDetail)) << rt::error();
+        }
+    }
+
+    std::vector<rt::PageFile> pages() const {
+        std::vector<rt::PageFile> out;
+        for (const std::string& path : report.pageFiles()) {
+            rt::PageFile page;
+            EXPECT_TRUE(rt::readPageFile(path, page)) << rt::error();
+            out.push_back(std::move(page));
+        }
+        return out;
+    }
+
+    // The texts of the text box control on a page, top to bottom.
+    static std::vector<std::string> storyLines(const rt::PageFile& page) {
+        std::vector<std::string> lines;
+        for (const rt::PageItem* t : page.texts())
+            if (t->italic && t->points == 8) lines.push_back(t->text);
+        return lines;
+    }
+};
+
+TEST_F(ReportTest, ABandThatDoesNotFitStartsANewPageAndNoPageIsLeftEmpty) {
+    struct Case {
+        int bands;
+        int pages;
+    };
+    for (const Case c : {Case{1, 1}, {5, 1}, {6, 2}, {10, 2}, {11, 3}, {60, 12}}) {
+        SCOPED_TRACE(std::to_string(c.bands) + " bands");
+        queue.free();
+        openReport();
+        printBands(c.bands);
+        ASSERT_TRUE(report.endPage());
+        ASSERT_TRUE(report.endPage());  // nothing more to finish
+        ASSERT_EQ(report.pages(), c.pages);
+        ASSERT_EQ(queue.records(), static_cast<std::size_t>(c.pages));
+        const std::vector<rt::PageFile> all = pages();
+        int student = 1;
+        for (int p = 0; p < c.pages; ++p) {
+            SCOPED_TRACE("page " + std::to_string(p + 1));
+            queue.get(static_cast<std::size_t>(p) + 1);
+            EXPECT_EQ(queue.buffer().PRINTPREVIEWIMAGE.str(), report.pageFiles()[p]);
+            const rt::PageFile& page = all[p];
+            EXPECT_EQ(page.width, 8500);
+            EXPECT_EQ(page.height, 11000);
+            ASSERT_NE(page.findText("Class List"), nullptr);
+            EXPECT_EQ(page.findText("Class List")->box.y, 1000);
+            char footer[16];
+            std::snprintf(footer, sizeof footer, "Page %4d", p + 1);
+            ASSERT_NE(page.findText(footer), nullptr) << footer;
+            EXPECT_EQ(page.findText(footer)->box.y, 9731);
+            const int onPage = std::min(5, c.bands - 5 * p);
+            for (int b = 0; b < onPage; ++b, ++student) {
+                const rt::PageItem* name = page.findText("Student " + std::to_string(student));
+                ASSERT_NE(name, nullptr) << "student " << student;
+                EXPECT_EQ(name->box.y, 2000 + b * kBandHeight + 104);
+                EXPECT_EQ(name->box.x, 1094);
+            }
+            EXPECT_EQ(page.findText("Student " + std::to_string(student)), nullptr);
+        }
+        EXPECT_EQ(student, c.bands + 1);
+        report.close();
+    }
+}
+
+TEST_F(ReportTest, TheFooterShowsThePageNumberThroughItsPicture) {
+    openReport();
+    printBands(60);
+    ASSERT_TRUE(report.endPage());
+    const std::vector<rt::PageFile> all = pages();
+    ASSERT_EQ(all.size(), 12u);
+    EXPECT_NE(all[0].findText("Page    1"), nullptr);
+    EXPECT_NE(all[11].findText("Page   12"), nullptr);
+    EXPECT_EQ(all[11].findText("Page 12"), nullptr);
+}
+
+TEST_F(ReportTest, NothingPrintedGivesNoPage) {
+    openReport();
+    EXPECT_TRUE(report.endPage());
+    EXPECT_EQ(report.pages(), 0);
+    EXPECT_EQ(queue.records(), 0u);
+    EXPECT_FALSE(report.print(kDetail + 1));  // no such band
+    EXPECT_EQ(rt::errorCode(), rt::BadValue);
+    EXPECT_EQ(report.pages(), 0);
+}
+
+TEST_F(ReportTest, ALongTextShowsOnlyTheLinesThatFitItsBox) {
+    openReport();
+    std::string words;
+    for (int i = 1; i <= 120; ++i) words += "word" + std::to_string(i) + " ";
+    STORY = words;
+    printBands(1);
+    ASSERT_TRUE(report.endPage());
+    const std::vector<std::string> lines = storyLines(pages()[0]);
+    ASSERT_EQ(lines.size(), 3u);
+    // The lines are the text's first words in order, each as wide as the box allows.
+    const QFontMetricsF metrics(rt::qt::pageFont("Arial", 8, false, true));
+    std::string shown;
+    for (const std::string& line : lines) {
+        EXPECT_LE(metrics.horizontalAdvance(rt::qt::toQString(line)), 5063.0) << line;
+        shown += line + " ";
+    }
+    EXPECT_EQ(words.substr(0, shown.size()), shown);
+    // A line ends where the next word would no longer fit.
+    const std::string nextWord = lines[1].substr(0, lines[1].find(' '));
+    EXPECT_GT(metrics.horizontalAdvance(rt::qt::toQString(lines[0] + " " + nextWord)), 5063.0);
+    const rt::PageFile page = pages()[0];
+    for (const rt::PageItem* t : page.texts()) {
+        if (!t->italic) continue;
+        EXPECT_EQ(t->clip, (rt::PageRect{1427, 2400, 5063, storyHeight}));
+        EXPECT_LE(t->box.y + t->box.height, 2400 + storyHeight);
+    }
+}
+
+TEST_F(ReportTest, ALineBreakInATextStartsANewLine) {
+    openReport();
+    STORY = "First line\r\nSecond line\r\n\r\nFourth line";
+    printBands(1);
+    ASSERT_TRUE(report.endPage());
+    // Three lines fit: the blank third line takes its place, the fourth is cut.
+    EXPECT_EQ(storyLines(pages()[0]), (std::vector<std::string>{"First line", "Second line"}));
+    const rt::PageFile page = pages()[0];
+    EXPECT_EQ(page.findText("Second line")->box.y - page.findText("First line")->box.y,
+              lineHeight(8, true));
+}
+
+TEST_F(ReportTest, TextsArePrintedAsTheyAre) {
+    openReport();
+    const std::string names[] = {"<b>x</b>", "Tom & Jerry", "Zo\xEB \x80 5 \x93quoted\x94"};
+    for (const std::string& name : names) {
+        NAME = name;
+        ASSERT_TRUE(report.print(kDetail));
+    }
+    ASSERT_TRUE(report.endPage());
+    const rt::PageFile page = pages()[0];
+    for (const std::string& name : names) EXPECT_NE(page.findText(name), nullptr) << name;
+}
+
+TEST_F(ReportTest, ThePageFolderIsPrivateAndGoneAfterClose) {
+    openReport();
+    const std::string folder = report.folder();
+    struct stat st {};
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    printBands(6);
+    ASSERT_TRUE(report.endPage());
+    for (const std::string& path : report.pageFiles()) {
+        EXPECT_EQ(fs::path(path).parent_path(), fs::path(folder));
+        EXPECT_LE(path.size(), 80u);
+    }
+    report.close();
+    EXPECT_EQ(rt::errorCode(), 0);
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_FALSE(report.isOpen());
+    EXPECT_TRUE(report.pageFiles().empty());
+    EXPECT_FALSE(report.print(kDetail));
+    EXPECT_EQ(rt::errorCode(), rt::FileNotOpen);
+}
+
+TEST_F(ReportTest, AReportThatGoesAwayOpenTakesItsPagesWithIt) {
+    std::string folder;
+    {
+        rt::Report open;
+        ASSERT_TRUE(open.open(declaration()));
+        folder = open.folder();
+        ASSERT_TRUE(open.print(kDetail));
+        ASSERT_TRUE(open.endPage());
+        ASSERT_TRUE(fs::exists(open.pageFiles()[0]));
+    }
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST_F(ReportTest, ALongTemporaryFolderFallsBackToTmpAndPageNamesFit) {
+    const fs::path deep = testing_support::makeLongFolder(files_.path());
+    bool opened = false;
+    {
+        testing_support::TemporaryFolderAs tmpdir(deep);
+        opened = report.open(declaration());
+    }
+    ASSERT_TRUE(opened) << rt::fileError();
+    report.preview(queue, &PreviewRow::PRINTPREVIEWIMAGE);
+    printBands(1);
+    ASSERT_TRUE(report.endPage());
+    queue.get(1);
+    EXPECT_EQ(queue.buffer().PRINTPREVIEWIMAGE.str(), report.pageFiles()[0]);
+    EXPECT_EQ(report.pageFiles()[0].rfind("/tmp/", 0), 0u) << report.pageFiles()[0];
+    EXPECT_TRUE(fs::is_empty(deep));
+}
+
+TEST_F(ReportTest, AFullDiskWhileAPageIsWrittenEndsTheReportWithNothingHalfWritten) {
+    openReport();
+    printBands(5);
+    // Files may grow no more than a few bytes, as on a disk that is full.
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit tiny = old;
+    tiny.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    NAME = "Student 6";
+    const bool printed = report.print(kDetail);
+    const int code = rt::errorCode();
+    const std::string systemCode = rt::fileErrorCode();
+    setrlimit(RLIMIT_FSIZE, &old);
+    sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(code, rt::FileSystemError);
+    EXPECT_EQ(systemCode, std::to_string(EFBIG));
+    EXPECT_EQ(report.pages(), 0);
+    EXPECT_EQ(queue.records(), 0u);
+    EXPECT_TRUE(fs::is_empty(report.folder()));
+    const std::string folder = report.folder();
+    report.close();
+    EXPECT_FALSE(fs::exists(folder));
+    // Closing the report cleans up without clearing the error that ended it.
+    EXPECT_EQ(rt::errorCode(), rt::FileSystemError);
+    EXPECT_EQ(rt::fileErrorCode(), std::to_string(EFBIG));
+}
+
+TEST_F(ReportTest, SavePdfGivesOnePdfPageAPageInRealTextFaces) {
+    ASSERT_TRUE(onPath("pdfinfo") && onPath("pdffonts") && onPath("pdftotext"))
+        << "poppler-utils is needed (scripts/deps installs it)";
+    openReport();
+    printBands(10);
+    NAME = "Zo\xEB \x80 5 \x93quoted\x94";
+    ASSERT_TRUE(report.print(kDetail));
+    NAME = "Tom & Jerry <b>x</b>";
+    ASSERT_TRUE(report.print(kDetail));
+    ASSERT_TRUE(report.endPage());
+    ASSERT_EQ(report.pages(), 3);
+    const std::string pdf = files_.file("class list.pdf");
+    ASSERT_TRUE(report.savePdf(pdf)) << rt::error() << " " << rt::fileError();
+    EXPECT_EQ(rt::errorCode(), 0);
+    EXPECT_FALSE(fs::exists(pdf + ".part"));
+
+    EXPECT_EQ(pdfPages(pdf), 3);
+    const std::string info = run("pdfinfo " + quoted(pdf));
+    EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;  // the pages' Letter size
+    const std::string fonts = run("pdffonts " + quoted(pdf));
+    EXPECT_NE(fonts.find("Liberation"), std::string::npos) << fonts;
+    for (const char* symbol : {"D050000L", "Dingbat", "Symbol", "Standard Symbols"})
+        EXPECT_EQ(fonts.find(symbol), std::string::npos) << fonts;
+    const std::string text = run("pdftotext -layout " + quoted(pdf) + " -");
+    EXPECT_NE(text.find("Student 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Student 10"), std::string::npos) << text;
+    EXPECT_NE(text.find("Zo\xC3\xAB \xE2\x82\xAC 5 \xE2\x80\x9Cquoted\xE2\x80\x9D"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Tom & Jerry <b>x</b>"), std::string::npos) << text;
+}
+
+TEST_F(ReportTest, APdfThatCannotBeWrittenIsAnErrorAndLeavesNothing) {
+    openReport();
+    printBands(1);
+    ASSERT_TRUE(report.endPage());
+    const std::string pdf = files_.file("no such folder/report.pdf");
+    EXPECT_FALSE(report.savePdf(pdf));
+    EXPECT_EQ(rt::errorCode(), rt::FileSystemError);
+    EXPECT_NE(rt::fileError().find(pdf), std::string::npos) << rt::fileError();
+    EXPECT_TRUE(fs::is_empty(files_.path()));
+}
+
+TEST_F(ReportTest, ADamagedPageIsAnErrorBeforeAnythingIsWritten) {
+    openReport();
+    printBands(6);
+    ASSERT_TRUE(report.endPage());
+    fs::resize_file(report.pageFiles()[1], 30);
+    const std::string pdf = files_.file("report.pdf");
+    EXPECT_FALSE(report.savePdf(pdf));
+    EXPECT_EQ(rt::errorCode(), rt::InvalidDataFile);
+    EXPECT_FALSE(fs::exists(pdf));
+    EXPECT_FALSE(fs::exists(pdf + ".part"));
+
+    report.close();
+    EXPECT_FALSE(report.savePdf(pdf));  // no pages now
+    EXPECT_EQ(rt::errorCode(), rt::BadValue);
+    EXPECT_FALSE(fs::exists(pdf));
+}
+
+class NoPrinterTest : public ReportTest {
+protected:
+    void SetUp() override {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            GTEST_SKIP() << "this machine has a default printer";
+        openReport();
+        printBands(7);
+        ASSERT_TRUE(report.endPage());
+    }
+};
+
+TEST_F(NoPrinterTest, TheUserIsOfferedAPdfFileAndToldWhereItWent) {
+    const std::string chosen = files_.file("Zo\xC3\xAB's class");  // UTF-8, no extension
+    user.chooseFile(chosen);
+    user.answer(rt::Button::Ok);
+    ASSERT_TRUE(report.printStoredPages()) << rt::error() << " " << rt::fileError();
+    EXPECT_EQ(rt::errorCode(), 0);
+    ASSERT_EQ(user.fileRequests().size(), 1u);
+    EXPECT_EQ(user.fileRequests()[0].mode, rt::FileMode::Save);
+    EXPECT_NE(user.fileRequests()[0].filter.find("*.pdf"), std::string::npos);
+    EXPECT_TRUE(fs::exists(chosen + ".pdf"));
+    EXPECT_FALSE(fs::exists(chosen));
+    ASSERT_EQ(user.messages().size(), 1u);
+    EXPECT_NE(user.messages()[0].text.find(files_.file("Zo\xEB's class.pdf")), std::string::npos)
+        << user.messages()[0].text;
+    if (onPath("pdfinfo")) {
+        EXPECT_EQ(pdfPages(chosen + ".pdf"), 2);
+    }
+}
+
+TEST_F(NoPrinterTest, ANameEndingInPdfIsKept) {
+    const std::string chosen = files_.file("report.PDF");
+    user.chooseFile(chosen);
+    user.answer(rt::Button::Ok);
+    ASSERT_TRUE(report.printStoredPages());
+    EXPECT_TRUE(fs::exists(chosen));
+    EXPECT_FALSE(fs::exists(chosen + ".pdf"));
+}
+
+TEST_F(NoPrinterTest, DecliningThePdfPrintsNothingAndIsNoError) {
+    user.cancelFile();
+    EXPECT_FALSE(report.printStoredPages());
+    EXPECT_EQ(rt::errorCode(), 0);
+    EXPECT_TRUE(user.messages().empty());
+    EXPECT_TRUE(fs::is_empty(files_.path()));
+}
+
+TEST_F(NoPrinterTest, APdfFileThatCannotBeWrittenIsAnErrorAndNoReassurance) {
+    user.chooseFile(files_.file("missing/report.pdf"));
+    EXPECT_FALSE(report.printStoredPages());
+    EXPECT_EQ(rt::errorCode(), rt::FileSystemError);
+    EXPECT_TRUE(user.messages().empty());
+}
+
+TEST(ReportFonts, TheBannerFaceIsARealCondensedTextFace) {
+    rt::qt::installFontSubstitutes();
+    const QFont impact = rt::qt::pageFont("Impact", 22, false, false);
+    const QFontInfo info(impact);
+    const QString family = info.family();
+    for (const char* symbol : {"D050000L", "Dingbats", "Symbol", "Standard Symbols PS"})
+        EXPECT_FALSE(family.contains(QLatin1String(symbol), Qt::CaseInsensitive))
+            << family.toStdString();
+    EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::Latin))
+        << family.toStdString();
+    if (family != QLatin1String("Impact")) {
+        EXPECT_EQ(family, QLatin1String("Liberation Sans Narrow"));
+        EXPECT_TRUE(info.bold());
+    }
+    EXPECT_EQ(QFontInfo(rt::qt::pageFont("Arial", 10, false, false)).family(),
+              QLatin1String("Liberation Sans"));
+}
+
+}  // namespace
