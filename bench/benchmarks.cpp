@@ -4,9 +4,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "bench/data_files.h"
 #include "bench/floors.h"
@@ -25,7 +33,6 @@
 namespace bench {
 namespace {
 
-constexpr std::size_t kSaveSize = 10000;
 constexpr const char* kSaveChapter = "Mystery";
 
 void perEntry(benchmark::State& state, std::size_t entries) {
@@ -49,7 +56,7 @@ void LoadFloor(benchmark::State& state) {
     const auto entries = static_cast<std::size_t>(state.range(0));
     const std::string& path = dataFile(entries);
     std::size_t read = 0;
-    for (auto _ : state) read = openScanClose(path);
+    for (auto _ : state) read = openScanSortClose(path);
     if (read != entries + 1) state.SkipWithError("the floor read another count of records");
     perEntry(state, entries);
 }
@@ -240,6 +247,113 @@ void SaveInMemoryAllView(benchmark::State& state) {
     saveInMemory(state, false);
 }
 
+// ---- a whole start ---------------------------------------------------------------------------
+
+struct Started {
+    double mapped = -1;   // seconds from the spawn to the first window exposed
+    double painted = -1;  // to the list painted with its rows
+    double ended = -1;    // to the process reaped
+    int status = -1;
+};
+
+// Spawns `argv` with `environment` added to this process's own and its standard output on a
+// pipe, noting when each of the probe's lines arrives and when the process has ended.
+Started spawnTimed(const std::vector<std::string>& argv,
+                   const std::vector<std::string>& environment) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (const std::string& extra : environment) {
+        const std::string name = extra.substr(0, extra.find('=') + 1);
+        std::erase_if(env, [&name](const std::string& e) { return e.rfind(name, 0) == 0; });
+        env.push_back(extra);
+    }
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    args.push_back(nullptr);
+    envp.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    Started started;
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto since = [t0] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (rc != 0) {
+        ::close(out[0]);
+        return {};
+    }
+    std::string said;
+    char chunk[64];
+    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) {
+        said.append(chunk, static_cast<std::size_t>(n));
+        if (started.mapped < 0 && said.find("mapped\n") != std::string::npos)
+            started.mapped = since();
+        if (started.painted < 0 && said.find("painted\n") != std::string::npos)
+            started.painted = since();
+    }
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    started.ended = since();
+    started.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return started;
+}
+
+// The program started on a class of `entries`, named in its settings as the last file opened.
+Started startProgram(std::size_t entries) {
+    const std::string copy = "start-" + std::to_string(entries) + ".svl";
+    const std::string path = workFolder() + "/" + copy;
+    if (!std::filesystem::exists(path)) freshCopy(entries, copy);
+    const std::string config = workFolder() + "/start-config-" + std::to_string(entries);
+    std::filesystem::create_directories(config + "/Scrivelander");
+    std::ofstream(config + "/Scrivelander/Scrivelander.INI")
+        << "[CurrentFile]\nLedgerquillFile=" << path << "\n";
+    return spawnTimed(
+        {SCRIVELANDER_APP},
+        {"SCRIVELANDER_START_PROBE=1", "XDG_CONFIG_HOME=" + config, "QT_QPA_PLATFORM=offscreen"});
+}
+
+// A whole start of the program, from the spawn to its window mapped (StartMapped) or to its list
+// painted with the class loaded (StartPainted), and the bare program that loads the class and
+// ends (StartFloor), each in a process of its own.
+void startBenchmark(benchmark::State& state, int what) {
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        double seconds = -1;
+        if (what == 0) {
+            const Started s = spawnTimed({SCRIVELANDER_START_FLOOR, dataFile(entries)}, {});
+            if (s.status == 0) seconds = s.ended;
+        } else {
+            const Started s = startProgram(entries);
+            seconds = what == 1 ? s.mapped : s.painted;
+        }
+        if (seconds < 0) {
+            state.SkipWithError("the process did not get there");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+    perEntry(state, entries);
+}
+void StartFloor(benchmark::State& state) {
+    startBenchmark(state, 0);
+}
+void StartMapped(benchmark::State& state) {
+    startBenchmark(state, 1);
+}
+void StartPainted(benchmark::State& state) {
+    startBenchmark(state, 2);
+}
+
 // ---- memory -----------------------------------------------------------------------------------
 
 // Peak memory of a process that opens the window and loads the file, and nothing else.
@@ -257,22 +371,35 @@ void PeakMemory(benchmark::State& state) {
 constexpr benchmark::TimeUnit kMs = benchmark::kMillisecond;
 
 #define SIZES Arg(1000)->Arg(10000)->Arg(100000)
+// Five runs of each figure, reported by their median.
+#define MEDIAN_OF_FIVE Repetitions(5)->ReportAggregatesOnly(true)->MinTime(0.1)->Unit(kMs)
+#define TIMED(name) BENCHMARK(name)->SIZES->MEDIAN_OF_FIVE->UseRealTime()
+#define PROCESS(name)                \
+    BENCHMARK(name)                  \
+        ->SIZES->Repetitions(5)      \
+        ->ReportAggregatesOnly(true) \
+        ->Iterations(1)              \
+        ->Unit(kMs)                  \
+        ->UseManualTime()
 
-BENCHMARK(LoadFloor)->SIZES->Unit(kMs)->UseRealTime()->Complexity(benchmark::oN);
-BENCHMARK(Load)->SIZES->Unit(kMs)->UseRealTime()->Complexity(benchmark::oN);
-BENCHMARK(FindExactFloor)->SIZES->Unit(kMs)->UseRealTime()->Complexity(benchmark::oN);
-BENCHMARK(FindExact)->SIZES->Unit(kMs)->UseRealTime()->Complexity(benchmark::oN);
-BENCHMARK(FindIgnoreCaseFloor)->SIZES->Unit(kMs)->UseRealTime()->Complexity(benchmark::oN);
-BENCHMARK(FindIgnoreCase)->SIZES->Unit(kMs)->UseRealTime()->Complexity(benchmark::oN);
-BENCHMARK(FindDialog)->Unit(kMs)->UseRealTime();
-BENCHMARK(ScanFloor)->SIZES->Unit(kMs)->UseRealTime()->Complexity(benchmark::oN);
-BENCHMARK(ListByTitleReload)->SIZES->Unit(kMs)->UseRealTime()->Complexity(benchmark::oN);
-BENCHMARK(SaveFloor)->Arg(kSaveSize)->Unit(kMs)->UseRealTime();
-BENCHMARK(SaveRecordChapterView)->Arg(kSaveSize)->Unit(kMs)->UseRealTime();
-BENCHMARK(SaveRecordAllView)->Arg(kSaveSize)->Unit(kMs)->UseRealTime();
-BENCHMARK(SaveCommandChapterView)->Arg(kSaveSize)->Unit(kMs)->UseRealTime();
-BENCHMARK(SaveInMemoryChapterView)->Arg(kSaveSize)->Unit(kMs)->UseRealTime();
-BENCHMARK(SaveInMemoryAllView)->Arg(kSaveSize)->Unit(kMs)->UseRealTime();
+TIMED(LoadFloor);
+TIMED(Load);
+TIMED(FindExactFloor);
+TIMED(FindExact);
+TIMED(FindIgnoreCaseFloor);
+TIMED(FindIgnoreCase);
+BENCHMARK(FindDialog)->MEDIAN_OF_FIVE->UseRealTime();
+TIMED(ScanFloor);
+TIMED(ListByTitleReload);
+TIMED(SaveFloor);
+TIMED(SaveRecordChapterView);
+TIMED(SaveRecordAllView);
+TIMED(SaveCommandChapterView);
+TIMED(SaveInMemoryChapterView);
+TIMED(SaveInMemoryAllView);
+PROCESS(StartFloor);
+PROCESS(StartMapped);
+PROCESS(StartPainted);
 BENCHMARK(PeakMemory)->Arg(100000)->Iterations(1)->Unit(kMs)->UseRealTime();
 
 }  // namespace

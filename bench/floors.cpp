@@ -11,6 +11,7 @@
 
 #include "data/ledgerquill.h"
 #include "platform/driver/internal/key_codec.h"
+#include "platform/runtime/text.h"
 
 namespace bench {
 namespace {
@@ -41,40 +42,7 @@ void copyBlob(sqlite3_stmt* st, int column, unsigned char* to) {
                 static_cast<std::size_t>(n) < kRecordSize ? n : kRecordSize);
 }
 
-// Upper case of the file's character set, as a table.
-struct UpperTable {
-    unsigned char map[256];
-    UpperTable() {
-        for (int c = 0; c < 256; ++c) {
-            int u = c;
-            if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) u = c - 32;
-            if (c == 0x9A) u = 0x8A;
-            if (c == 0x9C) u = 0x8C;
-            if (c == 0x9E) u = 0x8E;
-            if (c == 0xFF) u = 0x9F;
-            map[c] = static_cast<unsigned char>(u);
-        }
-    }
-};
-const UpperTable kUpper;
-
 }  // namespace
-
-unsigned char floorRecord[kRecordSize];
-
-std::size_t openScanClose(const std::string& path) {
-    unsigned char* record = floorRecord;
-    sqlite3* db = openDb(path, false);
-    sqlite3_stmt* st = prepare(db, kScanSql);
-    std::size_t n = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        copyBlob(st, 0, record);
-        ++n;
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return n;
-}
 
 ScanConnection::ScanConnection(const std::string& path)
     : db_(openDb(path, false)), scan_(prepare(db_, kScanSql)) {}
@@ -107,15 +75,13 @@ std::size_t ScanConnection::find(const std::string& needle, bool ignoreCase) {
         const auto* blob = static_cast<const unsigned char*>(sqlite3_column_blob(scan_, 0));
         if (static_cast<std::size_t>(sqlite3_column_bytes(scan_, 0)) != kRecordSize) continue;
         if (blob[0] == 1) continue;
-        if (ignoreCase) {
-            for (std::size_t i = 0; i < kRecordSize; ++i) record_[i] = kUpper.map[blob[i]];
-        } else {
-            std::memcpy(record_, blob, kRecordSize);
-        }
+        std::memcpy(record_, blob, kRecordSize);
         // libstdc++'s find (memchr for the first byte, then a compare) beats glibc's memmem on
-        // these records.
+        // these records; ignoring case, the same with both cases of the first letter.
         const std::string_view bytes(reinterpret_cast<const char*>(record_), kRecordSize);
-        if (bytes.find(needle) != std::string_view::npos) ++matches;
+        const std::size_t at =
+            ignoreCase ? rt::findIgnoringCase(bytes, needle) : bytes.find(needle);
+        if (at != std::string_view::npos) ++matches;
     }
     sqlite3_reset(scan_);
     return matches;

@@ -7,19 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "bench/load_floor.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace bench {
-
-inline constexpr std::size_t kRecordSize = 3373;
-
-// The record buffer of openScanClose(), where the copies land.
-extern unsigned char floorRecord[kRecordSize];
-
-// Opens the file, steps once through every record in position order copying each into a record
-// buffer, and closes it. Returns the number of records read.
-std::size_t openScanClose(const std::string& path);
 
 // A read-only connection kept open, for the floors of the walks made on an open file.
 class ScanConnection {
@@ -31,8 +24,10 @@ public:
 
     // Every record copied into the buffer; returns the count.
     std::size_t scan();
-    // The walk of Find on its own: each live record after the header, copied (in upper case
-    // when `ignoreCase`) and searched for `needle`. Returns the matches.
+    // The walk of Find on its own: each live record after the header copied and searched for
+    // `needle` by memchr on its first byte (both cases of it when `ignoreCase`, the rest then
+    // compared through the upper-case table; `needle` is in upper case then). Returns the
+    // matches.
     std::size_t find(const std::string& needle, bool ignoreCase);
 
 private:

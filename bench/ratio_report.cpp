@@ -15,15 +15,17 @@ struct Pair {
 
 // Which floor each program benchmark is divided by, and what it must stay under.
 constexpr Pair kPairs[] = {
-    {"Load", "LoadFloor", 1.3, 0, "OPENLEDGERQUILL vs open + one scan + close"},
+    {"Load", "LoadFloor", 1.3, 0, "OPENLEDGERQUILL vs open + scan + copy + sort + close"},
     {"FindExact", "FindExactFloor", 1.3, 0, "find(), dialog included"},
     {"FindIgnoreCase", "FindIgnoreCaseFloor", 1.3, 0, "find(), dialog included"},
     {"ListByTitleReload", "ScanFloor", 0, 0, "reload vs one scan of the open file"},
     {"SaveRecordChapterView", "SaveFloor", 1.2, 0, "SAVERECORD vs rewrite + append transaction"},
     {"SaveRecordAllView", "SaveFloor", 1.2, 0, "SAVERECORD vs rewrite + append transaction"},
     {"SaveCommandChapterView", "SaveFloor", 0, 0, "Save command (SAVERECORD + DISPLAYSELECTION)"},
-    {"SaveInMemoryChapterView", nullptr, 0, 0.0005, "queue work of a save, chapter view"},
-    {"SaveInMemoryAllView", nullptr, 0, 0.0005, "queue work of a save, ALL view"},
+    {"SaveInMemoryChapterView", nullptr, 0, 0, "queue work of a save, chapter view"},
+    {"SaveInMemoryAllView", nullptr, 0, 0, "queue work of a save, ALL view"},
+    {"StartMapped", nullptr, 0, 0.050, "exec to the main window exposed"},
+    {"StartPainted", "StartFloor", 1.6, 0, "exec to the list painted vs a bare load program"},
 };
 
 std::string key(const benchmark::BenchmarkReporter::Run& run) {
@@ -99,9 +101,14 @@ void RatioReporter::Finalize() {
                     }
                 }
             }
-            if (p.absoluteTarget > 0) {
-                targetText = ms(p.absoluteTarget) + "ms";
-                met = f.seconds <= p.absoluteTarget ? "yes" : "NO";
+            double absolute = p.absoluteTarget;
+            // The queue work of a save: a tenth of a millisecond up to 10,000 entries, half a
+            // millisecond at 100,000.
+            if (functionOf(k).rfind("SaveInMemory", 0) == 0)
+                absolute = argsOf(k) == "/100000" ? 0.0005 : 0.0001;
+            if (absolute > 0) {
+                targetText = ms(absolute) + "ms";
+                met = f.seconds <= absolute ? "yes" : "NO";
             }
             std::printf("%-34s %12s %12s %8s %8s  %s\n", k.c_str(), ms(f.seconds).c_str(),
                         floorText.c_str(), ratioText.c_str(), targetText.c_str(), met.c_str());
@@ -109,6 +116,15 @@ void RatioReporter::Finalize() {
     }
     if (dialog != figures_.end())
         std::printf("%-34s %12s\n", "FindDialog", ms(dialog->second.seconds).c_str());
+    // A load that grows with the file and no faster: 10 times the entries, at most 11 times the
+    // time.
+    const auto load10k = figures_.find("Load/10000");
+    const auto load100k = figures_.find("Load/100000");
+    if (load10k != figures_.end() && load100k != figures_.end() && load10k->second.seconds > 0) {
+        const double growth = load100k->second.seconds / load10k->second.seconds;
+        std::printf("\nLoad growth from 10000 to 100000 entries: %.2fx (target 11x: %s)\n", growth,
+                    growth <= 11 ? "yes" : "NO");
+    }
     const auto memory = figures_.find("PeakMemory/100000");
     if (memory != figures_.end()) {
         const auto& c = memory->second.counters;

@@ -46,6 +46,14 @@ std::string_view searchable(const LDQRecord& record) {
     return {reinterpret_cast<const char*>(&CHG), sizeof CHG};
 }
 
+// Whether the record holds the text, looked for in its bytes where they lie: as they are, or
+// with their letters taken in upper case (the text is then in upper case already).
+bool holds(const LDQRecord& record, std::string_view needle) {
+    const std::string_view bytes(reinterpret_cast<const char*>(&record), sizeof record);
+    if (IGNORECASE == 1) return rt::findIgnoringCase(bytes, needle) != std::string_view::npos;
+    return bytes.find(needle) != std::string_view::npos;
+}
+
 }  // namespace
 
 void GETFINDSTRING() {
@@ -82,7 +90,7 @@ void MainWindow::find() {
         LEDGERQUILL.next();
         if (rt::errorCode() != 0) break;
         if (LDQ.DELETED == 1) continue;
-        if (searchable(LDQ).find(needle) == std::string_view::npos) continue;
+        if (!holds(LDQ, needle)) continue;
         TAB.POINTER = LEDGERQUILL.position();
         TAB.KEYTYPE = LDQ.NAMEKEY.blank() ? 2 : 1;
         TAB.SORTKEY = LDQ.NAMEKEY.blank() ? LDQ.TITLEKEY : LDQ.NAMEKEY;

@@ -36,16 +36,17 @@ void MainWindow::deleteRowsOf(std::int32_t position, bool refreshView) {
         ALLQUEUE.get(1);
         CHECKERROR("Can't Get Book Element");
     }
-    for (I = 1; static_cast<std::size_t>(I) <= ALLQUEUE.records();) {
-        if (ALLQUEUE.row(static_cast<std::size_t>(I)).POINTER != position) {
-            ++I;
-            continue;
-        }
-        ALLQUEUE.get(static_cast<std::size_t>(I));
+    // The rows that carry the position are found through the queue's index by position, so a
+    // save does not walk the whole list.
+    ALLQUEUE.indexBy(&AllRow::POINTER);
+    for (std::size_t row = ALLQUEUE.positionOf(position); row != 0;
+         row = ALLQUEUE.positionOf(position)) {
+        I = static_cast<decltype(I)>(row);
+        ALLQUEUE.get(row);
         ALLQUEUE.remove();
         if (rt::errorCode() != 0) {
             CHECKERROR("Can't Delete Book Element");
-            ++I;
+            break;
         }
     }
     if (refreshView && CURRENTTEXT != "ALL") BUILDTABQUEUE();
@@ -55,6 +56,8 @@ void MainWindow::deleteRowsOf(std::int32_t position, bool refreshView) {
 // view sends the window back to the ALL tab.
 void MainWindow::BUILDTABQUEUE() {
     TABQUEUE.free();
+    // The rows come in ALLQUEUE's order, which is that of the column the view shows.
+    TABQUEUE.orderBy(LISTBYTITLE == 1 ? &TabRow::TITLEKEY : &TabRow::NAMEKEY);
     const std::size_t rows = ALLQUEUE.records();
     for (std::size_t i = 1; i <= rows; ++i) {
         const AllRow& row = ALLQUEUE.row(i);

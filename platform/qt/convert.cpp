@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 #include "platform/runtime/charset.h"
@@ -39,14 +40,23 @@ QString resourceFor(std::string_view name) {
     return QFile::exists(path) ? path : QString();
 }
 
+// Each drawing is rendered once per scale and kept: windows and their buttons ask for the same
+// few images again and again (every dialog its icon).
 QPixmap render(const QString& path, int scale) {
-    if (!path.endsWith(QLatin1String(".svg"))) return QPixmap(path);
-    QSvgRenderer svg(path);
-    if (!svg.isValid()) return {};
-    QPixmap pixmap(svg.defaultSize() * scale);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    svg.render(&painter);
+    const QString key = path + QLatin1Char('@') + QString::number(scale);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap)) return pixmap;
+    if (!path.endsWith(QLatin1String(".svg"))) {
+        pixmap = QPixmap(path);
+    } else {
+        QSvgRenderer svg(path);
+        if (!svg.isValid()) return {};
+        pixmap = QPixmap(svg.defaultSize() * scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        svg.render(&painter);
+    }
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 

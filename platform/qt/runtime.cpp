@@ -3,6 +3,15 @@
 #include "platform/runtime/runtime.h"
 
 #include <QApplication>
+#ifdef SCRIVELANDER_START_PROBE
+#include <unistd.h>
+
+#include <QListView>
+#include <QTimer>
+#include <QWindow>
+#include <cstdlib>
+#include <cstring>
+#endif
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -153,6 +162,42 @@ User* installedUser = nullptr;
 
 }  // namespace
 
+#ifdef SCRIVELANDER_START_PROBE
+// Built into the benchmarks' build only: with SCRIVELANDER_START_PROBE set, the process says
+// "mapped" on its standard output when a window is first exposed and "painted" once a list
+// holding rows has been painted, then ends, so a benchmark can time a start from outside.
+class StartProbe : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (!mapped_ && e->type() == QEvent::Expose) {
+            if (auto* w = qobject_cast<QWindow*>(o); w && w->isExposed()) {
+                mapped_ = true;
+                say("mapped\n");
+            }
+        } else if (mapped_ && !painted_ && e->type() == QEvent::Paint) {
+            auto* list = o->parent() ? qobject_cast<QListView*>(o->parent()) : nullptr;
+            if (list && list->viewport() == o && list->model() && list->model()->rowCount() > 0) {
+                painted_ = true;
+                // Said after the paint itself, once control is back in the event loop.
+                QTimer::singleShot(0, [] {
+                    say("painted\n");
+                    std::_Exit(0);
+                });
+            }
+        }
+        return false;
+    }
+
+private:
+    static void say(const char* text) {
+        if (::write(STDOUT_FILENO, text, std::strlen(text)) < 0) std::_Exit(3);
+    }
+    bool mapped_ = false;
+    bool painted_ = false;
+};
+#endif
+
 User& currentUser() {
     return installedUser ? *installedUser : desktopUser();
 }
@@ -179,6 +224,10 @@ Runtime::Runtime(int& argc, char** argv) {
     QApplication::setFont(font);
     QApplication::setWindowIcon(qt::icon("book.ico"));
     qt::installHelpKey();
+#ifdef SCRIVELANDER_START_PROBE
+    if (std::getenv("SCRIVELANDER_START_PROBE"))
+        application()->installEventFilter(new StartProbe(application().get()));
+#endif
 }
 
 Runtime::~Runtime() {

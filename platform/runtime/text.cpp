@@ -1,6 +1,8 @@
 #include "platform/runtime/text.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace rt {
 
@@ -52,6 +54,55 @@ char lower(char c) {
         default:
             return c;
     }
+}
+
+namespace {
+
+// For each upper-case letter, the one small letter that turns into it; the byte itself for the
+// rest.
+constexpr std::array<unsigned char, 256> otherCaseTable() {
+    std::array<unsigned char, 256> other{};
+    for (int c = 0; c < 256; ++c)
+        other[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c);
+    for (int c = 0; c < 256; ++c) {
+        const auto u = static_cast<unsigned char>(kUpperCase[static_cast<std::size_t>(c)]);
+        if (u != c) other[u] = static_cast<unsigned char>(c);
+    }
+    return other;
+}
+constexpr std::array<unsigned char, 256> kOtherCase = otherCaseTable();
+
+}  // namespace
+
+std::size_t findIgnoringCase(std::string_view haystack, std::string_view needle) {
+    if (needle.empty()) return 0;
+    if (needle.size() > haystack.size()) return std::string_view::npos;
+    const char* const begin = haystack.data();
+    const char* const last = begin + (haystack.size() - needle.size());  // last possible start
+    const auto first = static_cast<unsigned char>(needle[0]);
+    const unsigned char firstOther = kOtherCase[first];
+    // A byte matches the needle's first byte when its upper case is that byte: the byte itself
+    // or its small letter; a byte whose upper case differs from itself (a small letter in the
+    // needle) matches nothing.
+    if (static_cast<unsigned char>(kUpperCase[first]) != first) return std::string_view::npos;
+    const auto span = static_cast<std::size_t>(last - begin) + 1;
+    const char* a = static_cast<const char*>(std::memchr(begin, first, span));
+    const char* b = firstOther == first
+                        ? nullptr
+                        : static_cast<const char*>(std::memchr(begin, firstOther, span));
+    while (a || b) {
+        const char* at = !b || (a && a < b) ? a : b;
+        std::size_t k = 1;
+        while (k < needle.size() && kUpperCase[static_cast<unsigned char>(at[k])] == needle[k]) ++k;
+        if (k == needle.size()) return static_cast<std::size_t>(at - begin);
+        const auto rest = static_cast<std::size_t>(last - at);
+        if (at == a)
+            a = rest == 0 ? nullptr : static_cast<const char*>(std::memchr(at + 1, first, rest));
+        else
+            b = rest == 0 ? nullptr
+                          : static_cast<const char*>(std::memchr(at + 1, firstOther, rest));
+    }
+    return std::string_view::npos;
 }
 
 std::string upper(std::string_view s) {

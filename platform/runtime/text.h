@@ -5,6 +5,7 @@
 // holds one byte per character in the file's character set (Windows-1252, see charset.h).
 // Assignment cuts or pads; comparison ignores trailing blanks and orders by character code.
 
+#include <algorithm>
 #include <array>
 #include <compare>
 #include <cstddef>
@@ -28,6 +29,28 @@ inline std::uint64_t orderPrefix(std::string_view s) {
     for (std::size_t i = 0; i < 8; ++i)
         prefix = (prefix << 8) | (i < n ? static_cast<unsigned char>(s[i]) : 0u);
     return prefix;
+}
+
+// Length without trailing blanks.
+std::size_t len(std::string_view s);
+
+// A text as numbers that, compared one after another, order like compareText: its bytes
+// without trailing blanks, zeros up to the width, then that length in two bytes, read as
+// big-endian words. `words` has room for (width + 2 + 7) / 8 of them.
+template <std::size_t N>
+void orderWords(std::string_view text, std::uint64_t* words) {
+    static_assert(N < 65536);
+    constexpr std::size_t kWords = (N + 2 + 7) / 8;
+    unsigned char bytes[kWords * 8] = {};
+    const std::size_t n = std::min(len(text), N);
+    if (n > 0) std::memcpy(bytes, text.data(), n);
+    bytes[kWords * 8 - 2] = static_cast<unsigned char>(n >> 8);
+    bytes[kWords * 8 - 1] = static_cast<unsigned char>(n);
+    for (std::size_t w = 0; w < kWords; ++w) {
+        std::uint64_t word = 0;
+        for (std::size_t k = 0; k < 8; ++k) word = (word << 8) | bytes[w * 8 + k];
+        words[w] = word;
+    }
 }
 
 // Trailing blanks removed.
@@ -57,12 +80,16 @@ inline char upper(char c) {
     return kUpperCase[static_cast<unsigned char>(c)];
 }
 char lower(char c);
+// Where `needle` first occurs in `haystack` when the haystack's letters are taken in upper case,
+// as if haystack were upper-cased whole and then searched; std::string_view::npos if nowhere.
+// `needle` is expected in upper case already (a lower-case letter in it matches nothing).
+// Both cases of the needle's first letter are looked for with memchr, the rest compared
+// through the upper-case table, so nothing is copied.
+std::size_t findIgnoringCase(std::string_view haystack, std::string_view needle);
 // Characters start..start+length-1, counted from 1; the part outside s is left out.
 std::string_view sub(std::string_view s, std::size_t start, std::size_t length);
 // First position (from 1) at or after start where needle occurs in s; 0 if none or needle is empty.
 std::size_t instring(std::string_view needle, std::string_view s, std::size_t start = 1);
-// Length without trailing blanks.
-std::size_t len(std::string_view s);
 // Whether the text is empty or all blanks.
 bool isBlank(std::string_view s);
 

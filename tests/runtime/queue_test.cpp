@@ -248,3 +248,97 @@ TEST(QueueSort, BulkSortMatchesInsertionInKeyOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+struct KeyedRow {
+    rt::Text<8> key;
+    std::int32_t position = 0;
+};
+
+std::string randomName(std::mt19937& random) {
+    static const char* kParts[] = {"Ab",   "ab", "Ab ", "A",     "\xC9",
+                                   "\xE9", "",   " ",   "b\x01", "Ab\xFF"};
+    std::string s = kParts[random() % std::size(kParts)];
+    s += kParts[random() % std::size(kParts)];
+    return s;
+}
+
+// The first row whose key equals `key`, by a walk from the front: what a lookup must answer.
+std::size_t walkFind(const rt::Queue<KeyedRow>& q, const rt::Text<8>& key) {
+    for (std::size_t i = 1; i <= q.records(); ++i)
+        if (q.row(i).key == key) return i;
+    return 0;
+}
+std::size_t walkPosition(const rt::Queue<KeyedRow>& q, std::int32_t position) {
+    for (std::size_t i = 1; i <= q.records(); ++i)
+        if (q.row(i).position == position) return i;
+    return 0;
+}
+
+}  // namespace
+
+// Bulk sorts of random names (equal starts, trailing blanks, high bytes, both cases) stand as
+// inserting them one by one does; then, through inserts in key order, rows appended out of order
+// at the end, removals and rewrites, looking a key up and looking a row up by its indexed field
+// answer what a walk from the front answers.
+TEST(QueueLookup, SortedLookupsAndTheIndexAgreeWithAWalk) {
+    std::mt19937 random(1234);
+    rt::Queue<KeyedRow> q, inserted;
+    q.indexBy(&KeyedRow::position);
+    std::int32_t next = 1;
+    for (int i = 0; i < 3000; ++i) {
+        q.buffer().key = randomName(random);
+        q.buffer().position = next++;
+        inserted.buffer() = q.buffer();
+        q.add();
+        inserted.add(&KeyedRow::key);
+    }
+    q.sort(&KeyedRow::key);
+    ASSERT_EQ(q.records(), inserted.records());
+    for (std::size_t i = 1; i <= q.records(); ++i)
+        ASSERT_EQ(q.row(i).position, inserted.row(i).position) << i;
+
+    for (int step = 0; step < 4000; ++step) {
+        switch (random() % 6) {
+            case 0:
+            case 1:  // an entry saved: inserted in key order
+                q.buffer().key = randomName(random);
+                q.buffer().position = next++;
+                q.add(&KeyedRow::key);
+                break;
+            case 2:  // a new entry's blank row, appended
+                if (random() % 8 != 0) break;
+                q.buffer().key.clear();
+                q.buffer().position = next++;
+                q.add();
+                break;
+            case 3:  // a row removed
+                if (q.records() == 0) break;
+                q.get(1 + random() % q.records());
+                q.remove();
+                break;
+            case 4:  // a row rewritten, with another key or another position (late, rarely)
+                if (q.records() == 0 || step < 3000 || random() % 4 != 0) break;
+                q.get(1 + random() % q.records());
+                if (random() % 2)
+                    q.buffer().key = randomName(random);
+                else
+                    q.buffer().position = static_cast<std::int32_t>(1 + random() % next);
+                q.put();
+                break;
+            default: {  // lookups
+                const rt::Text<8> key = randomName(random);
+                ASSERT_EQ(q.find(&KeyedRow::key, key), walkFind(q, key)) << key.str();
+                const auto position = static_cast<std::int32_t>(1 + random() % next);
+                ASSERT_EQ(q.positionOf(position), walkPosition(q, position)) << position;
+            }
+        }
+        ASSERT_EQ(rt::errorCode(), 0);
+    }
+    // Every row can be found both ways.
+    for (std::size_t i = 1; i <= q.records(); ++i) {
+        ASSERT_EQ(q.find(&KeyedRow::key, q.row(i).key), walkFind(q, q.row(i).key)) << i;
+        ASSERT_EQ(q.positionOf(q.row(i).position), walkPosition(q, q.row(i).position)) << i;
+    }
+}

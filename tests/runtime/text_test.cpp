@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(Text, AssignmentCutsAndPads) {
@@ -163,3 +169,130 @@ TEST(Text, Instring) {
 }
 
 }  // namespace
+
+namespace {
+
+// A random text of up to `width` bytes drawn from bytes that make orders hard: blanks (also
+// inside and at the end), bytes below the blank, commas, letters of both cases and Windows-1252
+// high bytes.
+std::string randomKey(std::mt19937& random, std::size_t width) {
+    static const char kBytes[] = {' ', ' ',    ' ',    ',',    '(',    '\x01', '\x1F', 'A',
+                                  'a', 'B',    'b',    'Z',    'z',    '\x8A', '\x9A', '\x9F',
+                                  '0', '\xC9', '\xE9', '\xFF', '\xDF', '\x7F', '\x80', '\x00'};
+    std::string s(random() % (width + 1), ' ');
+    for (char& c : s) c = kBytes[random() % sizeof kBytes];
+    return s;
+}
+
+int sign(std::strong_ordering o) {
+    return o < 0 ? -1 : o > 0 ? 1 : 0;
+}
+
+template <std::size_t N>
+int wordsOrder(const rt::Text<N>& a, const rt::Text<N>& b) {
+    constexpr std::size_t kWords = (N + 2 + 7) / 8;
+    std::uint64_t x[kWords], y[kWords];
+    rt::orderWords<N>(a.view(), x);
+    rt::orderWords<N>(b.view(), y);
+    for (std::size_t i = 0; i < kWords; ++i)
+        if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
+    return 0;
+}
+
+}  // namespace
+
+// The words a sort compares order every pair of keys exactly as the text comparison does:
+// trailing blanks not counting, a byte below the blank after an equal start, equal prefixes of
+// any length, high bytes above the rest, capitals before small letters.
+TEST(Text, OrderWordsOrderLikeTheTextComparison) {
+    const char* fixed[] = {"",
+                           " ",
+                           "a",
+                           "a ",
+                           "a\x01",
+                           "a\x00",
+                           "a  b",
+                           "ab",
+                           "Adams, Jo (x)",
+                           "Adams, Jo (x) ",
+                           "Adams, Jo (x)\x1F",
+                           "\xE9",
+                           "\xC9",
+                           "z"};
+    std::vector<rt::Text<50>> keys;
+    for (const char* k : fixed) keys.emplace_back(std::string_view(k));
+    keys.emplace_back(std::string_view("a\0", 2));
+    keys.emplace_back(std::string_view("a\0b", 3));
+    std::mt19937 random(4711);
+    const std::string base = "Holloway, Hannah (The Long Way ";
+    for (int i = 0; i < 600; ++i) {
+        // Many keys share a long start, as the names of a class do.
+        const bool shared = random() % 2 == 0;
+        keys.emplace_back(shared ? base + randomKey(random, 25) : randomKey(random, 50));
+    }
+    for (const auto& a : keys)
+        for (const auto& b : keys)
+            ASSERT_EQ(wordsOrder(a, b), sign(rt::compareText(a.view(), b.view())))
+                << '"' << a.str() << "\" vs \"" << b.str() << '"';
+    // A narrow width: the length bytes sit in the same word as the text.
+    rt::Text<5> p = "ab", q = "ab\x01", r = "ab   ";
+    EXPECT_EQ(wordsOrder(p, q), -1);
+    EXPECT_EQ(wordsOrder(p, r), 0);
+    EXPECT_EQ(wordsOrder(q, p), 1);
+}
+
+// Finding without regard to case gives what upper-casing the whole text and searching gives,
+// accented letters of the character set included.
+TEST(Text, FindIgnoringCaseMatchesUpperCasingFirst) {
+    const struct {
+        const char* haystack;
+        const char* needle;  // in upper case, as Find passes it
+        std::size_t at;
+    } cases[] = {
+        {"holes and Holes", "HOLES", 0},
+        {"the HoLeS", "HOLES", 4},
+        {"caf\xE9 au lait", "CAF\xC9", 0},  // e acute / E acute
+        {"CAF\xC9", "CAF\xC9", 0},
+        {"\xFFvonne", "\x9FVONNE", 0},  // y diaeresis / Y diaeresis
+        {"x \x9Akoda", "\x8AKODA", 2},  // s caron / S caron
+        {"\x9C"
+         "uvre",
+         "\x8CUVRE", 0},  // oe
+        {"stra\xDF"
+         "e",
+         "STRA\xDF"
+         "E",
+         0},  // the sharp s has no capital: itself only
+        {"hole", "HOLES", std::string_view::npos},
+        {"abc", "B", 1},
+        {"aaab", "AAB", 1},              // a false start before the match
+        {"word   next", "WORD   N", 0},  // blanks count inside the text
+        {"xyz", "", 0},
+        {"", "A", std::string_view::npos},
+        {"ab", "abc", std::string_view::npos},
+        {"ABC", "aBC", std::string_view::npos},  // a small letter in the needle matches nothing
+        {"\xE9t\xE9", "\xC9T\xC9", 0},
+        {"end\xE9", "\xC9", 3},  // the match in the last byte
+    };
+    for (const auto& c : cases) {
+        const std::string_view haystack(c.haystack), needle(c.needle);
+        EXPECT_EQ(rt::findIgnoringCase(haystack, needle), c.at) << c.haystack << " / " << c.needle;
+        if (needle == rt::upper(needle)) {
+            EXPECT_EQ(rt::findIgnoringCase(haystack, needle),
+                      std::string_view(rt::upper(haystack)).find(needle))
+                << c.haystack;
+        }
+    }
+    // Random texts over the letters whose case matters, against the upper-cased search.
+    std::mt19937 random(99);
+    const char kBytes[] = "aAbB \xE9\xC9\xFF\x9F\x9A\x8A\xDF";
+    for (int i = 0; i < 3000; ++i) {
+        std::string haystack(random() % 40, ' '), needle(1 + random() % 4, ' ');
+        for (char& ch : haystack) ch = kBytes[random() % (sizeof kBytes - 1)];
+        for (char& ch : needle) ch = kBytes[random() % (sizeof kBytes - 1)];
+        needle = rt::upper(needle);
+        ASSERT_EQ(rt::findIgnoringCase(haystack, needle),
+                  std::string_view(rt::upper(haystack)).find(needle))
+            << '"' << haystack << "\" / \"" << needle << '"';
+    }
+}

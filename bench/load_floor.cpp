@@ -1,0 +1,76 @@
+#include "bench/load_floor.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace bench {
+namespace {
+
+// Where a record's name key lies, and how much of it the list keeps.
+constexpr std::size_t kNameKeyOffset = 1;
+constexpr std::size_t kListedWidth = 50;
+constexpr std::size_t kWords = (kListedWidth + 2 + 7) / 8;
+
+// The listed key as big-endian words: its bytes without trailing blanks, zeros, its length.
+struct Entry {
+    std::array<std::uint64_t, kWords> key;
+    std::int64_t position;
+};
+
+void makeKey(const unsigned char* text, Entry& e) {
+    std::size_t n = kListedWidth;
+    while (n > 0 && text[n - 1] == ' ') --n;
+    unsigned char bytes[kWords * 8] = {};
+    std::memcpy(bytes, text, n);
+    bytes[kWords * 8 - 1] = static_cast<unsigned char>(n);
+    for (std::size_t w = 0; w < kWords; ++w) {
+        std::uint64_t word = 0;
+        for (std::size_t k = 0; k < 8; ++k) word = (word << 8) | bytes[w * 8 + k];
+        e.key[w] = word;
+    }
+}
+
+[[noreturn]] void fail(sqlite3* db, const char* what) {
+    std::fprintf(stderr, "floor: %s: %s\n", what, db ? sqlite3_errmsg(db) : "no connection");
+    std::exit(2);
+}
+
+}  // namespace
+
+unsigned char floorRecord[kRecordSize];
+
+std::size_t openScanSortClose(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        fail(db, "open");
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT pos, data FROM records ORDER BY pos", -1, &st, nullptr) !=
+        SQLITE_OK)
+        fail(db, "prepare");
+    std::vector<Entry> entries;
+    std::size_t n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(st, 1));
+        std::memcpy(floorRecord, sqlite3_column_blob(st, 1), std::min(size, kRecordSize));
+        if (n++ == 0 || floorRecord[0] == 1) continue;  // the header, flagged records
+        Entry& e = entries.emplace_back();
+        makeKey(floorRecord + kNameKeyOffset, e);
+        e.position = sqlite3_column_int64(st, 0);
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.key != b.key ? a.key < b.key : a.position < b.position;
+    });
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    if (entries.size() + 1 != n) fail(nullptr, "records without entries");
+    return n;
+}
+
+}  // namespace bench
