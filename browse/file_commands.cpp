@@ -141,13 +141,13 @@ void MainWindow::fileNew() {
     settleBeforeAnotherFile();
     LEDGERQUILL.close();
     LEDGERQUILL.create();
-    if (rt::errorCode() != 0) CHECKERROR("Can't Create File");
+    if (rt::errorCode() != 0) CHECKERROR("Can't Create File", LEDGERQUILLFILE.str());
     LEDGERQUILL.open(0x22);
-    if (rt::errorCode() != 0) CHECKERROR("Can't Open New File");
+    if (rt::errorCode() != 0) CHECKERROR("Can't Open New File", LEDGERQUILLFILE.str());
     LDQ.clear();
     stamp(true);
     LEDGERQUILL.add();
-    if (rt::errorCode() != 0) CHECKERROR("Can't Add First Record");
+    if (rt::errorCode() != 0) CHECKERROR("Can't Add First Record", LEDGERQUILLFILE.str());
     LEDGERQUILL.close();
     enableNewAndCopy();
     OPENLEDGERQUILL();
@@ -166,9 +166,9 @@ void MainWindow::fileSaveAs() {
     if (!rt::fileDialog("Save File As ...", CHANGEFILE, kFilter, rt::FileMode::Save)) return;
     settleBeforeAnotherFile();
     LEDGERQUILL.close();
-    if (rt::errorCode() != 0) CHECKERROR("Can't Close Scrivelander");
+    if (rt::errorCode() != 0) CHECKERROR("Can't Close Scrivelander", LEDGERQUILLFILE.str());
     LEDGERQUILL.copy(rt::toUtf8(CHANGEFILE.str()));
-    if (rt::errorCode() != 0) CHECKERROR("Can't Copy Scrivelander");
+    if (rt::errorCode() != 0) CHECKERROR("Can't Copy Scrivelander", CHANGEFILE.str());
     LEDGERQUILLFILE = CHANGEFILE;
     enableNewAndCopy();
     OPENLEDGERQUILL();

@@ -197,7 +197,19 @@ Status fromSqlite(sqlite3* db, int rc) {
         case SQLITE_NOTADB:
             return Status::error(47);
         case SQLITE_CORRUPT:
+        // The driver's own fixed statements fail on their own only when the file is not what it
+        // was checked to be (or a stored value breaks SQLite's limits): the file is damaged.
+        case SQLITE_ERROR:
+        case SQLITE_CONSTRAINT:
+        case SQLITE_MISMATCH:
+        case SQLITE_TOOBIG:
+        case SQLITE_SCHEMA:
             return Status::error(rt::InvalidDataFile);
+        case SQLITE_READONLY:
+            // The file, or the folder where its journal goes, cannot be written.
+            if (const int err = db ? sqlite3_system_errno(db) : 0; err != 0)
+                return Status::systemErrno(err);
+            return Status::systemErrno(EACCES);
         case SQLITE_FULL:
             return Status::systemErrno(ENOSPC);
         case SQLITE_NOMEM:
