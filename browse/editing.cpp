@@ -15,10 +15,12 @@
 #include "data/ledgerquill.h"
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/error.h"
 
 namespace {
 
-// The transaction of one step: rolled back unless committed.
+// The transaction of one step: rolled back unless committed. A rollback never clears the error
+// that made it necessary: the failed step is what the caller reports.
 class Transaction {
 public:
     Transaction() {
@@ -26,17 +28,25 @@ public:
         ok_ = rt::errorCode() == 0;
     }
     ~Transaction() {
-        if (ok_ && !done_) LEDGERQUILL.rollback();
+        if (ok_ && !done_) rollBack();
     }
     bool ok() const { return ok_; }
     bool commit() {
         done_ = true;
         LEDGERQUILL.commit();
         if (rt::errorCode() == 0) return true;
-        LEDGERQUILL.rollback();
+        rollBack();
         return false;
     }
 
+private:
+    static void rollBack() {
+        const rt::ErrorState failure = rt::saveError();
+        LEDGERQUILL.rollback();
+        if (failure.code != 0) rt::restoreError(failure);
+    }
+
+public:
 private:
     bool ok_ = false;
     bool done_ = false;
@@ -64,7 +74,7 @@ bool MainWindow::ADDRECORD() {
     stamp(true);
     LEDGERQUILL.add();
     if (rt::errorCode() != 0) {
-        CHECKERROR("Can't Add New Book");
+        CHECKERROR("Can't Add New Book", LEDGERQUILLFILE.str());
         return false;
     }
     PENDINGADD = LEDGERQUILL.position();
@@ -148,7 +158,7 @@ MainWindow::Saved MainWindow::SAVERECORD() {
     if (CURRENTPOINTER == 0) return Saved::NothingToSave;  // nothing is displayed
     Transaction transaction;
     if (!transaction.ok()) {
-        CHECKERROR("Can't Save Book");
+        CHECKERROR("Can't Save Book", LEDGERQUILLFILE.str());
         return Saved::Refused;
     }
     UNDO.SORTKEY = CURRENTSORTKEY;
@@ -161,7 +171,7 @@ MainWindow::Saved MainWindow::SAVERECORD() {
             const bool gone = rt::errorCode() == rt::RecordNotAvailable;
             copyRecord(LDQ, CHG);
             if (gone) return Saved::NothingToSave;  // a discarded new entry
-            CHECKERROR("Can't Save Book");
+            CHECKERROR("Can't Save Book", LEDGERQUILLFILE.str());
             return Saved::Refused;
         }
     }
@@ -173,7 +183,7 @@ MainWindow::Saved MainWindow::SAVERECORD() {
         const bool gone = rt::errorCode() == rt::RecordNotAvailable;
         copyRecord(LDQ, CHG);
         if (gone) return Saved::NothingToSave;
-        CHECKERROR("Can't Save Book");
+        CHECKERROR("Can't Save Book", LEDGERQUILLFILE.str());
         return Saved::Refused;
     }
     UNDO.ACTION = 3;
@@ -184,7 +194,7 @@ MainWindow::Saved MainWindow::SAVERECORD() {
     stamp(false);
     LEDGERQUILL.add();
     if (rt::errorCode() != 0 || !transaction.commit()) {
-        CHECKERROR("Can't Add Saved Record");
+        CHECKERROR("Can't Add Saved Record", LEDGERQUILLFILE.str());
         copyRecord(LDQ, CHG);
         return Saved::Refused;
     }
@@ -269,10 +279,12 @@ void MainWindow::undo() {
             Transaction transaction;
             LDQ.DELETED = 1;
             LEDGERQUILL.put();
-            if (rt::errorCode() != 0) CHECKERROR("Can't Put Undo Save Record");
+            if (rt::errorCode() != 0)
+                CHECKERROR("Can't Put Undo Save Record", LEDGERQUILLFILE.str());
             DELETEQUEUE();
             LEDGERQUILL.get(UNDO.OLDPOINTER);
-            if (rt::errorCode() != 0) CHECKERROR("Can't Get Undo Old Record");
+            if (rt::errorCode() != 0)
+                CHECKERROR("Can't Get Undo Old Record", LEDGERQUILLFILE.str());
             LDQ.DELETED = 0;
             LEDGERQUILL.put();
             transaction.commit();

@@ -12,6 +12,7 @@
 #include "data/ledgerquill.h"
 #include "platform/runtime/charset.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/error.h"
 #include "platform/runtime/ini.h"
 
 namespace {
@@ -57,11 +58,20 @@ void MainWindow::OPENLEDGERQUILL() {
 // in plain words before the Open File dialog asks for another; keys that must be rebuilt are
 // rebuilt when the teacher agrees, so a file is never out of reach.
 bool MainWindow::openDataFile() {
+    const std::string name = rt::literal(LEDGERQUILLFILE.str());
+    if (LEDGERQUILLFILE.str().find_first_of("\r\n") != std::string::npos) {
+        // The settings could not hold the name for the next start: refused before it is used.
+        rt::message(name +
+                        " cannot be opened.|Its name holds a line break, which Scrivelander "
+                        "cannot remember for the next start.|Rename the file, or choose "
+                        "another file.",
+                    "Open File", rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
+        return false;
+    }
     LEDGERQUILL.open(0x22);
     const int code = rt::errorCode();
     if (code == 0 || code == rt::FileAlreadyOpen) return true;
     if (LEDGERQUILLFILE.blank()) return false;
-    const std::string name = LEDGERQUILLFILE.str();
     if (code == rt::KeyFileMustBeRebuilt) {
         if (rt::message("The keys of " + name + " must be rebuilt before it can be opened.|" +
                             "Rebuild them now? The entries themselves are not changed.",
@@ -90,10 +100,10 @@ bool MainWindow::openDataFile() {
             why = "The file is damaged.";
             break;
         case rt::FileSystemError:
-            why = rt::fileError() + ".";
+            why = rt::literal(rt::fileError()) + ".";
             break;
         default:
-            why = rt::error() + ".";
+            why = rt::literal(rt::error()) + ".";
             break;
     }
     explainCannotOpen(name, why);
@@ -102,6 +112,9 @@ bool MainWindow::openDataFile() {
 
 // Reads the file in physical order after its header record, inside one transaction: flagged and
 // nameless records are removed for good, live entries listed (and their chapters registered).
+// A file that cannot be read to its end is damaged: the entries read before the damage are
+// listed, the teacher is told from which entry on nothing could be read, and nothing of the file
+// is removed.
 void MainWindow::loadLoop(bool withChapters) {
     LEDGERQUILL.begin();
     const bool inTransaction = rt::errorCode() == 0;
@@ -109,9 +122,20 @@ void MainWindow::loadLoop(bool withChapters) {
     if (records > 0) ALLQUEUE.reserve(static_cast<std::size_t>(records));
     LEDGERQUILL.set();
     LEDGERQUILL.next();  // the header record
-    for (;;) {
+    const auto readFailed = [] {
+        return rt::errorCode() != 0 && rt::errorCode() != rt::RecordNotAvailable;
+    };
+    bool damaged = readFailed();
+    rt::ErrorState failure = rt::saveError();
+    std::int64_t entriesRead = 0;
+    while (!damaged) {
         LEDGERQUILL.next();
-        if (rt::errorCode() != 0) break;
+        if (rt::errorCode() != 0) {
+            damaged = readFailed();
+            failure = rt::saveError();
+            break;
+        }
+        ++entriesRead;
         if (LDQ.DELETED == 1 || (LDQ.LASTNAME.blank() && LDQ.FIRSTNAME.blank())) {
             LEDGERQUILL.remove();
             continue;
@@ -126,7 +150,30 @@ void MainWindow::loadLoop(bool withChapters) {
         ALLQUEUE.sort(&AllRow::TITLEKEY);
     else
         ALLQUEUE.sort(&AllRow::NAMEKEY);
-    if (inTransaction) LEDGERQUILL.commit();
+    if (damaged) {
+        if (inTransaction) LEDGERQUILL.rollback();
+        rt::restoreError(failure);
+        return tellDamaged(entriesRead + 1);
+    }
+    if (!inTransaction) return;
+    // Removing the old versions is tidying: when it cannot be committed the file stays as it was
+    // and the next load tries again. The transaction must not stay open for the saves.
+    LEDGERQUILL.commit();
+    if (rt::errorCode() != 0) LEDGERQUILL.rollback();
+}
+
+// Tells the teacher that the file could not be read from its `firstUnread`-th entry on.
+void MainWindow::tellDamaged(std::int64_t firstUnread) {
+    const std::string reason =
+        rt::errorCode() == rt::FileSystemError ? rt::fileError() : rt::error();
+    const std::string from =
+        firstUnread == 1 ? "its first entry" : "entry " + std::to_string(firstUnread);
+    rt::message(rt::literal(LEDGERQUILLFILE.str()) + " is damaged: from " + from +
+                    " on, its entries could not be read (" + rt::literal(reason) + ").|" +
+                    (firstUnread == 1 ? std::string("No entry is listed.")
+                                      : "Only the entries before it are listed.") +
+                    " Nothing in the file has been changed or removed.",
+                "Open File", rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
 }
 
 // A pending entry belongs to the file it was made in, and so do the undo steps: both go before
@@ -142,13 +189,13 @@ void MainWindow::fileNew() {
     settleBeforeAnotherFile();
     LEDGERQUILL.close();
     LEDGERQUILL.create();
-    if (rt::errorCode() != 0) CHECKERROR("Can't Create File");
+    if (rt::errorCode() != 0) CHECKERROR("Can't Create File", LEDGERQUILLFILE.str());
     LEDGERQUILL.open(0x22);
-    if (rt::errorCode() != 0) CHECKERROR("Can't Open New File");
+    if (rt::errorCode() != 0) CHECKERROR("Can't Open New File", LEDGERQUILLFILE.str());
     LDQ.clear();
     stamp(true);
     LEDGERQUILL.add();
-    if (rt::errorCode() != 0) CHECKERROR("Can't Add First Record");
+    if (rt::errorCode() != 0) CHECKERROR("Can't Add First Record", LEDGERQUILLFILE.str());
     LEDGERQUILL.close();
     enableNewAndCopy();
     OPENLEDGERQUILL();
@@ -167,9 +214,9 @@ void MainWindow::fileSaveAs() {
     if (!rt::fileDialog("Save File As ...", CHANGEFILE, kFilter, rt::FileMode::Save)) return;
     settleBeforeAnotherFile();
     LEDGERQUILL.close();
-    if (rt::errorCode() != 0) CHECKERROR("Can't Close Scrivelander");
+    if (rt::errorCode() != 0) CHECKERROR("Can't Close Scrivelander", LEDGERQUILLFILE.str());
     LEDGERQUILL.copy(rt::toUtf8(CHANGEFILE.str()));
-    if (rt::errorCode() != 0) CHECKERROR("Can't Copy Scrivelander");
+    if (rt::errorCode() != 0) CHECKERROR("Can't Copy Scrivelander", CHANGEFILE.str());
     LEDGERQUILLFILE = CHANGEFILE;
     enableNewAndCopy();
     OPENLEDGERQUILL();

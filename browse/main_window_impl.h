@@ -91,6 +91,7 @@ struct MainWindow {
     void OPENLEDGERQUILL();
     bool openDataFile();
     void loadLoop(bool withChapters);
+    void tellDamaged(std::int64_t firstUnread);
     void fileNew();
     void fileOpen();
     void fileSaveAs();

@@ -28,7 +28,7 @@ void MainWindow::DISPLAYSELECTION() {
         WINDOW.select(FEQ::ALL);
     }
     LEDGERQUILL.get(CURRENTPOINTER);
-    if (rt::errorCode() != 0) CHECKERROR("Can't Select Ledgerquill");
+    if (rt::errorCode() != 0) CHECKERROR("Can't Select Ledgerquill", LEDGERQUILLFILE.str());
     WINDOW.display();
     rememberDisplayedRecord();
     CURRENTSORTKEY = LISTBYTITLE == 1 ? *ACT.TITLEKEY : *ACT.NAMEKEY;

@@ -97,6 +97,20 @@ void TEACHERWIN() {
 }
 
 void CHECKERROR(std::string_view caption) {
+    CHECKERROR(caption, {});
+}
+
+void CHECKERROR(std::string_view caption, std::string_view fileName) {
     if (rt::errorCode() == 0) return;
-    rt::message("          " + rt::error(), caption, rt::Icon::Exclamation, rt::Button::Ok, 0);
+    // The table's text says only that the system refused; its reason is what the teacher can act
+    // on (a full disk, a file made read-only).
+    std::string text = "          " + rt::error();
+    const std::string reason =
+        rt::errorCode() == rt::FileSystemError ? rt::literal(rt::fileError()) : "";
+    const std::string file = rt::literal(rt::clip(fileName));
+    if (!file.empty() && !reason.empty())
+        text += "|" + file + ": " + reason + ".";
+    else if (!file.empty() || !reason.empty())
+        text += "|" + file + reason + (reason.empty() ? "" : ".");
+    rt::message(text, caption, rt::Icon::Exclamation, rt::Button::Ok, 0);
 }

@@ -1,9 +1,13 @@
 #include "platform/driver/file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/driver/internal/file_impl.h"
+#include "platform/driver/internal/guard.h"
 #include "platform/driver/internal/key_codec.h"
 #include "platform/driver/internal/schema.h"
 #include "platform/runtime/error.h"
@@ -29,6 +33,30 @@ std::string upperAscii(std::string s) {
     return s;
 }
 
+// What the first 100 bytes of the file must be before SQLite reads it: a database of the
+// driver's application id in rollback-journal mode. A database in another mode (write-ahead log)
+// would have files made beside it and its log played into it by merely reading it. 47 otherwise.
+// A file with a hot journal beside it is left to SQLite, which first puts back the state of its
+// last commit (a writer died in a transaction, so the header may be half written).
+Status headerOfADataFile(const FileLock& lock, const std::string& path) {
+    struct stat journal {};
+    if (::stat((path + "-journal").c_str(), &journal) == 0 && S_ISREG(journal.st_mode) &&
+        journal.st_size > 0)
+        return Status::OK();
+    unsigned char header[100];
+    std::size_t got = 0;
+    if (Status s = lock.readStart(reinterpret_cast<char*>(header), sizeof header, got); !s.ok())
+        return s;
+    constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
+    if (got < sizeof header || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+        return Status::error(47);
+    const auto id = static_cast<std::uint32_t>(header[68] << 24 | header[69] << 16 |
+                                               header[70] << 8 | header[71]);
+    if (id != static_cast<std::uint32_t>(schema::kApplicationId)) return Status::error(47);
+    if (header[18] != 1 || header[19] != 1) return Status::error(47);  // 2: write-ahead log
+    return Status::OK();
+}
+
 }  // namespace
 
 // ---- connection -------------------------------------------------------------------------------
@@ -41,22 +69,25 @@ Status File::Impl::open(int openMode, bool forBuild) {
     if (path.empty()) return Status::error(2);
     if (Status s = lock.acquire(path, openMode); !s.ok()) return s;
     writable = FileLock::writes(openMode);
+    if (Status s = headerOfADataFile(lock, path); !s.ok()) {
+        lock.release();
+        return s;
+    }
 
     const int flags =
         (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_EXRESCODE;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     Status s = rc == SQLITE_OK ? Status::OK() : schema::fromSqlite(db, rc);
+    if (s.ok()) s = guard::defend(db);
     if (s.ok() && writable && sqlite3_db_readonly(db, "main") == 1)
         s = Status::systemErrno(EACCES);  // the file itself is write-protected
-    if (s.ok()) {
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        // A file that is not a database at all fails here with 47.
-        s = schema::exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
-    }
+    if (s.ok()) sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // The layout is checked before anything is set: a file that is refused is left as it was.
     schema::Layout layout = schema::Layout::Foreign;
     if (s.ok()) s = schema::checkLayout(db, decl, layout);
     if (s.ok() && layout == schema::Layout::Foreign) s = Status::error(47);
     if (s.ok() && layout == schema::Layout::KeysDiffer && !forBuild) s = Status::error(46);
+    if (s.ok()) s = schema::exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
     if (s.ok()) s = applyCacheSize();
 
     const std::pair<Statement*, std::string> statements[] = {
@@ -66,6 +97,7 @@ Status File::Impl::open(int openMode, bool forBuild) {
         {&get, schema::kGetSql},
         {&scan, schema::kScanSql},
         {&count, schema::kCountSql},
+        {&lastPosition, schema::kLastPositionSql},
         {&begin, writable ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED"},
         {&commit, "COMMIT"},
         {&rollback, "ROLLBACK"},
@@ -91,7 +123,7 @@ Status File::Impl::open(int openMode, bool forBuild) {
 void File::Impl::closeConnection() {
     for (View::Impl* v : views) v->closeStatements();
     for (Statement* st :
-         {&insert, &update, &erase, &get, &scan, &count, &begin, &commit, &rollback})
+         {&insert, &update, &erase, &get, &scan, &count, &lastPosition, &begin, &commit, &rollback})
         st->finalize();
     if (db) sqlite3_close_v2(db);
     db = nullptr;
@@ -136,11 +168,17 @@ Status File::Impl::bindRecord(Statement& st, std::vector<std::optional<std::stri
     return Status::OK();
 }
 
+bool File::Impl::injected(File::Step step) {
+    Fault& f = faults[static_cast<int>(step)];
+    return f.countdown > 0 && --f.countdown == 0;
+}
+
 Status File::Impl::write(Statement& st) {
     interruptReads();
-    // The test hook fails the write where a full disk would, before SQLite changed anything.
-    const bool injected = failCountdown > 0 && --failCountdown == 0;
-    const int rc = injected ? SQLITE_FULL : st.step();
+    // The test hook fails the write where the system would, before SQLite changed anything.
+    if (injected(Step::Write))
+        return Status::systemErrno(faults[static_cast<int>(Step::Write)].systemError);
+    const int rc = st.step();
     st.reset();
     if (rc == SQLITE_DONE) return Status::OK();
     syncTransactionState();
@@ -177,7 +215,13 @@ std::int32_t File::position() const {
     return impl_->current;
 }
 void File::failNthWrite(int n) {
-    impl_->failCountdown = n > 0 ? n : 0;
+    failNth(Step::Write, n, ENOSPC);
+}
+void File::failNth(Step step, int n, int systemError) {
+    impl_->faults[static_cast<int>(step)] = {n > 0 ? n : 0, systemError};
+}
+void setStepBudget(std::int64_t vmSteps) {
+    guard::setStepBudget(vmSteps);
 }
 
 void File::open(int mode) {
@@ -221,10 +265,15 @@ void File::build() {
         const std::string insertSql = schema::insertSql(f.decl.keys.size());
         const std::string updateSql = schema::updateSql(f.decl.keys.size());
         const std::pair<Statement*, const char*> statements[] = {
-            {&f.insert, insertSql.c_str()}, {&f.update, updateSql.c_str()},
-            {&f.erase, schema::kDeleteSql}, {&f.get, schema::kGetSql},
-            {&f.scan, schema::kScanSql},    {&f.count, schema::kCountSql},
-            {&f.begin, "BEGIN IMMEDIATE"},  {&f.commit, "COMMIT"},
+            {&f.insert, insertSql.c_str()},
+            {&f.update, updateSql.c_str()},
+            {&f.erase, schema::kDeleteSql},
+            {&f.get, schema::kGetSql},
+            {&f.scan, schema::kScanSql},
+            {&f.count, schema::kCountSql},
+            {&f.lastPosition, schema::kLastPositionSql},
+            {&f.begin, "BEGIN IMMEDIATE"},
+            {&f.commit, "COMMIT"},
             {&f.rollback, "ROLLBACK"},
         };
         for (const auto& [st, sql] : statements) {
@@ -341,9 +390,24 @@ std::int64_t File::records() {
 
 // ---- writing ----------------------------------------------------------------------------------
 
+Status File::Impl::roomForAnotherPosition() {
+    lastPosition.reset();
+    const int rc = lastPosition.step();
+    const sqlite3_int64 last = rc == SQLITE_ROW ? lastPosition.columnInt(0) : 0;
+    lastPosition.reset();
+    if (rc != SQLITE_ROW) return schema::fromSqlite(db, rc);
+    if (last >= schema::kLastPosition)
+        return Status::system(EOVERFLOW,
+                              "The file has given out every record position the program can "
+                              "address; no entry can be added to it");
+    return Status::OK();
+}
+
 void File::add() {
     Impl& f = *impl_;
     if (Status s = f.checkWritable(); !s.ok()) return s.report();
+    // Refused before anything is written: a position past 32 bits would name another record.
+    if (Status s = f.roomForAnotherPosition(); !s.ok()) return s.report();
     std::vector<std::optional<std::string>> keys;
     f.bindRecord(f.insert, keys);
     Status s = f.write(f.insert);
@@ -381,6 +445,8 @@ void File::begin() {
     Impl& f = *impl_;
     if (!f.db) return notOpen().report();
     if (f.inTransaction) return Status::error(rt::TransactionAlreadyActive).report();
+    if (f.injected(Step::Begin))
+        return Status::systemErrno(f.faults[static_cast<int>(Step::Begin)].systemError).report();
     const int rc = f.begin.step();
     f.begin.reset();
     Status s = rc == SQLITE_DONE ? Status::OK() : schema::fromSqlite(f.db, rc);
@@ -392,6 +458,8 @@ void File::commit() {
     Impl& f = *impl_;
     if (!f.db) return notOpen().report();
     if (!f.inTransaction) return rt::clearError();
+    if (f.injected(Step::Commit))
+        return Status::systemErrno(f.faults[static_cast<int>(Step::Commit)].systemError).report();
     const int rc = f.commit.step();
     f.commit.reset();
     // A commit that failed (busy readers, a full disk) may leave the transaction open: the caller

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/driver/internal/file_impl.h"
+#include "platform/driver/internal/guard.h"
 #include "platform/driver/internal/schema.h"
 
 namespace driver {
@@ -42,10 +43,23 @@ Status replaceWith(const std::string& target, const Fill& fill) {
     const int fd = ::mkstemp(name.data());
     if (fd < 0) return Status::systemErrno(errno);
     const std::string temp(name.data());
-    // mkstemp makes the file private; a data file gets the permissions of any new file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    // A class file holds grades and comments: a new one is for its owner only (and a stricter
+    // umask is kept); one that replaces an existing file keeps that file's permissions.
+    struct stat old {};
+    mode_t mode;
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0600 & ~mask;
+    }
+    if (::fchmod(fd, mode) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return Status::systemErrno(err);
+    }
     ::close(fd);
 
     sqlite3* db = nullptr;
@@ -86,7 +100,7 @@ void File::copy(const std::string& newName) {
     if (source.empty() || ::stat(source.c_str(), &st) != 0)
         return (source.empty() || errno == ENOENT ? Status::error(2) : Status::systemErrno(errno))
             .report();
-    if (S_ISDIR(st.st_mode)) return Status::systemErrno(EISDIR).report();
+    if (!S_ISREG(st.st_mode)) return notAFile(st).report();
 
     replaceWith(newName, [&source](sqlite3* target) {
         // Read-write, so that SQLite can roll back a journal left behind by a dead writer before
@@ -95,6 +109,7 @@ void File::copy(const std::string& newName) {
         int rc = sqlite3_open_v2(source.c_str(), &from,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
         Status s = rc == SQLITE_OK ? Status::OK() : schema::fromSqlite(from, rc);
+        if (s.ok()) s = guard::defend(from);
         if (s.ok()) {
             sqlite3_busy_timeout(from, 1000);
             s = schema::exec(target, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");

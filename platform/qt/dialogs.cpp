@@ -14,8 +14,18 @@ namespace {
 std::string helpFileName;
 
 std::string lineBreaks(std::string_view text) {
-    std::string out(text);
-    std::replace(out.begin(), out.end(), '|', '\n');
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '|') {
+            out += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == '|') {
+            out += '|';
+            ++i;
+        } else {
+            out += '\n';
+        }
+    }
     return out;
 }
 
@@ -26,6 +36,16 @@ bool hasExtension(const std::string& path) {
 }
 
 }  // namespace
+
+std::string literal(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        out += c;
+        if (c == '|') out += '|';
+    }
+    return out;
+}
 
 int message(std::string_view text, std::string_view caption, Icon icon, int buttons,
             int defaultButton) {

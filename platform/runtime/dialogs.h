@@ -24,9 +24,13 @@ constexpr int Help = 128;
 enum class Icon { None, Exclamation, Question, Information, Stop };
 
 // Shows a message box and returns the code of the button pressed. "|" in the text starts a new
-// line. defaultButton 0: no default button.
+// line and "||" shows one "|" (see literal()). defaultButton 0: no default button.
 int message(std::string_view text, std::string_view caption = {}, Icon icon = Icon::None,
             int buttons = Button::Ok, int defaultButton = 0);
+
+// `text` made safe to insert into a message: every "|" in it (a path may hold one) shows as
+// itself instead of starting a new line.
+std::string literal(std::string_view text);
 
 enum class FileMode { Open, Save };
 

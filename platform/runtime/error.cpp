@@ -6,13 +6,6 @@
 namespace rt {
 namespace {
 
-struct ErrorState {
-    int code = 0;
-    std::string text;
-    std::string systemCode;
-    std::string systemText;
-};
-
 ErrorState& state() {
     static ErrorState s;
     return s;
@@ -82,6 +75,14 @@ void setFileError(int systemCode, const std::string& systemText) {
 
 void clearError() {
     setError(0);
+}
+
+ErrorState saveError() {
+    return state();
+}
+
+void restoreError(const ErrorState& saved) {
+    state() = saved;
 }
 
 }  // namespace rt

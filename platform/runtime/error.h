@@ -43,6 +43,17 @@ void setError(int code, const std::string& text);
 void setFileError(int systemCode, const std::string& systemText);
 void clearError();
 
+// The whole error state, to be put back after a clean-up step (a rollback) that sets its own:
+// the failure that made the clean-up necessary is the one to report.
+struct ErrorState {
+    int code = 0;
+    std::string text;
+    std::string systemCode;
+    std::string systemText;
+};
+ErrorState saveError();
+void restoreError(const ErrorState& saved);
+
 // The table's text for a code ("Unknown Error" for a code it does not hold).
 std::string errorText(int code);
 

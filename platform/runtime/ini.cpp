@@ -20,12 +20,22 @@ namespace {
 
 enum class ReadResult { Ok, Missing, Failed };
 
+// The error of a settings file that is a named pipe, a device or a socket.
+constexpr int kNotARegularFile = -1;
+
 ReadResult readFile(const std::string& path, std::string& content, int& error) {
     content.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: a named pipe in the settings' place must not hold the program up.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         error = errno;
         return error == ENOENT || error == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : kNotARegularFile;
+        ::close(fd);
+        return ReadResult::Failed;
     }
     char buffer[65536];
     for (;;) {
@@ -245,7 +255,10 @@ bool hasLineBreak(std::string_view s) {
 }
 
 void fail(int error) {
-    setFileError(error, std::strerror(error));
+    if (error == kNotARegularFile)
+        setFileError(EINVAL, "Not a regular file");
+    else
+        setFileError(error, std::strerror(error));
 }
 
 }  // namespace

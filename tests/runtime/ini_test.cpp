@@ -297,6 +297,18 @@ TEST_F(IniTest, SystemFailuresGiveError90AndChangeNothing) {
     EXPECT_EQ(rt::fileErrorCode(), "");
 }
 
+TEST_F(IniTest, ANamedPipeInTheSettingsPlaceIsRefusedWithoutWaiting) {
+    fs::create_directories(folder());
+    ASSERT_EQ(::mkfifo(path("Scrivelander.INI").c_str(), 0600), 0);
+    EXPECT_EQ(rt::getIni("CurrentFile", "LedgerquillFile", "dflt", "Scrivelander.INI"), "dflt");
+    EXPECT_EQ(rt::errorCode(), 90);
+    EXPECT_EQ(rt::fileError(), "Not a regular file");
+    rt::putIni("CurrentFile", "LedgerquillFile", "/x/class.svl", "Scrivelander.INI");
+    EXPECT_EQ(rt::errorCode(), 90);
+    EXPECT_EQ(rt::fileError(), "Not a regular file");
+    EXPECT_TRUE(fs::is_fifo(path("Scrivelander.INI")));
+}
+
 TEST_F(IniTest, FolderWithoutWritePermissionGivesError90) {
     if (::geteuid() == 0) GTEST_SKIP() << "running as root, which may write into any folder";
     rt::putIni("CurrentFile", "LedgerquillFile", "old.svl", "Scrivelander.INI");

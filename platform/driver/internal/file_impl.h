@@ -29,14 +29,21 @@ struct File::Impl {
     bool quickScan = false;
     std::int32_t current = 0;
 
-    Statement insert, update, erase, get, scan, count, begin, commit, rollback;
+    Statement insert, update, erase, get, scan, count, lastPosition, begin, commit, rollback;
     // Physical order: the position last read by next(); while `scanning`, the scan statement is
     // positioned right after it and next() just steps it.
     sqlite3_int64 scanAfter = 0;
     bool scanning = false;
 
     std::vector<View::Impl*> views;
-    int failCountdown = 0;
+    // The test hook: per kind of step, the countdown to the failing one and its system error.
+    struct Fault {
+        int countdown = 0;
+        int systemError = 0;
+    };
+    Fault faults[3];
+    // Whether the test hook fails this step (counting it down).
+    bool injected(File::Step step);
 
     Status open(int mode, bool forBuild);
     void closeConnection();
@@ -50,6 +57,8 @@ struct File::Impl {
     // After a failed statement SQLite may have rolled the whole transaction back.
     void syncTransactionState();
     Status checkWritable() const;
+    // 90 (EOVERFLOW) when the next position would pass the last one the program can address.
+    Status roomForAnotherPosition();
 };
 
 struct View::Impl {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <vector>
 
 namespace driver {
@@ -81,6 +82,28 @@ bool decode(int mode, Wants& w) {
 
 }  // namespace
 
+Status notAFile(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return Status::systemErrno(EISDIR);
+    const char* what = S_ISFIFO(st.st_mode)   ? "a named pipe"
+                       : S_ISCHR(st.st_mode)  ? "a character device"
+                       : S_ISBLK(st.st_mode)  ? "a block device"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                                              : "a special file";
+    return Status::system(EINVAL, std::string("Not a regular file: it is ") + what);
+}
+
+Status FileLock::readStart(char* bytes, std::size_t size, std::size_t& got) const {
+    got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd_, bytes + got, size - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Status::systemErrno(errno);
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return Status::OK();
+}
+
 bool FileLock::validMode(int mode) {
     Wants w;
     return decode(mode, w);
@@ -95,14 +118,15 @@ Status FileLock::acquire(const std::string& path, int mode) {
     release();
     Wants w;
     if (!decode(mode, w)) return Status::error(75);
-    // Read-only is enough: the markers are read locks, and the tests only ask.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Read-only is enough: the markers are read locks, and the tests only ask. Non-blocking, so
+    // that a named pipe or a device given as the file cannot hold the program up in open().
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return errno == ENOENT ? Status::error(2) : Status::systemErrno(errno);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const Status refused = ::fstat(fd, &st) != 0 ? Status::systemErrno(errno) : notAFile(st);
         ::close(fd);
-        return Status::systemErrno(err);
+        return refused;
     }
     fd_ = fd;
     heldFiles().push_back({st.st_dev, st.st_ino, fd, false});

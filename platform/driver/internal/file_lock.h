@@ -20,9 +20,12 @@
 // descriptors are closed with the last one. Nothing else in the driver opens a data file outside
 // SQLite.
 
+#include <cstddef>
 #include <string>
 
 #include "platform/driver/internal/status.h"
+
+struct stat;
 
 namespace driver {
 
@@ -36,11 +39,15 @@ public:
     // Opens `path` and takes the share locks of `mode` (access in the low nibble: 0 read, 1 write,
     // 2 read/write; sharing in the high nibble: 0x00 and 0x20 deny write, 0x10 deny all, 0x30 deny
     // read, 0x40 deny none). Errors: 75 unknown mode; 2 missing file; 32 a conflicting open
-    // elsewhere; 90 any other system failure (a folder instead of a file gives EISDIR).
+    // elsewhere; 90 any other system failure (a folder gives EISDIR, a named pipe, device or
+    // socket is refused with EINVAL and what it is, without waiting on it).
     Status acquire(const std::string& path, int mode);
     // Drops the locks (and, when no other FileLock of the process has the file, the descriptor).
     void release();
     bool held() const { return fd_ >= 0; }
+    // Reads the first `size` bytes of the held file (fewer when it is shorter: `got`), through the
+    // lock's own descriptor, so that no other descriptor of the file is ever opened and closed.
+    Status readStart(char* bytes, std::size_t size, std::size_t& got) const;
 
     // Whether `mode` asks for write access; false for an unknown mode.
     static bool writes(int mode);
@@ -49,5 +56,9 @@ public:
 private:
     int fd_ = -1;
 };
+
+// The refusal of something that is not a regular file: EISDIR for a folder, else EINVAL naming
+// what it is ("Not a regular file: it is a named pipe").
+Status notAFile(const struct stat& st);
 
 }  // namespace driver

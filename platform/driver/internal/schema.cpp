@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstring>
 #include <set>
+#include <string_view>
 
+#include "platform/driver/internal/guard.h"
 #include "platform/driver/internal/key_codec.h"
 #include "platform/driver/internal/statement.h"
 
@@ -60,6 +62,70 @@ Status columnsOfRecords(sqlite3* db, std::vector<std::string>& out) {
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) out.emplace_back(st.columnBytes(0));
     return rc == SQLITE_DONE ? Status::OK() : fromSqlite(db, rc);
+}
+
+constexpr const char* kMetaTableSql =
+    "CREATE TABLE meta(name TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
+constexpr const char* kRecordsTableStart =
+    "CREATE TABLE records(pos INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL";
+constexpr const char* kSequenceTableSql = "CREATE TABLE sqlite_sequence(name,seq)";
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+// The records table as the driver writes it: its two columns, then key columns "k<n> BLOB" as
+// create() and build() add them.
+bool recordsTableAsWritten(std::string_view sql) {
+    if (!startsWith(sql, kRecordsTableStart)) return false;
+    sql.remove_prefix(std::strlen(kRecordsTableStart));
+    while (startsWith(sql, ", k")) {
+        sql.remove_prefix(3);
+        const std::size_t digits = sql.find_first_not_of("0123456789");
+        if (digits == 0 || digits == std::string_view::npos || digits > 6) return false;
+        sql.remove_prefix(digits);
+        if (!startsWith(sql, " BLOB")) return false;
+        sql.remove_prefix(5);
+    }
+    return sql == ")";
+}
+
+// Whether one row of sqlite_schema is an object the driver makes. Key indexes of another shape
+// count as the driver's: they make the keys differ, which build() repairs.
+bool objectOfTheDriver(std::string_view type, std::string_view name, std::string_view table,
+                       std::string_view sql, bool sqlIsNull) {
+    if (type == "table") {
+        if (name != table) return false;
+        if (name == "meta") return sql == kMetaTableSql;
+        if (name == "records") return recordsTableAsWritten(sql);
+        if (name == "sqlite_sequence") return sql == kSequenceTableSql;
+        return false;
+    }
+    if (type == "index") {
+        if (sqlIsNull)  // made by SQLite for a table's own constraint
+            return startsWith(name, "sqlite_autoindex_") && (table == "meta" || table == "records");
+        const std::string prefix = "CREATE INDEX " + std::string(name) + " ON records(";
+        return table == "records" && keyColumnNumber(std::string(name), "records_k") > 0 &&
+               startsWith(sql, prefix);
+    }
+    return false;  // triggers and views: a data file has none
+}
+
+// Every object of the file's schema must be one the driver makes. Read before anything of the
+// file is used or changed.
+Status onlyObjectsOfTheDriver(sqlite3* db, bool& ours) {
+    ours = false;
+    Statement st;
+    int rc = st.prepare(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema");
+    if (rc != SQLITE_OK) return fromSqlite(db, rc);
+    bool foreign = false;
+    while ((rc = st.step()) == SQLITE_ROW)
+        if (!objectOfTheDriver(st.columnBytes(0), st.columnBytes(1), st.columnBytes(2),
+                               st.columnBytes(3), st.columnNull(3)))
+            foreign = true;
+    if (rc != SQLITE_DONE) return fromSqlite(db, rc);
+    ours = !foreign;
+    return Status::OK();
 }
 
 }  // namespace
@@ -131,11 +197,29 @@ Status fromSqlite(sqlite3* db, int rc) {
         case SQLITE_NOTADB:
             return Status::error(47);
         case SQLITE_CORRUPT:
+        // The driver's own fixed statements fail on their own only when the file is not what it
+        // was checked to be (or a stored value breaks SQLite's limits): the file is damaged.
+        case SQLITE_ERROR:
+        case SQLITE_CONSTRAINT:
+        case SQLITE_MISMATCH:
+        case SQLITE_TOOBIG:
+        case SQLITE_SCHEMA:
             return Status::error(rt::InvalidDataFile);
+        case SQLITE_READONLY:
+            // The file, or the folder where its journal goes, cannot be written.
+            if (const int err = db ? sqlite3_system_errno(db) : 0; err != 0)
+                return Status::systemErrno(err);
+            return Status::systemErrno(EACCES);
         case SQLITE_FULL:
             return Status::systemErrno(ENOSPC);
         case SQLITE_NOMEM:
             return Status::systemErrno(ENOMEM);
+        case SQLITE_INTERRUPT:
+            // The guard's bound: what the file asked for went far beyond anything a data file
+            // needs.
+            return Status::system(ECANCELED,
+                                  "Stopped: the file asked for far more work than a class file "
+                                  "ever needs; it may be damaged");
         default:
             break;
     }
@@ -146,6 +230,7 @@ Status fromSqlite(sqlite3* db, int rc) {
 }
 
 Status exec(sqlite3* db, const std::string& sql) {
+    guard::startStep();
     const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     return fromSqlite(db, rc);
 }
@@ -179,6 +264,8 @@ Status createTables(sqlite3* db, const FileDeclaration& d) {
 
 Status checkLayout(sqlite3* db, const FileDeclaration& d, Layout& layout) {
     layout = Layout::Foreign;
+    bool ours = false;
+    if (Status s = onlyObjectsOfTheDriver(db, ours); !s.ok() || !ours) return s;
     {
         Statement st;
         int rc = st.prepare(db, "PRAGMA application_id");
@@ -221,6 +308,15 @@ Status checkLayout(sqlite3* db, const FileDeclaration& d, Layout& layout) {
             return Status::OK();  // a column the driver never makes
     }
     if (!hasPos || !hasData) return Status::OK();
+    {
+        // Positions are positive and fit the program's 32 bits; any other is damage.
+        Statement range;
+        int rc = range.prepare(db, "SELECT min(pos), max(pos) FROM records");
+        if (rc == SQLITE_OK) rc = range.step();
+        if (rc != SQLITE_ROW) return fromSqlite(db, rc);
+        if (!range.columnNull(0) && (range.columnInt(0) < 1 || range.columnInt(1) > kLastPosition))
+            return Status::error(rt::InvalidDataFile);
+    }
 
     layout = Layout::KeysDiffer;
     if (keysPrint != fingerprint(keyDescription(d)) || keyColumns.size() != d.keys.size())

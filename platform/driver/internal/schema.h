@@ -18,6 +18,8 @@ namespace driver::schema {
 inline constexpr int kApplicationId = 0x53564C31;
 inline constexpr int kFormatVersion = 1;
 inline constexpr int kPageSize = 16384;
+// The highest record position the program can address (its positions are 32-bit).
+inline constexpr long long kLastPosition = 2147483647;
 
 // Key i counts from 0 in the declaration; its column is "k<i+1>", its index "records_k<i+1>".
 std::string keyColumn(std::size_t i);
@@ -31,6 +33,10 @@ inline constexpr const char* kDeleteSql = "DELETE FROM records WHERE pos = ?1";
 inline constexpr const char* kGetSql = "SELECT data FROM records WHERE pos = ?1";
 inline constexpr const char* kScanSql = "SELECT pos, data FROM records WHERE pos > ?1 ORDER BY pos";
 inline constexpr const char* kCountSql = "SELECT count(*) FROM records";
+// The highest position given so far, the one the next add() would exceed.
+inline constexpr const char* kLastPositionSql =
+    "SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'records'), 0), "
+    "coalesce((SELECT max(pos) FROM records), 0))";
 // Reading in the order of key i: from the first record it holds, and resuming after (?1 key, ?2
 // pos) once a write interrupted the reading.
 std::string keyOrderSql(std::size_t i);
@@ -41,9 +47,11 @@ Status createTables(sqlite3* db, const FileDeclaration& declaration);
 
 // What open() finds out about a file's layout.
 enum class Layout { Matches, KeysDiffer, Foreign };
-// Checks an open database against the declaration: 47 (Foreign) for a file that is not a data file
-// or has another record size; KeysDiffer when the key fingerprint, the key columns or an index
-// differ from the declaration. A failure to read the file comes back as the status.
+// Checks an open database against the declaration, reading only: Foreign (47) for a file that is
+// not a data file, has another record size, or holds any object the driver does not make (a
+// trigger, a view, another table or index); 36 for a record position outside 1..kLastPosition;
+// KeysDiffer when the key fingerprint, the key columns or an index differ from the declaration. A
+// failure to read the file comes back as the status.
 Status checkLayout(sqlite3* db, const FileDeclaration& declaration, Layout& layout);
 
 // Makes the key columns, indexes and meta fingerprint match the declaration and recomputes every

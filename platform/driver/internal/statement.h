@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/driver/internal/guard.h"
+
 namespace driver {
 
 class Statement {
@@ -43,7 +45,10 @@ public:
     void reset() {
         if (stmt_) sqlite3_reset(stmt_);
     }
-    int step() { return sqlite3_step(stmt_); }
+    int step() {
+        guard::startStep();
+        return sqlite3_step(stmt_);
+    }
 
     // Bindings stay valid only while the bound bytes do (no copies are made).
     void bindInt(int i, sqlite3_int64 v) { sqlite3_bind_int64(stmt_, i, v); }
