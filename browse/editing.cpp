@@ -94,11 +94,15 @@ void MainWindow::newEntry(bool copy) {
     UNDO.SORTKEY = CURRENTSORTKEY;
     UNDO.KEYTYPE = CURRENTKEYTYPE;
     UNDO.OLDPOINTER = CURRENTPOINTER;
+    const LDQRecord shown = LDQ;
     if (!copy) {
         LDQ.clear();
         if (CURRENTTEXT != "ALL") LDQ.CHAPTER = CURRENTTEXT;
     }
-    if (!ADDRECORD()) return;
+    if (!ADDRECORD()) {
+        LDQ = shown;  // the fields still show the entry, with what was typed there
+        return;
+    }
     CURRENTPOINTER = LEDGERQUILL.position();
     UNDO.ACTION = 1;
     UNDO.POINTER = CURRENTPOINTER;
@@ -112,7 +116,7 @@ void MainWindow::newEntry(bool copy) {
 
 // Deletes the displayed entry without asking; Undo brings it back.
 void MainWindow::deleteEntry() {
-    if (PENDINGADD != 0) return DELETEPENDINGADD();
+    if (PENDINGADD != 0) return discardPendingEntry();
     // With nothing listed nothing is displayed, and the file's current record is not an entry.
     if (ACT.QUEUE->records() == 0) return rt::beep();
     UNDO.ACTION = 4;
@@ -141,7 +145,7 @@ void MainWindow::saveEntry() {
             WINDOW.select(FEQ::LDQ_LASTNAME);
             return;
         }
-        return DELETEPENDINGADD();
+        return discardPendingEntry();
     }
     PENDINGADD = 0;
     // A save the file refused leaves the entry on screen with its edits, to be saved again.
@@ -254,6 +258,49 @@ void MainWindow::DELETEPENDINGADD() {
     }
     PENDINGADD = 0;
     enableNewAndCopy();
+}
+
+void MainWindow::discardPendingEntry() {
+    DELETEPENDINGADD();
+    const int rows = static_cast<int>(ACT.QUEUE->records());
+    const int row = WINDOW.choice(FEQ::BOOKLIST);
+    WINDOW.select(FEQ::BOOKLIST, row >= 1 && row <= rows ? row : rows);
+    DISPLAYSELECTION();
+    WINDOW.display(FEQ::BOOKLIST);
+    WINDOW.select(FEQ::BOOKLIST);
+}
+
+bool MainWindow::settleTypedChanges(const char* caption) {
+    // With no file open, or nothing displayed, nothing typed can be kept or lost.
+    if (!LEDGERQUILL.isOpen() || CURRENTPOINTER == 0) return true;
+    if (PENDINGADD != 0) {
+        if (!LDQ.LASTNAME.blank() || !LDQ.TITLE.blank()) {
+            PENDINGADD = 0;  // it stays, as it does when another row is chosen
+        } else if (!sameAsRead(LDQ)) {
+            if (rt::message("This new entry has no last name or title and cannot be kept.|"
+                            "Discard it?",
+                            caption, rt::Icon::Question, rt::Button::Yes + rt::Button::No,
+                            rt::Button::No) != rt::Button::Yes) {
+                WINDOW.select(FEQ::LDQ_LASTNAME);
+                return false;
+            }
+            return true;  // the step itself discards it
+        } else {
+            return true;
+        }
+    }
+    if (sameAsRead(LDQ)) return true;
+    // A move to another row saves a changed entry; on the find tab it would not, so the teacher
+    // is asked there.
+    if (RECORDCHANGED != 1) {
+        const int answer =
+            rt::message("The changes to this entry have not been saved.|Save them now?", caption,
+                        rt::Icon::Question, rt::Button::Yes + rt::Button::No + rt::Button::Cancel,
+                        rt::Button::Yes);
+        if (answer == rt::Button::No) return true;
+        if (answer != rt::Button::Yes) return false;
+    }
+    return SAVERECORD() != Saved::Refused;
 }
 
 // Takes the newest step back. A step whose record cannot be read stays in the history.

@@ -185,6 +185,7 @@ void MainWindow::settleBeforeAnotherFile() {
 }
 
 void MainWindow::fileNew() {
+    if (!settleTypedChanges("Create a New File")) return;
     if (!rt::fileDialog("Create a New File", LEDGERQUILLFILE, kFilter, rt::FileMode::Save)) return;
     settleBeforeAnotherFile();
     LEDGERQUILL.close();
@@ -202,6 +203,7 @@ void MainWindow::fileNew() {
 }
 
 void MainWindow::fileOpen() {
+    if (!settleTypedChanges("Open a Different File")) return;
     if (!rt::fileDialog("Open a Different File", LEDGERQUILLFILE, kFilter, rt::FileMode::Open))
         return;
     settleBeforeAnotherFile();
@@ -211,6 +213,7 @@ void MainWindow::fileOpen() {
 }
 
 void MainWindow::fileSaveAs() {
+    if (!settleTypedChanges("Save File As ...")) return;
     if (!rt::fileDialog("Save File As ...", CHANGEFILE, kFilter, rt::FileMode::Save)) return;
     settleBeforeAnotherFile();
     LEDGERQUILL.close();

@@ -43,6 +43,10 @@ void MainWindow::handleEvent() {
             return selected(field);
         case rt::Event::AlertKey:
             return alertKey(field);
+        case rt::Event::CloseWindow:
+            // Exit and the close box: typed changes are kept first, or the window stays.
+            if (!settleTypedChanges("Exit")) WINDOW.cycle();
+            return;
         case rt::Event::NewSelection:
             if (field == FEQ::SHEET) {
                 removeFindTab();

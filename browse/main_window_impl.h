@@ -72,6 +72,9 @@ struct MainWindow {
     void moveToRow();
     void showFirstRowQuietly();
     void setLetterFrom(const rt::Text<50>& key);
+    // Nothing is listed: the fields are cleared and take no typing until New.
+    void showNothing();
+    void setFieldsUsable(bool usable);
 
     // Editing and undo (editing.cpp).
     bool ADDRECORD();
@@ -83,6 +86,12 @@ struct MainWindow {
     Saved SAVERECORD();
     void showSavedEntry(std::int32_t previous);
     void DELETEPENDINGADD();
+    // Discards the pending entry and shows a real one (or nothing) in its place.
+    void discardPendingEntry();
+    // Before a step that would throw typed changes away (List by Title, Exit, the File commands,
+    // and any other that reloads): keeps them as a move to another row does, or asks where that
+    // cannot keep them. False when the teacher chose to stay (or the save was refused).
+    bool settleTypedChanges(const char* caption);
     void undo();
     void stamp(bool created);
     void rememberDisplayedRecord();

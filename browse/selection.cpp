@@ -17,9 +17,32 @@ void MainWindow::rememberDisplayedRecord() {
     std::memcpy(CURRENTRECORD.data(), static_cast<const void*>(&LDQ), sizeof LDQ);
 }
 
+void MainWindow::setFieldsUsable(bool usable) {
+    for (int feq : {FEQ::LDQ_LASTNAME, FEQ::LDQ_FIRSTNAME, FEQ::LDQ_AUTHOR, FEQ::LDQ_DATE,
+                    FEQ::LDQ_CHAPTER, FEQ::LDQ_TITLE, FEQ::LDQ_REPORT, FEQ::TEACHER}) {
+        if (usable)
+            WINDOW.enable(feq);
+        else
+            WINDOW.disable(feq);
+    }
+}
+
+// With no entry listed there is nothing to type into: what was typed there could not be kept.
+void MainWindow::showNothing() {
+    LDQ.clear();
+    CURRENTPOINTER = 0;
+    rememberDisplayedRecord();
+    CURRENTSORTKEY.clear();
+    RECORDCHANGED = 0;
+    WINDOW.display();
+    setFieldsUsable(false);
+    disableBoth(FEQ::SAVE, FEQ::BOOKSAVE);
+}
+
 // Shows the entry of the list's selected row.
 void MainWindow::DISPLAYSELECTION() {
-    if (ALLQUEUE.records() == 0) return;
+    if (ALLQUEUE.records() == 0) return showNothing();
+    setFieldsUsable(true);
     ACT.QUEUE->get(static_cast<std::size_t>(WINDOW.choice(FEQ::BOOKLIST)));
     CURRENTPOINTER = *ACT.POINTER;
     setLetterFrom(*ACT.SORTKEY);

@@ -139,6 +139,12 @@ void MainWindow::viewSwitch() {
 // The check box has stored the new order; the list is read again from the file in it. Unsaved
 // changes of the displayed entry are dropped.
 void MainWindow::listByTitleReload() {
+    if (!settleTypedChanges("List by Title")) {
+        // The order stays as it was, and so does the tick.
+        LISTBYTITLE = LISTBYTITLE == 1 ? 0 : 1;
+        WINDOW.display(FEQ::LISTBYTITLE);
+        return;
+    }
     DELETEPENDINGADD();
     ALLQUEUE.free();
     loadLoop(false);

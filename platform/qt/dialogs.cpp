@@ -78,6 +78,16 @@ bool fileDialog(std::string_view title, std::string& path, std::string_view filt
                 title, Icon::Exclamation);
             continue;
         }
+        // The name is kept in a text that drops trailing blanks: such a name would act on
+        // another file than the one chosen.
+        if (!stored.empty() && (stored.back() == ' ' || stored.back() == '\t')) {
+            message("The name \"" + stored +
+                        "\" ends with a blank, which cannot be kept.|Choose a name without "
+                        "blanks at its end.",
+                    title, Icon::Exclamation);
+            request.path = chosen;
+            continue;
+        }
         if (stored.size() > width) {
             message("The path of the file is longer than " + std::to_string(width) +
                         " characters and cannot be kept.|Choose a file in a folder with a "

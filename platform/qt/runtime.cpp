@@ -136,6 +136,9 @@ public:
         } else {
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
+            // The name typed without an extension is completed before the dialog asks whether
+            // to replace an existing file, so it asks about the file that would be replaced.
+            dialog.setDefaultSuffix(QStringLiteral("svl"));
         }
         // With no file named yet, the dialog starts in the teacher's home folder.
         if (!path.empty())

@@ -15,6 +15,24 @@ void TopWidget::closeEvent(QCloseEvent* event) {
     if (onClose_) onClose_();
 }
 
+QString namesOf(const QString& characters) {
+    QStringList names;
+    for (int i = 0; i < characters.size(); ++i) {
+        char32_t code = characters[i].unicode();
+        if (characters[i].isHighSurrogate() && i + 1 < characters.size() &&
+            characters[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(characters[i], characters[i + 1]);
+            ++i;
+        }
+        const QString name =
+            QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
+        if (!names.contains(name)) names << name;
+    }
+    if (names.size() <= 1) return names.value(0);
+    const QString last = names.takeLast();
+    return names.join(QLatin1String(", ")) + QLatin1String(" and ") + last;
+}
+
 StorableValidator::StorableValidator(QObject* parent, Refused onRefused)
     : QValidator(parent), onRefused_(std::move(onRefused)) {}
 
@@ -41,8 +59,11 @@ QValidator::State StorableValidator::validate(QString& input, int& pos) const {
     return Acceptable;
 }
 
-TextBox::TextBox(QWidget* parent, std::size_t capacity, Refused onRefused)
-    : QPlainTextEdit(parent), capacity_(capacity), onRefused_(std::move(onRefused)) {}
+TextBox::TextBox(QWidget* parent, std::size_t capacity, Refused onRefused, RefusedKey onRefusedKey)
+    : QPlainTextEdit(parent),
+      capacity_(capacity),
+      onRefused_(std::move(onRefused)),
+      onRefusedKey_(std::move(onRefusedKey)) {}
 
 std::size_t TextBox::storedLength(const QString& text) {
     std::size_t n = 0;
@@ -79,7 +100,7 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
     if (printable && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         for (QChar c : typed) {
             if (c != QLatin1Char('\n') && !isStorable(c)) {
-                QApplication::beep();
+                if (onRefusedKey_) onRefusedKey_(c);
                 return;
             }
         }
@@ -95,31 +116,39 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
 
 void TextBox::insertFromMimeData(const QMimeData* source) {
     if (!source->hasText()) return;
+    // Every line break, however the pasted text ends its lines, is stored as CR LF: counted so.
     QString text = source->text();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     QString kept;
     QString leftOut;
     for (QChar c : text) (c == QLatin1Char('\n') || isStorable(c) ? kept : leftOut).append(c);
     const std::size_t replaced = storedLength(
         textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
     const std::size_t room = capacity_ - (storedLength(toPlainText()) - replaced);
-    bool cut = false;
+    QString cutOff;
     while (storedLength(kept) > room) {
+        cutOff.prepend(kept.back());
         kept.chop(1);
-        cut = true;
     }
     insertPlainText(kept);
     QStringList told;
     if (!leftOut.isEmpty())
         told << QStringLiteral(
-                    "These characters cannot be kept in a Scrivelander file and were "
-                    "left out: %1")
-                    .arg(leftOut);
-    if (cut)
+                    "These characters cannot be kept in a Scrivelander file, which stores "
+                    "its text as Windows-1252, and were left out: %1.")
+                    .arg(namesOf(leftOut));
+    if (!cutOff.isEmpty()) {
+        QString shown = cutOff.simplified();
+        if (shown.size() > 30) shown = shown.left(30) + QStringLiteral("...");
         told << QStringLiteral(
-                    "The field holds %1 characters; the end of the pasted text did not "
-                    "fit and was left out.")
-                    .arg(capacity_);
+                    "The field holds %1 characters (a line break takes two); the end of the "
+                    "pasted text did not fit and was left out, from \"%2\" on.")
+                    .arg(capacity_)
+                    .arg(shown);
+    }
     if (!told.isEmpty() && onRefused_) onRefused_(told.join(QLatin1Char('|')));
 }
 
@@ -149,7 +178,9 @@ int ListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows_ || !source_.text)
+    // An editable combo puts the edit text of a chosen row into its field: both are the row.
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid() ||
+        index.row() >= rows_ || !source_.text)
         return {};
     // The source may have shrunk since the last refresh; never read past its end.
     if (static_cast<std::size_t>(index.row()) >= source_.rows()) return {};

@@ -114,13 +114,47 @@ void Window::Impl::enqueue(Event event, int feq, int key) {
     if (waiting) waiting->quit();
 }
 
-void Window::Impl::notice(std::string text, int feq) {
+void Window::Impl::notice(std::string text, int feq, bool stops) {
     qt::EventRecord r;
     r.notice = true;
+    r.stops = stops;
     r.feq = feq;
     r.text = std::move(text);
     queue.push_back(r);
     if (waiting) waiting->quit();
+}
+
+void Window::Impl::refusedKey(QChar typed, int feq) {
+    if (std::find(toldKeys.begin(), toldKeys.end(), typed.unicode()) != toldKeys.end())
+        return QApplication::beep();
+    toldKeys.push_back(typed.unicode());
+    notice("The character " + qt::fromQString(qt::namesOf(typed)) +
+               " cannot be typed here: a Scrivelander file stores its text as Windows-1252, "
+               "which has no such character.",
+           feq);
+}
+
+// What the action a refusal stopped had set off: its events are not delivered, and a list's
+// selection goes back to the row it had.
+void Window::Impl::undoStoppedAction(int refusedFeq) {
+    std::deque<qt::EventRecord> kept;
+    for (qt::EventRecord& e : queue) {
+        const bool input = e.event == Event::Accepted || e.event == Event::NewSelection ||
+                           e.event == Event::AlertKey;
+        if (e.notice || !input || e.feq == refusedFeq) {
+            kept.push_back(std::move(e));
+            continue;
+        }
+        qt::ControlState* c = find(e.feq);
+        auto* list = c ? qobject_cast<QListView*>(c->widget.data()) : nullptr;
+        if (e.event == Event::NewSelection && list && c->model) {
+            ++quiet;
+            list->setCurrentIndex(e.previousRow > 0 ? c->model->index(e.previousRow - 1)
+                                                    : QModelIndex());
+            --quiet;
+        }
+    }
+    queue = std::move(kept);
 }
 
 void Window::Impl::stopTimer() {
@@ -270,6 +304,7 @@ bool Window::accept() {
         qt::EventRecord r = d.queue.front();
         d.queue.pop_front();
         if (r.notice) {
+            if (r.stops) d.undoStoppedAction(r.feq);
             message(r.text, caption(), Icon::Exclamation, Button::Ok, Button::Ok);
             if (!d.isOpen) return false;
             if (r.feq) select(r.feq);

@@ -12,9 +12,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include "platform/qt/internal/convert.h"
 #include "platform/qt/internal/keys.h"
@@ -35,6 +39,15 @@ void sendKey(QWidget* target, int key, const QString& text = {}, Qt::KeyboardMod
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
     QApplication::sendEvent(target, &release);
+}
+
+// What a list or a drop list draws for a row: the row's display text as its delegate puts it.
+QString shownText(const QAbstractItemView* view, const QModelIndex& index) {
+    if (!index.isValid()) return {};
+    const QVariant value = index.data(Qt::DisplayRole);
+    if (auto* delegate = qobject_cast<QStyledItemDelegate*>(view->itemDelegateForIndex(index)))
+        return delegate->displayText(value, view->locale());
+    return value.toString();
 }
 
 // The widget that takes typing for a field.
@@ -130,20 +143,117 @@ void ScriptedUser::endProcess(int code) {
         return;                                                                             \
     }
 
-// Whether a person could use the control: it exists, shows and is enabled, and so are the menus
-// that lead to it.
+// Whether a person could use the control, as the live widget says: it shows and is enabled, and
+// so are the menus that lead to it.
 static bool usable(ScriptedUser& user, Window& w, const qt::ControlState& c, const char* what) {
     const std::string name = std::string(what) + " control " + std::to_string(c.decl.feq);
-    if (c.decl.disabled) return user.fail(name + ", which is disabled"), false;
-    if (c.decl.hidden) return user.fail(name + ", which is hidden"), false;
-    for (int p = c.decl.parent; p != 0;) {
-        const qt::ControlState* parent = w.impl().find(p);
-        if (!parent) break;
-        if (parent->decl.disabled)
-            return user.fail(name + ", whose menu or group is disabled"), false;
-        p = parent->decl.parent;
+    if (c.decl.kind == ControlKind::Item) {
+        if (!c.action) return user.fail(name + ", which has no menu item"), false;
+        if (!c.action->isEnabled()) return user.fail(name + ", which is disabled"), false;
+        if (!c.action->isVisible()) return user.fail(name + ", which is hidden"), false;
+        for (int p = c.decl.parent; p != 0;) {
+            const qt::ControlState* parent = w.impl().find(p);
+            if (!parent || !parent->menu) break;
+            if (!parent->menu->isEnabled() || !parent->menu->menuAction()->isEnabled())
+                return user.fail(name + ", whose menu is disabled"), false;
+            p = parent->decl.parent;
+        }
+        return true;
+    }
+    QWidget* widget = c.widget.data();
+    if (!widget) return user.fail(name + ", which has no widget"), false;
+    if (!widget->isEnabled()) return user.fail(name + ", which is disabled"), false;
+    if (!widget->isVisible()) return user.fail(name + ", which is hidden"), false;
+    if (c.decl.kind == ControlKind::Tab) {
+        auto* sheet = qobject_cast<QTabWidget*>(widget);
+        const int index = w.impl().tabIndex(c.decl.feq);
+        if (!sheet || index < 0 || !sheet->tabBar()->isTabEnabled(index) ||
+            !sheet->tabBar()->isTabVisible(index))
+            return user.fail(name + ", a tab the sheet does not offer"), false;
     }
     return true;
+}
+
+namespace {
+
+void sendClick(QWidget* target, QPoint at, QEvent::Type type = QEvent::MouseButtonPress) {
+    const QPointF local(at);
+    const QPointF global(target->mapToGlobal(at));
+    QMouseEvent press(type, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+// The menu a person has open: the popup that has the keyboard.
+QMenu* openMenu() {
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// Moves through the open menu with the arrow keys until `target` is the active item; false when
+// the keys never reach it (a disabled item is passed over by them).
+bool arrowTo(QMenu* menu, QAction* target) {
+    const int tries = static_cast<int>(menu->actions().size()) + 1;
+    for (int i = 0; i <= tries && menu->activeAction() != target; ++i) sendKey(menu, Qt::Key_Down);
+    return menu->activeAction() == target;
+}
+
+void closeMenus() {
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}
+
+}  // namespace
+
+// A menu item is chosen as a person does it with the keyboard: a click on its menu in the menu
+// bar opens the menu, the arrow keys go down to the item (Right opens a submenu), Enter chooses.
+void ScriptedUser::chooseMenuItem(Window& w, qt::ControlState& item) {
+    std::vector<QMenu*> menus;  // outermost first
+    for (int p = item.decl.parent; p != 0;) {
+        qt::ControlState* parent = w.impl().find(p);
+        if (!parent || !parent->menu) break;
+        menus.insert(menus.begin(), parent->menu);
+        p = parent->decl.parent;
+    }
+    QMenuBar* bar = w.impl().menuBar;
+    if (menus.empty() || !bar) return fail("choose a menu item that is in no menu");
+    const QRect at = bar->actionGeometry(menus.front()->menuAction());
+    if (at.isEmpty()) return fail("choose from a menu the menu bar does not show");
+    sendClick(bar, at.center());
+    for (std::size_t i = 0; i < menus.size(); ++i) {
+        QMenu* open = openMenu();
+        if (open != menus[i]) {
+            closeMenus();
+            return fail("choose a menu item: its menu did not open");
+        }
+        QAction* next = i + 1 < menus.size() ? menus[i + 1]->menuAction() : item.action.data();
+        if (!arrowTo(open, next)) {
+            closeMenus();
+            return fail("choose menu item " + std::to_string(item.decl.feq) +
+                        ", which the keys do not reach");
+        }
+        sendKey(open, i + 1 < menus.size() ? Qt::Key_Right : Qt::Key_Return);
+    }
+}
+
+// A tab is picked by a click on the tab bar where the tab shows; one scrolled out of sight is
+// brought in with the bar's arrow buttons first.
+void ScriptedUser::clickTab(Window& w, int feq) {
+    QTabWidget* sheet = w.impl().sheetOf(feq);
+    const int index = w.impl().tabIndex(feq);
+    if (!sheet || index < 0) return fail("click on a tab that is on no sheet");
+    QTabBar* bar = sheet->tabBar();
+    for (int tries = 0; tries <= bar->count(); ++tries) {
+        const QRect r = bar->tabRect(index);
+        if (bar->rect().contains(r.center())) return sendClick(bar, r.center());
+        const Qt::ArrowType towards = r.center().x() < 0 ? Qt::LeftArrow : Qt::RightArrow;
+        QToolButton* arrow = nullptr;
+        for (QToolButton* b : bar->findChildren<QToolButton*>())
+            if (b->arrowType() == towards && b->isVisible() && b->isEnabled()) arrow = b;
+        if (!arrow) break;
+        arrow->click();
+    }
+    fail("click on tab " + std::to_string(feq) + ", which the tab bar does not show");
 }
 
 void ScriptedUser::click(int feq) {
@@ -151,12 +261,9 @@ void ScriptedUser::click(int feq) {
     if (!usable(*this, *w, *c, "click on")) return;
     switch (c->decl.kind) {
         case ControlKind::Item:
-            if (c->action) c->action->trigger();
-            return;
+            return chooseMenuItem(*w, *c);
         case ControlKind::Tab:
-            if (QTabWidget* sheet = w->impl().sheetOf(feq))
-                sheet->setCurrentIndex(w->impl().tabIndex(feq));
-            return;
+            return clickTab(*w, feq);
         default:
             break;
     }
@@ -167,28 +274,64 @@ void ScriptedUser::click(int feq) {
     fail("click on control " + std::to_string(feq) + ", which cannot be clicked");
 }
 
+// The list row as the list shows it: scrolled into sight, then clicked where it is drawn.
+static QListView* rowInSight(ScriptedUser& user, const qt::ControlState& c, int row, QPoint& at) {
+    auto* view = qobject_cast<QListView*>(c.widget.data());
+    if (!view || row < 1 || row > view->model()->rowCount()) {
+        user.fail("pick row " + std::to_string(row) + ", which the list does not show");
+        return nullptr;
+    }
+    const QModelIndex index = view->model()->index(row - 1, 0);
+    view->scrollTo(index);
+    at = view->visualRect(index).center();
+    if (!view->viewport()->rect().contains(at)) {
+        user.fail("pick row " + std::to_string(row) + ", which cannot be brought into sight");
+        return nullptr;
+    }
+    return view;
+}
+
 void ScriptedUser::pickRow(int list, int row) {
     SCRIPT_TARGET(list, "pick a row of")
     if (!usable(*this, *w, *c, "pick a row of")) return;
-    auto* view = qobject_cast<QListView*>(c->widget.data());
-    if (!view || row < 1 || row > c->model->rowCount()) {
-        fail("pick row " + std::to_string(row) + ", which the list does not show");
-        return;
-    }
+    QPoint at;
+    QListView* view = rowInSight(*this, *c, row, at);
+    if (!view) return;
     view->setFocus(Qt::MouseFocusReason);
-    view->setCurrentIndex(c->model->index(row - 1));
+    sendClick(view->viewport(), at);
 }
 
 void ScriptedUser::doubleClickRow(int list, int row) {
-    pickRow(list, row);
-    Window* w = currentWindow();
-    qt::ControlState* c = w ? w->impl().find(list) : nullptr;
-    auto* view = c ? qobject_cast<QListView*>(c->widget.data()) : nullptr;
+    SCRIPT_TARGET(list, "double-click a row of")
+    if (!usable(*this, *w, *c, "double-click a row of")) return;
+    QPoint at;
+    QListView* view = rowInSight(*this, *c, row, at);
     if (!view) return;
-    const QPoint at = view->visualRect(c->model->index(row - 1)).center();
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, view->viewport()->mapToGlobal(at),
-                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &dbl);
+    view->setFocus(Qt::MouseFocusReason);
+    sendClick(view->viewport(), at);
+    sendClick(view->viewport(), at, QEvent::MouseButtonDblClick);
+}
+
+// A combo's drop list is opened with Alt+Down in its field; the arrow keys go to the row that
+// shows `shown` and Enter chooses it.
+void ScriptedUser::choose(int feq, std::string_view shown) {
+    SCRIPT_TARGET(feq, "choose from")
+    if (!usable(*this, *w, *c, "choose from")) return;
+    auto* combo = qobject_cast<QComboBox*>(c->widget.data());
+    if (!combo) return fail("choose from control " + std::to_string(feq) + ", which has no list");
+    focus(feq);
+    sendKey(inputOf(combo), Qt::Key_Down, {}, Qt::AltModifier);
+    QAbstractItemView* view = combo->view();
+    if (!view || !view->isVisible()) return fail("choose from a list that did not open");
+    const QString wanted = fromUtf8(shown);
+    const int tries = view->model()->rowCount() + 1;
+    for (int i = 0; i <= tries && shownText(view, view->currentIndex()) != wanted; ++i)
+        sendKey(view, Qt::Key_Down);
+    if (shownText(view, view->currentIndex()) != wanted) {
+        sendKey(view, Qt::Key_Escape);
+        return fail("choose \"" + std::string(shown) + "\", which the list does not offer");
+    }
+    sendKey(view, Qt::Key_Return);
 }
 
 void ScriptedUser::press(int feq, int keyCode) {
@@ -198,6 +341,14 @@ void ScriptedUser::press(int feq, int keyCode) {
     c->widget->setFocus(Qt::OtherFocusReason);
     sendKey(inputOf(c->widget), qt::qtKeyOf(keyCode),
             keyCode == Key::Enter ? QStringLiteral("\r") : QString());
+}
+
+void ScriptedUser::tabKey() {
+    Window* w = currentWindow();
+    QWidget* at = w && w->impl().top ? w->impl().top->focusWidget() : nullptr;
+    if (!at) return fail("Tab with nothing focused");
+    sendKey(at, Qt::Key_Tab, QStringLiteral("\t"));
+    QApplication::processEvents();
 }
 
 void ScriptedUser::focus(int feq) {
@@ -282,40 +433,62 @@ std::string ScriptedUser::fieldText(int feq) const {
     return {};
 }
 
+// The rows a list shows, or those a combo's drop list shows when it opens.
 std::vector<std::string> ScriptedUser::rows(int list) const {
     Window* w = currentWindow();
     qt::ControlState* c = w ? w->impl().find(list) : nullptr;
     std::vector<std::string> out;
-    if (!c || !c->model) return out;
-    w->impl().syncList(*c);  // what the list paints
-    for (int i = 0; i < c->model->rowCount(); ++i)
-        out.push_back(c->model->data(c->model->index(i), Qt::DisplayRole).toString().toStdString());
+    if (!c || !c->widget) return out;
+    QAbstractItemView* view = qobject_cast<QListView*>(c->widget.data());
+    if (auto* combo = qobject_cast<QComboBox*>(c->widget.data())) view = combo->view();
+    if (!view || !view->model()) return out;
+    for (int i = 0; i < view->model()->rowCount(); ++i)
+        out.push_back(shownText(view, view->model()->index(i, 0)).toStdString());
     return out;
 }
 
 int ScriptedUser::selectedRow(int list) const {
     Window* w = currentWindow();
-    return w ? w->choice(list) : 0;
+    qt::ControlState* c = w ? w->impl().find(list) : nullptr;
+    auto* view = c ? qobject_cast<QListView*>(c->widget.data()) : nullptr;
+    if (!view) return 0;
+    const QModelIndex current = view->currentIndex();
+    return current.isValid() && view->selectionModel()->isSelected(current) ? current.row() + 1 : 0;
+}
+
+// The tabs as the tab bar shows them.
+static QTabBar* tabBarOf(int sheet) {
+    Window* w = currentWindow();
+    qt::ControlState* c = w ? w->impl().find(sheet) : nullptr;
+    auto* widget = c ? qobject_cast<QTabWidget*>(c->widget.data()) : nullptr;
+    return widget ? widget->tabBar() : nullptr;
+}
+
+static std::string tabShown(const QTabBar* bar, int index) {
+    return bar->tabText(index).replace(QLatin1String("&&"), QLatin1String("&")).toStdString();
 }
 
 std::vector<std::string> ScriptedUser::tabs(int sheet) const {
-    Window* w = currentWindow();
     std::vector<std::string> out;
-    if (!w) return out;
-    for (int i = 1; i <= w->tabCount(sheet); ++i)
-        out.push_back(toUtf8(w->text(w->tabAt(sheet, i))));
+    QTabBar* bar = tabBarOf(sheet);
+    if (!bar) return out;
+    for (int i = 0; i < bar->count(); ++i) out.push_back(tabShown(bar, i));
     return out;
 }
 
 std::string ScriptedUser::currentTab(int sheet) const {
-    Window* w = currentWindow();
-    if (!w) return {};
-    return toUtf8(w->text(w->tabAt(sheet, w->choice(sheet))));
+    QTabBar* bar = tabBarOf(sheet);
+    return bar && bar->currentIndex() >= 0 ? tabShown(bar, bar->currentIndex()) : std::string();
 }
 
+// Whether the control can be used, as its live widget (or menu item) says.
 bool ScriptedUser::isEnabled(int feq) const {
     Window* w = currentWindow();
-    return w && w->enabled(feq);
+    const qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
+    if (!c) return false;
+    if (c->action) return c->action->isEnabled();
+    if (c->menu) return c->menu->isEnabled();
+    return c->widget && c->widget->isEnabled();
 }
 
 bool ScriptedUser::isChecked(int feq) const {

@@ -16,6 +16,10 @@
 
 namespace rt {
 
+namespace qt {
+struct ControlState;
+}
+
 // Thrown by a ScriptedUser when the program halts, so a test sees the halt without ending.
 struct Halted {
     int code;
@@ -46,8 +50,11 @@ public:
     void click(int feq);              // button, check box, radio, menu item, tab
     void pickRow(int list, int row);  // click a list row (from 1)
     void doubleClickRow(int list, int row);
+    // Open a combo's drop list from the keyboard and choose the row that shows `shown`.
+    void choose(int feq, std::string_view shown);
     void press(int feq, int keyCode);  // a key (Key::Enter, Key::Insert, Key::Delete) in a control
     void focus(int feq);               // click into a field
+    void tabKey();                     // Tab in the control that has the focus: on to the next
     void type(int feq, std::string_view utf8);     // focus the field and type, key by key
     void replace(int feq, std::string_view utf8);  // select all the field's text, then type
     void paste(int feq, std::string_view utf8);    // focus the field and paste at the cursor
@@ -57,9 +64,9 @@ public:
 
     // What the user sees on the current window.
     std::string caption() const;
-    std::string fieldText(int feq) const;  // UTF-8
-    std::vector<std::string> rows(int list) const;
-    int selectedRow(int list) const;  // from 1, 0 none
+    std::string fieldText(int feq) const;           // UTF-8
+    std::vector<std::string> rows(int list) const;  // a list's rows, or a combo's drop list
+    int selectedRow(int list) const;                // from 1, 0 none
     std::vector<std::string> tabs(int sheet) const;
     std::string currentTab(int sheet) const;
     bool isEnabled(int feq) const;
@@ -84,6 +91,9 @@ public:
     void fail(std::string what);
 
 private:
+    void chooseMenuItem(Window& window, qt::ControlState& item);
+    void clickTab(Window& window, int feq);
+
     struct FileAnswer {
         bool confirm;
         std::string path;

@@ -66,15 +66,18 @@ protected:
     // The next start opens `file`.
     void remember(const std::string& file) { writeSetting(SETTING::CURRENTFILE, file); }
 
-    // Every record of the file in physical order, the header included.
+    // Every record of the file in physical order, the header included. The record buffer, which
+    // the window shows, is left as it was.
     std::vector<LDQRecord> records(const std::string& at = {}) {
         std::vector<LDQRecord> out;
+        const LDQRecord shown = LDQ;
         LEDGERQUILLFILE = at.empty() ? path : at;
         const bool wasOpen = LEDGERQUILL.isOpen();
         if (!wasOpen) LEDGERQUILL.open(0x40);
         LEDGERQUILL.set();
         for (LEDGERQUILL.next(); rt::errorCode() == 0; LEDGERQUILL.next()) out.push_back(LDQ);
         if (!wasOpen) LEDGERQUILL.close();
+        LDQ = shown;
         return out;
     }
 

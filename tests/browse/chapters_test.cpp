@@ -19,7 +19,8 @@ TEST_F(ChaptersTest, OneTabPerChapterInCharacterOrderAndTheComboOffersThem) {
            {"Evans", "", "E"}});
     user.then([&] {
         EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Unit 10", "Unit 2", "unit 2"}));
-        EXPECT_EQ(user.rows(FEQ::LDQ_CHAPTER), (std::vector<std::string>{"Unit 10", "Unit 2", "unit 2"}));
+        EXPECT_EQ(user.rows(FEQ::LDQ_CHAPTER),
+                  (std::vector<std::string>{"Unit 10", "Unit 2", "unit 2"}));
         pickTab("Unit 2");
     });
     user.then([&] {
@@ -109,3 +110,110 @@ TEST_F(ChaptersTest, NewOnAChapterTabTakesItsChapter) {
 }
 
 }  // namespace
+
+// The Chapter field keeps a chapter that exists, whichever way the teacher gives it.
+class ChapterFieldTest : public BrowseTest {
+protected:
+    ChapterFieldTest() {
+        start({{"Adams", "", "A", "Unit 2"}, {"Baker", "", "B"}, {"Clark", "", "C", "Unit 10"}});
+    }
+    // The saved version of Baker's entry: the last live record with that name.
+    std::string savedChapterOf(const std::string& last) {
+        std::string chapter = "(none)";
+        for (const LDQRecord& r : records())
+            if (r.DELETED == 0 && r.LASTNAME.str() == last) chapter = r.CHAPTER.str();
+        return chapter;
+    }
+};
+
+TEST_F(ChapterFieldTest, AChapterTypedAndEnteredIsKeptAsTyped) {
+    struct Case {
+        const char* typed;
+        std::vector<std::string> tabs;
+    };
+    // Case matters: "unit 2" is a chapter of its own beside "Unit 2".
+    const Case cases[] = {
+        {"Unit 2", {"ALL", "Unit 10", "Unit 2"}},
+        {"unit 2", {"ALL", "Unit 10", "Unit 2", "unit 2"}},
+        {"Unit 10", {"ALL", "Unit 10", "Unit 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });  // Baker, no chapter
+        user.then([&] {
+            ASSERT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Baker");
+            user.replace(FEQ::LDQ_CHAPTER, "");
+            user.type(FEQ::LDQ_CHAPTER, c.typed);
+            user.press(FEQ::LDQ_CHAPTER, rt::Key::Enter);
+        });
+        user.then([&] {
+            EXPECT_EQ(user.fieldText(FEQ::LDQ_CHAPTER), c.typed);
+            user.click(FEQ::SAVE);
+        });
+        user.then([&] {
+            EXPECT_EQ(savedChapterOf("Baker"), c.typed);
+            EXPECT_EQ(tabs(), c.tabs);
+            user.replace(FEQ::LDQ_CHAPTER, "");  // back to no chapter for the next case
+        });
+        user.then([&] { user.click(FEQ::SAVE); });
+        user.then([&] { EXPECT_EQ(savedChapterOf("Baker"), ""); });
+        run();
+        restart();
+    }
+}
+
+TEST_F(ChapterFieldTest, AChapterChosenFromTheDropListIsKept) {
+    user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });
+    user.then([&] {
+        EXPECT_EQ(user.rows(FEQ::LDQ_CHAPTER), (std::vector<std::string>{"Unit 10", "Unit 2"}));
+        user.choose(FEQ::LDQ_CHAPTER, "Unit 2");
+    });
+    user.then([&] {
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_CHAPTER), "Unit 2");
+        user.click(FEQ::SAVE);
+    });
+    user.then([&] {
+        EXPECT_EQ(savedChapterOf("Baker"), "Unit 2");
+        pickTab("Unit 2");
+    });
+    user.then([&] { EXPECT_EQ(rows(), (std::vector<std::string>{"Adams (A)", "Baker (B)"})); });
+    run();
+}
+
+TEST_F(ChapterFieldTest, TabbingThroughTheChapterOfAShownEntryKeepsItWhenAnotherRowIsClicked) {
+    user.then([&] { user.pickRow(FEQ::BOOKLIST, 1); });  // Adams, Unit 2
+    user.then([&] {
+        user.focus(FEQ::LDQ_CHAPTER);
+        user.tabKey();
+    });
+    user.then([&] {
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_CHAPTER), "Unit 2");
+        user.pickRow(FEQ::BOOKLIST, 3);  // the move saves Adams, changed or not
+    });
+    user.then([&] {
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Clark");
+        EXPECT_EQ(records().size(), 5u);  // the save happened
+        EXPECT_EQ(savedChapterOf("Adams"), "Unit 2");
+        pickTab("Unit 2");
+    });
+    user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Adams (A)"}); });
+    run();
+}
+
+TEST_F(ChapterFieldTest, NewOnAChapterTabTabbedThroughAndSavedStaysOnItsTab) {
+    user.then([&] { pickTab("Unit 2"); });
+    user.then([&] { user.click(FEQ::NEW); });
+    user.then([&] {
+        user.type(FEQ::LDQ_LASTNAME, "Dunn");
+        user.focus(FEQ::LDQ_CHAPTER);
+        user.tabKey();
+    });
+    user.then([&] { user.click(FEQ::SAVE); });
+    user.then([&] {
+        EXPECT_EQ(user.currentTab(FEQ::SHEET), "Unit 2");
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Adams (A)", "Dunn ()"}));
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Dunn");
+    });
+    run();
+    EXPECT_EQ(savedChapterOf("Dunn"), "Unit 2");
+}

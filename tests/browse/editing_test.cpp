@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/browse/browse_fixture.h"
 
 namespace {
@@ -242,3 +244,76 @@ TEST_F(EditingTest, OpeningAnotherFileDiscardsThePendingEntryAndTheUndoSteps) {
 }
 
 }  // namespace
+
+// Steps that would throw typed changes away keep them first, as a move to another row does.
+TEST_F(EditingTest, TypedChangesAreKeptBeforeListByTitleExitAndTheFileCommands) {
+    struct Case {
+        const char* name;
+        std::function<void()> step;
+    };
+    const std::string other = files_.file("other.svl");
+    const Case cases[] = {
+        {"List by Title", [&] { user.click(FEQ::LISTBYTITLE); }},
+        {"Exit", [&] { user.click(FEQ::FILEEXIT); }},
+        {"Open File",
+         [&] {
+             user.chooseFile(other);
+             user.click(FEQ::FILEOPEN);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeFile({{"Adams", "", "A"}}, other);
+        start({{"Adams", "", "A"}, {"Baker", "", "B"}});
+        user.then([&] { user.replace(FEQ::LDQ_TITLE, "A2"); });
+        user.then([&] { c.step(); });
+        if (std::string(c.name) == "Exit")
+            DISPLAYLEDGERQUILL();
+        else
+            run();
+        restart();
+        EXPECT_EQ(liveNames(), (std::vector<std::string>{"Baker/B", "Adams/A2"}));
+    }
+}
+
+TEST_F(EditingTest, ANewEntryThatCannotBeKeptIsNotDroppedByExitWithoutAsking) {
+    start({{"Adams", "", "A"}});
+    user.then([&] { user.click(FEQ::NEW); });
+    user.then([&] { user.type(FEQ::LDQ_FIRSTNAME, "Jo"); });
+    user.answer(rt::Button::No);  // stay
+    user.then([&] { user.click(FEQ::FILEEXIT); });
+    user.then([&] {
+        ASSERT_EQ(user.messages().size(), 1u);
+        EXPECT_NE(user.messages()[0].text.find("cannot be kept"), std::string::npos);
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_FIRSTNAME), "Jo");
+        user.type(FEQ::LDQ_LASTNAME, "Baker");
+    });
+    run();  // the second Exit keeps the entry, which now has a last name
+    EXPECT_EQ(liveNames(), (std::vector<std::string>{"Adams/A", "Baker/"}));
+}
+
+TEST_F(EditingTest, AfterADiscardedNewEntryARealEntryIsShownOrNothingTakesTyping) {
+    start({{"Adams", "", "A"}});
+    user.then([&] { user.click(FEQ::NEW); });
+    user.then([&] { user.click(FEQ::BOOKDELETE); });
+    user.then([&] {
+        EXPECT_EQ(rows(), std::vector<std::string>{"Adams (A)"});
+        EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), 1);
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Adams");
+        user.click(FEQ::DELETE);  // Adams goes: nothing is left to show
+    });
+    user.then([&] {
+        EXPECT_TRUE(rows().empty());
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "");
+        EXPECT_FALSE(user.isEnabled(FEQ::LDQ_LASTNAME));
+        EXPECT_FALSE(user.isEnabled(FEQ::LDQ_REPORT));
+        user.click(FEQ::NEW);
+    });
+    user.then([&] {
+        EXPECT_TRUE(user.isEnabled(FEQ::LDQ_LASTNAME));
+        user.type(FEQ::LDQ_LASTNAME, "Clark");
+    });
+    user.then([&] { user.click(FEQ::SAVE); });
+    run();
+    EXPECT_EQ(liveNames(), std::vector<std::string>{"Clark/"});
+}

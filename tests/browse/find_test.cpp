@@ -145,3 +145,40 @@ TEST_F(FindTest, OnTheFindTabEnteringAFieldOtherThanChapterDisablesSave) {
 }
 
 }  // namespace
+
+namespace {
+
+// An entry saved since the load is found once, as it is now: its earlier version is not listed.
+TEST_F(FindTest, AnEntrySavedSinceTheLoadIsListedOnceAsSaved) {
+    start({{"Adams", "", "Holes"}, {"Baker", "", "Wonder"}});
+    user.then([&] { user.replace(FEQ::LDQ_TITLE, "Holes Again"); });
+    user.then([&] { user.click(FEQ::SAVE); });
+    findText("Holes", false);
+    user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Adams (Holes Again)"}); });
+    run();
+}
+
+// A date that is not a date, left by a click on another row: told once, before the move; the
+// entry stays shown with the text to correct.
+TEST_F(FindTest, ADateThatIsNotADateKeepsTheEntryWhenAnotherRowIsClicked) {
+    start({{"Adams", "", "Holes"}, {"Baker", "", "Wonder"}});
+    user.then([&] { user.replace(FEQ::LDQ_DATE, "13/45/26"); });
+    user.answer(rt::Button::Ok);
+    user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });
+    user.then([&] {
+        ASSERT_EQ(user.messages().size(), 1u);
+        EXPECT_NE(user.messages()[0].text.find("is not a date"), std::string::npos);
+        EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), 1);
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Adams");
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_DATE), "13/45/26");
+        EXPECT_EQ(user.focused(), FEQ::LDQ_DATE);
+        user.replace(FEQ::LDQ_DATE, "9/14/26");
+    });
+    user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });
+    user.then([&] { EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Baker"); });
+    run();
+    EXPECT_EQ(user.messages().size(), 1u);
+    EXPECT_EQ(liveNames(), (std::vector<std::string>{"Baker/Wonder", "Adams/Holes"}));
+}
+
+}  // namespace

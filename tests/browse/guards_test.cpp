@@ -58,7 +58,8 @@ TEST_F(GuardsTest, ARefusedRewriteOfThePreviousVersionLeavesTheFileAndTheQueuesA
         EXPECT_TRUE(user.isEnabled(FEQ::SAVE));
     });
     run();
-    EXPECT_EQ(liveNames(), (std::vector<std::string>{"Adams/A", "Baker/B"}));
+    // The edit the file refused stayed on screen; Exit keeps it, as a move to another row would.
+    EXPECT_EQ(liveNames(), (std::vector<std::string>{"Baker/B", "Adams/A2"}));
 }
 
 TEST_F(GuardsTest, UndoOfTheFirstNewEntryOfAnEmptyFileEmptiesTheHistory) {

@@ -143,3 +143,15 @@ TEST_F(ViewsTest, TypingAfterTheEntryWasShownAgainCountsAsAChange) {
 }
 
 }  // namespace
+
+// Keys that start with a small letter count as their capital, however many there are.
+TEST_F(ViewsTest, SmallLettersCountAsTheirCapitals) {
+    start({{"adams", "", "A"}, {"baker", "", "B"}, {"bell", "", "C"}, {"clark", "", "D"}});
+    user.then([&] { pickLetter('B'); });
+    user.then([&] {
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "baker");
+        pickLetter('C');
+    });
+    user.then([&] { EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "clark"); });
+    run();
+}

@@ -60,6 +60,21 @@ TEST_F(DialogsTest, APathTheVariableCannotHoldIsRefusedAndAskedAgain) {
     EXPECT_EQ(user.messages().size(), 2u);
 }
 
+// A trailing blank would be dropped by the variable, and the program would act on another file:
+// refused, and the dialog asked again at the name that was typed.
+TEST_F(DialogsTest, ANameEndingInABlankIsRefusedAndTheDialogAimsAtIt) {
+    rt::Text<40> path = "old.svl";
+    user.chooseFile("/tmp/class.svl ");
+    user.answer(rt::Button::Ok);
+    user.chooseFile("/tmp/other");
+    ASSERT_TRUE(rt::fileDialog("Save", path, "Scrivelander|*.svl", rt::FileMode::Save));
+    EXPECT_EQ(path.str(), "/tmp/other.svl");
+    ASSERT_EQ(user.fileRequests().size(), 2u);
+    EXPECT_EQ(user.fileRequests()[1].path, "/tmp/class.svl ");
+    ASSERT_EQ(user.messages().size(), 1u);
+    EXPECT_NE(user.messages()[0].text.find("ends with a blank"), std::string::npos);
+}
+
 TEST_F(DialogsTest, CancelledDialogLeavesTheVariable) {
     rt::Text<100> path = "/tmp/keep.svl";
     user.cancelFile();

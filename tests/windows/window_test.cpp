@@ -144,7 +144,8 @@ TEST_F(WindowTest, FieldsTakeNoMoreThanTheirWidth) {
 }
 
 TEST_F(WindowTest, CharactersTheFileCannotHoldAreRefusedNeverReplaced) {
-    user.then([&] { user.type(NAME, "Jos\xC3\xA9\xC5\x82"); });  // José, then ł
+    user.then([&] { user.type(NAME, "Jos\xC3\xA9\xC5\x82\xC5\x82"); });  // José, then ł twice
+    user.answer(rt::Button::Ok);  // told once which character cannot be typed, and why
     user.then([&] {
         user.paste(NOTES,
                    "Zo\xC3\xAB \xC5\x82\xC3\xB3"
@@ -158,8 +159,46 @@ TEST_F(WindowTest, CharactersTheFileCannotHoldAreRefusedNeverReplaced) {
     EXPECT_EQ(notes.str(),
               "Zo\xEB \xF3"
               "d \x93ok\x94");
-    ASSERT_EQ(user.messages().size(), 1u);
-    EXPECT_NE(user.messages()[0].text.find("left out"), std::string::npos);
+    ASSERT_EQ(user.messages().size(), 2u);
+    EXPECT_NE(user.messages()[0].text.find("The character U+0142 cannot be typed"),
+              std::string::npos);
+    EXPECT_NE(user.messages()[0].text.find("Windows-1252"), std::string::npos);
+    EXPECT_NE(user.messages()[1].text.find("were left out: U+0142 and U+017A."), std::string::npos);
+}
+
+// Pasted line breaks count as they are stored, CR LF, whatever the pasted text used; what does
+// not fit is named.
+TEST_F(WindowTest, APasteIsCountedAsStoredAndWhatIsCutIsNamed) {
+    struct Case {
+        const char* pasted;
+        const char* stored;
+        const char* told;  // nullptr: nothing cut
+    };
+    const Case cases[] = {
+        {"one\rtwo\rthree", "one\r\ntwo\r\nthree", nullptr},
+        {"aaaaaaaaa\rbbbbbbbbb\rcccccccccccc", "aaaaaaaaa\r\nbbbbbbbbb\r\ncccccccc",
+         "from \"cccc\" on"},
+        {"aaaaaaaaa\nbbbbbbbbb\r\ncc\ndd\ree", "aaaaaaaaa\r\nbbbbbbbbb\r\ncc\r\ndd\r\n",
+         "from \"ee\" on"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        notes.clear();
+        const std::size_t before = user.messages().size();
+        user.then([&] { user.paste(NOTES, c.pasted); });
+        if (c.told) user.answer(rt::Button::Ok);
+        user.then([&] { user.click(GO); });
+        user.then([&] { user.closeBox(); });
+        run(declaration());
+        EXPECT_EQ(notes.str(), c.stored);
+        if (c.told) {
+            ASSERT_EQ(user.messages().size(), before + 1);
+            EXPECT_NE(user.messages().back().text.find(c.told), std::string::npos)
+                << user.messages().back().text;
+        } else {
+            EXPECT_EQ(user.messages().size(), before);
+        }
+    }
 }
 
 TEST_F(WindowTest, ListShowsItsQueueColumnAndReportsAlertedKeys) {

@@ -2,6 +2,7 @@
 // and accepts it.
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
 
 #include "platform/qt/controls/fields.h"
@@ -18,6 +19,9 @@ QWidget* ComboType::build(Window::Impl& w, ControlState& s) const {
     s.model = new ListModel(combo);
     combo->setModel(s.model);
     s.model->setSource(s.source);
+    // Chapters that differ in case are different chapters: what is typed is matched exactly.
+    if (QCompleter* completer = combo->completer())
+        completer->setCaseSensitivity(Qt::CaseSensitive);
     combo->lineEdit()->setMaxLength(maxLength(s.decl));
     combo->lineEdit()->setValidator(storableValidator(w, combo, feq));
     QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, w.top,
@@ -25,8 +29,9 @@ QWidget* ComboType::build(Window::Impl& w, ControlState& s) const {
     QObject::connect(combo, &QComboBox::textActivated, w.top, [&w, feq](const QString&) {
         if (w.commit(feq)) w.enqueue(Event::Accepted, feq);
     });
+    // The line edit hands its focus to the combo, which passes its focus and key events on to
+    // the line edit directly: the combo is the one watched, so leaving the field writes it once.
     combo->installEventFilter(w.watcher);
-    combo->lineEdit()->installEventFilter(w.watcher);
     return combo;
 }
 

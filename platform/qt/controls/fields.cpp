@@ -44,10 +44,12 @@ int maxLength(const ControlDeclaration& c) {
 
 QValidator* storableValidator(Window::Impl& w, QObject* parent, int feq) {
     return new StorableValidator(parent, [&w, feq](const QString& leftOut, bool typed) {
-        if (typed) return QApplication::beep();
-        w.notice("These characters cannot be kept in a Scrivelander file and were left out: " +
-                     fromQString(leftOut),
-                 feq);
+        if (typed) return w.refusedKey(leftOut[0], feq);
+        w.notice(
+            "These characters cannot be kept in a Scrivelander file, which stores its text as "
+            "Windows-1252, and were left out: " +
+                fromQString(namesOf(leftOut)) + ".",
+            feq);
     });
 }
 
@@ -63,7 +65,7 @@ bool commitLine(Window::Impl& w, ControlState& s, const QLineEdit& edit) {
                                              : "Type a whole number.";
             w.notice("\"" + std::string(clip(typed)) + "\" is not a " + (date ? "date" : "number") +
                          ".|" + example,
-                     d.feq);
+                     d.feq, true);
             return false;
         }
         setBoundNumber(d.binding, value);

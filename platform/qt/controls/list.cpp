@@ -17,8 +17,11 @@ QWidget* ListType::build(Window::Impl& w, ControlState& s) const {
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     if (s.decl.indent > 0) list->setItemDelegate(new IndentDelegate(list, s.decl.indent));
     QObject::connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, w.top,
-                     [&w, feq = s.decl.feq](const QModelIndex&, const QModelIndex&) {
+                     [&w, feq = s.decl.feq](const QModelIndex&, const QModelIndex& previous) {
+                         const std::size_t before = w.queue.size();
                          w.enqueue(Event::NewSelection, feq);
+                         if (w.queue.size() > before)
+                             w.queue.back().previousRow = previous.row() + 1;
                      });
     list->viewport()->installEventFilter(w.watcher);
     list->installEventFilter(w.watcher);

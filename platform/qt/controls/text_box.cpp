@@ -11,9 +11,10 @@ QWidget* TextBoxType::build(Window::Impl& w, ControlState& s) const {
     const int feq = s.decl.feq;
     const std::size_t capacity =
         s.decl.binding.type == Binding::Type::Text ? s.decl.binding.width : 32767;
-    auto* box = new TextBox(w.canvas, capacity, [&w, feq](const QString& message) {
-        w.notice(fromQString(message), feq);
-    });
+    auto* box = new TextBox(
+        w.canvas, capacity,
+        [&w, feq](const QString& message) { w.notice(fromQString(message), feq); },
+        [&w, feq](QChar typed) { w.refusedKey(typed, feq); });
     box->setTabChangesFocus(true);
     QObject::connect(box, &QPlainTextEdit::textChanged, w.top, [&w, feq] {
         if (w.quiet == 0) w.edited(feq);

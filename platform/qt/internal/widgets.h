@@ -40,6 +40,10 @@ private:
     Filter filter_;
 };
 
+// How the user is told which characters a field cannot keep: "U+0141", "U+0141 and U+017A", ...
+// (the message itself is Windows-1252 text, so it names them by their code).
+QString namesOf(const QString& characters);
+
 // Accepts only text a Windows-1252 field can hold. Characters outside the set are left out;
 // `onRefused` hears what was left out, and whether it came from one typed key or a paste.
 class StorableValidator : public QValidator {
@@ -61,7 +65,8 @@ class TextBox : public QPlainTextEdit {
     Q_OBJECT
 public:
     using Refused = std::function<void(const QString& message)>;
-    TextBox(QWidget* parent, std::size_t capacity, Refused onRefused);
+    using RefusedKey = std::function<void(QChar typed)>;
+    TextBox(QWidget* parent, std::size_t capacity, Refused onRefused, RefusedKey onRefusedKey);
 
     // The text as stored: Windows-1252 with CR LF line breaks.
     std::string stored() const;
@@ -75,6 +80,7 @@ protected:
 private:
     std::size_t capacity_;
     Refused onRefused_;
+    RefusedKey onRefusedKey_;
 };
 
 // A list model that reads its rows from a ListSource when the view paints them.

@@ -31,7 +31,9 @@ struct EventRecord {
     // Runtime-internal: a message to show before the next event (a refused input), and the
     // control to give the focus back to afterwards.
     bool notice = false;
+    bool stops = false;  // the notice of input that is not a value: the click that left it stops
     std::string text;
+    int previousRow = 0;  // a list's NewSelection: the row chosen before, from 1 (0 none)
 };
 
 struct ControlState {
@@ -81,7 +83,14 @@ struct rt::Window::Impl {
     bool filter(QObject* object, QEvent* event);
     void buildControl(int feq);
     void enqueue(Event event, int feq, int key = 0);
-    void notice(std::string text, int feq);
+    // `stops`: the notice says why the user's last action was not done (a field holds what is
+    // not a value); what that action set off is undone.
+    void notice(std::string text, int feq, bool stops = false);
+    // A typed key the file cannot store: the user is told once which character and why, and
+    // hears a beep after that.
+    void refusedKey(QChar typed, int feq);
+    std::vector<char16_t> toldKeys;
+    void undoStoppedAction(int refusedFeq);
     // Writes the focused control into its variable; false when what it holds is not a value of
     // its picture (the user was told and the focus went back).
     bool commitFocused();
