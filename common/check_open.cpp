@@ -1,24 +1,15 @@
 #include "common/check_open.h"
-#include "platform/runtime/charset.h"
 
 #include <string>
 #include <utility>
 
 #include "common/standard_warning.h"
 #include "platform/driver/file.h"
+#include "platform/runtime/charset.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 
 namespace {
-
-std::function<void(std::string_view)>& observer() {
-    static std::function<void(std::string_view)> f;
-    return f;
-}
-
-void observe(std::string_view operation) {
-    if (observer()) observer()(operation);
-}
 
 // The locals of one call and its steps.
 struct CheckOpen {
@@ -33,10 +24,7 @@ struct CheckOpen {
         return text;
     }
 
-    void openFile() {
-        observe("open");
-        file.open(OPENMODE);
-    }
+    void openFile() { file.open(OPENMODE); }
 
     void run();
     void CREATEFILE();
@@ -45,7 +33,6 @@ struct CheckOpen {
 void CheckOpen::run() {
     openFile();
     if (rt::errorCode() == rt::FileLocked) {
-        observe("send Recover=10");
         file.send("Recover=10");
         openFile();
     }
@@ -62,7 +49,6 @@ void CheckOpen::run() {
             break;
         case rt::KeyFileMustBeRebuilt:
             if (STANDARDWARNING(2, fileName()) != 0) {
-                observe("build");
                 file.build();
                 if (rt::errorCode() != 0) {
                     STANDARDWARNING(3, fileName());
@@ -84,7 +70,6 @@ void CheckOpen::run() {
 
 // Creates the missing file and opens it; every way out of here leaves CHECKOPEN.
 void CheckOpen::CREATEFILE() {
-    observe("create");
     file.create();
     if (rt::errorCode() != 0) STANDARDWARNING(4, fileName());
     openFile();
@@ -99,8 +84,4 @@ void CHECKOPEN(driver::File& file, std::uint8_t OVERRIDECREATE) {
 
 void CHECKOPEN(driver::File& file, std::uint8_t OVERRIDECREATE, std::uint8_t OVERRIDEOPENMODE) {
     CheckOpen{file, OVERRIDECREATE, OVERRIDEOPENMODE}.run();
-}
-
-void setCheckOpenObserver(std::function<void(std::string_view operation)> f) {
-    observer() = std::move(f);
 }

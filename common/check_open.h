@@ -10,8 +10,6 @@
 // the caller's next file operation reports its own error.
 
 #include <cstdint>
-#include <functional>
-#include <string_view>
 
 namespace driver {
 class File;
@@ -19,8 +17,3 @@ class File;
 
 void CHECKOPEN(driver::File& file, std::uint8_t OVERRIDECREATE);
 void CHECKOPEN(driver::File& file, std::uint8_t OVERRIDECREATE, std::uint8_t OVERRIDEOPENMODE);
-
-// For tests: called just before each operation CHECKOPEN does on the file ("open", "create",
-// "build", or "send " and the option string), so a test can change what another process holds
-// between two of them. An empty function (the default) turns it off.
-void setCheckOpenObserver(std::function<void(std::string_view operation)> observer);

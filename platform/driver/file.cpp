@@ -168,16 +168,16 @@ Status File::Impl::bindRecord(Statement& st, std::vector<std::optional<std::stri
     return Status::OK();
 }
 
-bool File::Impl::injected(File::Step step) {
-    Fault& f = faults[static_cast<int>(step)];
-    return f.countdown > 0 && --f.countdown == 0;
+Status File::Impl::allowed(Env::Step step) const {
+    const int refusal = env().beforeStep(*self, step);
+    return refusal == 0 ? Status::OK() : Status::systemErrno(refusal);
 }
 
 Status File::Impl::write(Statement& st) {
     interruptReads();
-    // The test hook fails the write where the system would, before SQLite changed anything.
-    if (injected(Step::Write))
-        return Status::systemErrno(faults[static_cast<int>(Step::Write)].systemError);
+    // The environment may refuse the write where the system would, before SQLite changed
+    // anything.
+    if (Status s = allowed(Env::Step::Write); !s.ok()) return s;
     const int rc = st.step();
     st.reset();
     if (rc == SQLITE_DONE) return Status::OK();
@@ -192,6 +192,7 @@ File::File(FileDeclaration declaration, void* record, std::function<std::string(
     impl_->decl = std::move(declaration);
     impl_->record = static_cast<unsigned char*>(record);
     impl_->name = std::move(name);
+    impl_->self = this;
 }
 
 File::~File() {
@@ -214,17 +215,9 @@ bool File::inTransaction() const {
 std::int32_t File::position() const {
     return impl_->current;
 }
-void File::failNthWrite(int n) {
-    failNth(Step::Write, n, ENOSPC);
-}
-void File::failNth(Step step, int n, int systemError) {
-    impl_->faults[static_cast<int>(step)] = {n > 0 ? n : 0, systemError};
-}
-void setStepBudget(std::int64_t vmSteps) {
-    guard::setStepBudget(vmSteps);
-}
 
 void File::open(int mode) {
+    env().beforeOperation(*this, "open");
     (impl_->db ? Status::error(52) : impl_->open(mode, false)).report();
 }
 
@@ -241,6 +234,7 @@ void File::close() {
 }
 
 void File::build() {
+    env().beforeOperation(*this, "build");
     Impl& f = *impl_;
     const bool wasOpen = f.db != nullptr;
     Status s = Status::OK();
@@ -289,6 +283,7 @@ void File::build() {
 }
 
 std::string File::send(const std::string& option) {
+    env().beforeOperation(*this, "send " + option);
     const std::size_t eq = option.find('=');
     const std::string key = upperAscii(trimmed(std::string_view(option).substr(0, eq)));
     const std::string value =
@@ -445,8 +440,7 @@ void File::begin() {
     Impl& f = *impl_;
     if (!f.db) return notOpen().report();
     if (f.inTransaction) return Status::error(rt::TransactionAlreadyActive).report();
-    if (f.injected(Step::Begin))
-        return Status::systemErrno(f.faults[static_cast<int>(Step::Begin)].systemError).report();
+    if (Status s = f.allowed(Env::Step::Begin); !s.ok()) return s.report();
     const int rc = f.begin.step();
     f.begin.reset();
     Status s = rc == SQLITE_DONE ? Status::OK() : schema::fromSqlite(f.db, rc);
@@ -458,8 +452,7 @@ void File::commit() {
     Impl& f = *impl_;
     if (!f.db) return notOpen().report();
     if (!f.inTransaction) return rt::clearError();
-    if (f.injected(Step::Commit))
-        return Status::systemErrno(f.faults[static_cast<int>(Step::Commit)].systemError).report();
+    if (Status s = f.allowed(Env::Step::Commit); !s.ok()) return s.report();
     const int rc = f.commit.step();
     f.commit.reset();
     // A commit that failed (busy readers, a full disk) may leave the transaction open: the caller

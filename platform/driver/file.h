@@ -141,25 +141,11 @@ public:
     void rollback();
     bool inTransaction() const;
 
-    // For tests: makes the nth write operation (add, put, remove) from now on fail with 90 and
-    // ENOSPC as if the disk were full, with every effect of a real failed write; 0 turns it off.
-    void failNthWrite(int n);
-    // For tests, the same for each kind of step: the nth begin(), write or commit() from now on
-    // fails with 90 and the system error `systemError` (ENOSPC a full disk, EROFS a file system
-    // gone read-only, EPERM a file made immutable, EIO), before SQLite changes anything: a failed
-    // begin leaves no transaction, a failed commit leaves the transaction open. 0 turns it off.
-    enum class Step { Begin, Write, Commit };
-    void failNth(Step step, int n, int systemError);
-
 private:
     friend class View;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// For tests: the work one step of a statement may do before it is stopped (90, ECANCELED), in
-// SQLite's virtual machine steps; 0 gives back the normal bound, which no data file reaches.
-void setStepBudget(std::int64_t vmSteps);
 
 // A read-only view over a file in the order of one key. Reading the view fills only the projected
 // fields of the record buffer (byte ranges; an empty projection is the whole record); the rest of

@@ -85,6 +85,7 @@ Status replaceWith(const std::string& target, const Fill& fill) {
 }  // namespace
 
 void File::create() {
+    env().beforeOperation(*this, "create");
     Impl& f = *impl_;
     if (f.db) return Status::error(52).report();
     if (!schema::declarationValid(f.decl)) return Status::error(47).report();

@@ -16,6 +16,7 @@
 #include "data/ledgerquill.h"
 #include "platform/runtime/ini.h"
 #include "platform/runtime/window.h"
+#include "platform/testing/fault_env.h"
 #include "tests/support/entries.h"
 #include "tests/support/scripted_test.h"
 

@@ -180,7 +180,7 @@ TEST_F(EditingTest, ADiskThatFillsDuringASaveLeavesTheFileAndTheEditsAsTheyWere)
     start({{"Adams", "Jo", "Holes"}});
     user.then([&] { user.replace(FEQ::LDQ_TITLE, "Wonder"); });
     user.then([&] {
-        LEDGERQUILL.failNthWrite(2);  // the append after the rewrite
+        testing_support::faultEnv().failNthWrite(LEDGERQUILL, 2);  // the append after the rewrite
         user.click(FEQ::SAVE);
     });
     user.answer(rt::Button::Ok);
@@ -194,7 +194,7 @@ TEST_F(EditingTest, ADiskThatFillsDuringASaveLeavesTheFileAndTheEditsAsTheyWere)
         ASSERT_EQ(all.size(), 2u);
         EXPECT_EQ(all[1].DELETED, 0);
         EXPECT_EQ(all[1].TITLE.str(), "Holes");
-        LEDGERQUILL.failNthWrite(0);
+        testing_support::faultEnv().failNthWrite(LEDGERQUILL, 0);
         user.click(FEQ::SAVE);  // the disk has room again
     });
     run();

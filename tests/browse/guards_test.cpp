@@ -44,7 +44,7 @@ TEST_F(GuardsTest, ARefusedRewriteOfThePreviousVersionLeavesTheFileAndTheQueuesA
     start({{"Adams", "", "A"}, {"Baker", "", "B"}});
     user.then([&] { user.replace(FEQ::LDQ_TITLE, "A2"); });
     user.then([&] {
-        LEDGERQUILL.failNthWrite(1);
+        testing_support::faultEnv().failNthWrite(LEDGERQUILL, 1);
         user.click(FEQ::SAVE);
     });
     user.answer(rt::Button::Ok);
@@ -88,7 +88,7 @@ TEST_F(GuardsTest, DeleteWithNothingListedLeavesTheHeaderAlone) {
 TEST_F(GuardsTest, ANewEntryTheFileRefusesIsReportedAndNothingIsPending) {
     start({{"Adams", "", "A"}});
     user.then([&] {
-        LEDGERQUILL.failNthWrite(1);
+        testing_support::faultEnv().failNthWrite(LEDGERQUILL, 1);
         user.click(FEQ::NEW);
     });
     user.answer(rt::Button::Ok);

@@ -13,7 +13,7 @@ using driver::File;
 
 struct RefusedSave {
     const char* name;
-    File::Step step;
+    driver::Env::Step step;
     int nth;  // counting the save's writes: 1 the rewrite of the previous version, 2 the append
     int systemError;
     const char* caption;
@@ -34,12 +34,12 @@ TEST_P(RefusedSaveTest, IsReportedWithTheFileAndTheReasonAndLosesNothing) {
     start({{"Adams", "Jo", "Holes"}});
     user.then([&] { user.replace(FEQ::LDQ_TITLE, "Wonder"); });
     user.then([&] {
-        LEDGERQUILL.failNth(c.step, c.nth, c.systemError);
+        testing_support::faultEnv().failNth(LEDGERQUILL, c.step, c.nth, c.systemError);
         user.click(FEQ::SAVE);
     });
     user.answer(rt::Button::Ok);
     user.then([&] {
-        LEDGERQUILL.failNth(c.step, 0, 0);
+        testing_support::faultEnv().failNth(LEDGERQUILL, c.step, 0, 0);
         ASSERT_EQ(user.messages().size(), 1u);
         EXPECT_EQ(user.messages()[0].caption, c.caption);
         EXPECT_EQ(user.messages()[0].text, "          File System Error\n" + path + ": " +
@@ -64,16 +64,16 @@ TEST_P(RefusedSaveTest, IsReportedWithTheFileAndTheReasonAndLosesNothing) {
 }
 
 const RefusedSave kRefusedSaves[] = {
-    {"FullDiskAtBegin", File::Step::Begin, 1, ENOSPC, "Can't Save Book"},
-    {"FullDiskAtRewrite", File::Step::Write, 1, ENOSPC, "Can't Save Book"},
-    {"FullDiskAtAppend", File::Step::Write, 2, ENOSPC, "Can't Add Saved Record"},
-    {"FullDiskAtCommit", File::Step::Commit, 1, ENOSPC, "Can't Add Saved Record"},
-    {"ReadOnlyAtBegin", File::Step::Begin, 1, EROFS, "Can't Save Book"},
-    {"ReadOnlyAtRewrite", File::Step::Write, 1, EROFS, "Can't Save Book"},
-    {"ReadOnlyAtCommit", File::Step::Commit, 1, EROFS, "Can't Add Saved Record"},
-    {"ImmutableAtAppend", File::Step::Write, 2, EPERM, "Can't Add Saved Record"},
-    {"ImmutableAtCommit", File::Step::Commit, 1, EPERM, "Can't Add Saved Record"},
-    {"InputOutputErrorAtCommit", File::Step::Commit, 1, EIO, "Can't Add Saved Record"},
+    {"FullDiskAtBegin", driver::Env::Step::Begin, 1, ENOSPC, "Can't Save Book"},
+    {"FullDiskAtRewrite", driver::Env::Step::Write, 1, ENOSPC, "Can't Save Book"},
+    {"FullDiskAtAppend", driver::Env::Step::Write, 2, ENOSPC, "Can't Add Saved Record"},
+    {"FullDiskAtCommit", driver::Env::Step::Commit, 1, ENOSPC, "Can't Add Saved Record"},
+    {"ReadOnlyAtBegin", driver::Env::Step::Begin, 1, EROFS, "Can't Save Book"},
+    {"ReadOnlyAtRewrite", driver::Env::Step::Write, 1, EROFS, "Can't Save Book"},
+    {"ReadOnlyAtCommit", driver::Env::Step::Commit, 1, EROFS, "Can't Add Saved Record"},
+    {"ImmutableAtAppend", driver::Env::Step::Write, 2, EPERM, "Can't Add Saved Record"},
+    {"ImmutableAtCommit", driver::Env::Step::Commit, 1, EPERM, "Can't Add Saved Record"},
+    {"InputOutputErrorAtCommit", driver::Env::Step::Commit, 1, EIO, "Can't Add Saved Record"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, RefusedSaveTest, ::testing::ValuesIn(kRefusedSaves),
@@ -85,12 +85,12 @@ TEST_F(RefusedSaveTest, ARefusedCommitOnAMoveToAnotherRowKeepsTheEntryOnScreen) 
     start({{"Adams", "Jo", "Holes"}, {"Baker", "Al", "Wonder"}});
     user.then([&] { user.replace(FEQ::LDQ_TITLE, "Matilda"); });
     user.then([&] {
-        LEDGERQUILL.failNth(File::Step::Commit, 1, ENOSPC);
+        testing_support::faultEnv().failNth(LEDGERQUILL, driver::Env::Step::Commit, 1, ENOSPC);
         user.pickRow(FEQ::BOOKLIST, 2);
     });
     user.answer(rt::Button::Ok);
     user.then([&] {
-        LEDGERQUILL.failNth(File::Step::Commit, 0, 0);
+        testing_support::faultEnv().failNth(LEDGERQUILL, driver::Env::Step::Commit, 0, 0);
         ASSERT_EQ(user.messages().size(), 1u);
         EXPECT_EQ(user.messages()[0].caption, "Can't Add Saved Record");
         EXPECT_EQ(user.fieldText(FEQ::LDQ_TITLE), "Matilda");

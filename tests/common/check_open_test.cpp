@@ -22,6 +22,7 @@
 #include "platform/driver/file.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
+#include "platform/testing/fault_env.h"
 #include "platform/testing/scripted_user.h"
 #include "tests/support/scripted_test.h"
 
@@ -105,7 +106,8 @@ protected:
         initRequestGlobals();
         path = files_.file("class.svl");
         LEDGERQUILLFILE = path;
-        setCheckOpenObserver([this](std::string_view op) {
+        faults.observe([this](const driver::File& file, std::string_view op) {
+            if (!checking || &file != &LEDGERQUILL) return;
             operations.emplace_back(op);
             if (auto it = before.find(std::string(op) + "#" + std::to_string(count(op)));
                 it != before.end())
@@ -113,8 +115,19 @@ protected:
         });
     }
     ~CheckOpenTest() override {
-        setCheckOpenObserver({});
         if (LEDGERQUILL.isOpen()) LEDGERQUILL.close();
+    }
+
+    // CHECKOPEN, with the operations it does on the file recorded.
+    void CHECKOPEN(driver::File& file, std::uint8_t create) {
+        checking = true;
+        ::CHECKOPEN(file, create);
+        checking = false;
+    }
+    void CHECKOPEN(driver::File& file, std::uint8_t create, std::uint8_t mode) {
+        checking = true;
+        ::CHECKOPEN(file, create, mode);
+        checking = false;
     }
 
     // How many times `op` was done so far, this one included.
@@ -154,6 +167,8 @@ protected:
         return false;
     }
 
+    testing_support::FaultEnv faults;
+    bool checking = false;
     std::string path;
     Operations operations;
     std::map<std::string, std::function<void()>> before;

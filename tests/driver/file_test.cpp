@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/driver/internal/schema.h"
+#include "platform/testing/fault_env.h"
 #include "tests/driver/driver_test_support.h"
 
 namespace {
@@ -394,7 +395,7 @@ TEST_F(DriverFile, AFailedWriteInATransactionLeavesTheFileAsItWas) {
             const std::int32_t pos = g.add({.last = "Cole"});
             g.rec.TITLE = "Edited";
             const std::string buffer(reinterpret_cast<const char*>(&g.rec), sizeof g.rec);
-            g.file.failNthWrite(1);
+            testing_support::faultEnv().failNthWrite(g.file, 1);
             if (op == Op::Add) g.file.add();
             if (op == Op::Put) g.file.put();
             if (op == Op::Remove) g.file.remove();
@@ -416,7 +417,7 @@ TEST_F(DriverFile, AFailedWriteInATransactionLeavesTheFileAsItWas) {
 }
 
 TEST_F(DriverFile, TheHookCountsWritesFromNow) {
-    f.file.failNthWrite(3);
+    testing_support::faultEnv().failNthWrite(f.file, 3);
     f.add({.last = "1"});
     f.add({.last = "2"});
     f.rec.LASTNAME = "3";
@@ -424,8 +425,8 @@ TEST_F(DriverFile, TheHookCountsWritesFromNow) {
     EXPECT_ERROR(90);
     f.file.add();
     EXPECT_ERROR(0);
-    f.file.failNthWrite(1);
-    f.file.failNthWrite(0);  // off again
+    testing_support::faultEnv().failNthWrite(f.file, 1);
+    testing_support::faultEnv().failNthWrite(f.file, 0);  // off again
     f.file.add();
     EXPECT_ERROR(0);
     EXPECT_EQ(f.file.records(), 4);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 
+#include "platform/testing/fault_env.h"
 #include "tests/driver/driver_test_support.h"
 
 namespace {
@@ -177,9 +178,10 @@ TEST(HostileFile, AStepThatWorksPastItsBoundIsStoppedAndChangesNothing) {
     const bool regular = std::filesystem::is_regular_file(path);
     const std::string before = regular ? drivertest::readBytes(path) : "";
     EntryFile f(path);
-    driver::setStepBudget(1000);  // far less than building an index of 2000 records takes
+    testing_support::faultEnv().setStepBudget(
+        1000);  // far less than building an index of 2000 records takes
     f.file.build();
-    driver::setStepBudget(0);
+    testing_support::faultEnv().setStepBudget(0);
     EXPECT_ERROR(90);
     EXPECT_EQ(rt::fileErrorCode(), std::to_string(ECANCELED));
     EXPECT_FALSE(f.file.isOpen());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/driver/env.h"
 #include "platform/driver/file.h"
 #include "platform/driver/internal/file_lock.h"
 #include "platform/driver/internal/statement.h"
@@ -37,20 +38,16 @@ struct File::Impl {
 
     std::vector<View::Impl*> views;
     // The test hook: per kind of step, the countdown to the failing one and its system error.
-    struct Fault {
-        int countdown = 0;
-        int systemError = 0;
-    };
-    Fault faults[3];
-    // Whether the test hook fails this step (counting it down).
-    bool injected(File::Step step);
+    const File* self = nullptr;  // the File this is the inside of, as the environment knows it
+    // What the environment says of a step about to change the file: OK, or the system's refusal.
+    Status allowed(Env::Step step) const;
 
     Status open(int mode, bool forBuild);
     void closeConnection();
     // Ends every read in progress before a write or a rollback; each resumes after the record it
     // read last.
     void interruptReads();
-    // Runs one write statement; applies the failNthWrite hook.
+    // Runs one write statement, if the environment allows it.
     Status write(Statement& st);
     Status bindRecord(Statement& st, std::vector<std::optional<std::string>>& keys);
     Status applyCacheSize();

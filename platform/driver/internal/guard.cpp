@@ -4,16 +4,15 @@
 
 #include <cerrno>
 
+#include "platform/driver/env.h"
+
 namespace driver::guard {
 namespace {
 
-// The handler is called every kTick steps. The normal budget lets a step build the indexes of a
-// file of a few million records; nothing a data file legitimately asks for comes near it.
+// The handler is called every kTick steps.
 constexpr int kTick = 1000;
-constexpr std::int64_t kNormalBudget = 4'000'000'000;
 
-std::int64_t budget = kNormalBudget;
-std::int64_t ticksLeft = kNormalBudget / kTick;
+std::int64_t ticksLeft = Env().stepBudget() / kTick;
 
 int overBudget(void*) {
     return --ticksLeft < 0 ? 1 : 0;
@@ -60,12 +59,7 @@ Status defend(sqlite3* db) {
 }
 
 void startStep() {
-    ticksLeft = budget / kTick;
-}
-
-void setStepBudget(std::int64_t steps) {
-    budget = steps > 0 ? steps : kNormalBudget;
-    startStep();
+    ticksLeft = env().stepBudget() / kTick;
 }
 
 }  // namespace driver::guard

@@ -18,11 +18,8 @@ namespace driver::guard {
 // lacks one of them) is reported rather than worked around.
 Status defend(sqlite3* db);
 
-// Starts the work budget of the next step of a statement; every sqlite3_step and sqlite3_exec of
-// the driver is preceded by it.
+// Starts the work budget of the next step of a statement (the environment's stepBudget()); every
+// sqlite3_step and sqlite3_exec of the driver is preceded by it.
 void startStep();
-
-// The budget of one step, in virtual machine steps; 0 gives back the normal bound.
-void setStepBudget(std::int64_t steps);
 
 }  // namespace driver::guard
