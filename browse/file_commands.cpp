@@ -68,7 +68,7 @@ bool MainWindow::openDataFile() {
                     "Open File", rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
         return false;
     }
-    LEDGERQUILL.open(0x22);
+    LEDGERQUILL.open(driver::kReadWriteDenyWrite);
     const int code = rt::errorCode();
     if (code == 0 || code == rt::FileAlreadyOpen) return true;
     if (LEDGERQUILLFILE.blank()) return false;
@@ -191,7 +191,7 @@ void MainWindow::fileNew() {
     LEDGERQUILL.close();
     LEDGERQUILL.create();
     if (rt::errorCode() != 0) CHECKERROR("Can't Create File", LEDGERQUILLFILE.str());
-    LEDGERQUILL.open(0x22);
+    LEDGERQUILL.open(driver::kReadWriteDenyWrite);
     if (rt::errorCode() != 0) CHECKERROR("Can't Open New File", LEDGERQUILLFILE.str());
     LDQ.clear();
     stamp(true);

@@ -18,7 +18,7 @@ namespace {
 constexpr int kBusyTimeoutMs = 1000;  // the wait for the file lock, in transactions and writes
 
 Status notOpen() {
-    return Status::error(37);
+    return Status::error(rt::FileNotOpen);
 }
 
 std::string trimmed(std::string_view s) {
@@ -49,11 +49,13 @@ Status headerOfADataFile(const FileLock& lock, const std::string& path) {
         return s;
     constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
     if (got < sizeof header || std::memcmp(header, kMagic, sizeof kMagic) != 0)
-        return Status::error(47);
+        return Status::error(rt::InvalidRecordDeclaration);
     const auto id = static_cast<std::uint32_t>(header[68] << 24 | header[69] << 16 |
                                                header[70] << 8 | header[71]);
-    if (id != static_cast<std::uint32_t>(schema::kApplicationId)) return Status::error(47);
-    if (header[18] != 1 || header[19] != 1) return Status::error(47);  // 2: write-ahead log
+    if (id != static_cast<std::uint32_t>(schema::kApplicationId))
+        return Status::error(rt::InvalidRecordDeclaration);
+    if (header[18] != 1 || header[19] != 1)
+        return Status::error(rt::InvalidRecordDeclaration);  // 2: write-ahead log
     return Status::OK();
 }
 
@@ -62,11 +64,11 @@ Status headerOfADataFile(const FileLock& lock, const std::string& path) {
 // ---- connection -------------------------------------------------------------------------------
 
 Status File::Impl::open(int openMode, bool forBuild) {
-    if (!schema::declarationValid(decl)) return Status::error(47);
-    if (!FileLock::validMode(openMode)) return Status::error(75);
+    if (!schema::declarationValid(decl)) return Status::error(rt::InvalidRecordDeclaration);
+    if (!FileLock::validMode(openMode)) return Status::error(rt::BadValue);
     mode = openMode;
     const std::string path = name();
-    if (path.empty()) return Status::error(2);
+    if (path.empty()) return Status::error(rt::FileNotFound);
     if (Status s = lock.acquire(path, openMode); !s.ok()) return s;
     writable = FileLock::writes(openMode);
     if (Status s = headerOfADataFile(lock, path); !s.ok()) {
@@ -85,8 +87,10 @@ Status File::Impl::open(int openMode, bool forBuild) {
     // The layout is checked before anything is set: a file that is refused is left as it was.
     schema::Layout layout = schema::Layout::Foreign;
     if (s.ok()) s = schema::checkLayout(db, decl, layout);
-    if (s.ok() && layout == schema::Layout::Foreign) s = Status::error(47);
-    if (s.ok() && layout == schema::Layout::KeysDiffer && !forBuild) s = Status::error(46);
+    if (s.ok() && layout == schema::Layout::Foreign)
+        s = Status::error(rt::InvalidRecordDeclaration);
+    if (s.ok() && layout == schema::Layout::KeysDiffer && !forBuild)
+        s = Status::error(rt::KeyFileMustBeRebuilt);
     if (s.ok()) s = schema::exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
     if (s.ok()) s = applyCacheSize();
 
@@ -152,7 +156,7 @@ Status File::Impl::applyCacheSize() {
 
 Status File::Impl::checkWritable() const {
     if (!db) return notOpen();
-    return writable ? Status::OK() : Status::error(5);
+    return writable ? Status::OK() : Status::error(rt::AccessDenied);
 }
 
 // ---- writes -----------------------------------------------------------------------------------
@@ -218,7 +222,7 @@ std::int32_t File::position() const {
 
 void File::open(int mode) {
     env().beforeOperation(*this, "open");
-    (impl_->db ? Status::error(52) : impl_->open(mode, false)).report();
+    (impl_->db ? Status::error(rt::FileAlreadyOpen) : impl_->open(mode, false)).report();
 }
 
 void File::close() {
@@ -291,7 +295,7 @@ std::string File::send(const std::string& option) {
     if (key == "QUICKSCAN") {
         const std::string v = upperAscii(value);
         if (v != "ON" && v != "OFF") {
-            Status::error(75).report();
+            Status::error(rt::BadValue).report();
             return "";
         }
         impl_->quickScan = v == "ON";
@@ -304,10 +308,10 @@ std::string File::send(const std::string& option) {
         // next time the file is read: there is nothing to reclaim.
         const bool number =
             !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
-        (number ? Status::OK() : Status::error(75)).report();
+        (number ? Status::OK() : Status::error(rt::BadValue)).report();
         return number ? value : "";
     }
-    Status::error(75).report();
+    Status::error(rt::BadValue).report();
     return "";
 }
 
@@ -343,13 +347,14 @@ void File::next() {
     // At the end (or on failure) the statement lets go of its read lock.
     f.scan.reset();
     f.scanning = false;
-    (rc == SQLITE_DONE ? Status::error(33) : schema::fromSqlite(f.db, rc)).report();
+    (rc == SQLITE_DONE ? Status::error(rt::RecordNotAvailable) : schema::fromSqlite(f.db, rc))
+        .report();
 }
 
 void File::get(std::int32_t position) {
     Impl& f = *impl_;
     if (!f.db) return notOpen().report();
-    if (position <= 0) return Status::error(33).report();
+    if (position <= 0) return Status::error(rt::RecordNotAvailable).report();
     f.get.reset();
     f.get.bindInt(1, position);
     const int rc = f.get.step();
@@ -363,7 +368,8 @@ void File::get(std::int32_t position) {
             f.current = position;
         }
     } else {
-        s = rc == SQLITE_DONE ? Status::error(33) : schema::fromSqlite(f.db, rc);
+        s = rc == SQLITE_DONE ? Status::error(rt::RecordNotAvailable)
+                              : schema::fromSqlite(f.db, rc);
     }
     f.get.reset();
     s.report();
@@ -413,23 +419,23 @@ void File::add() {
 void File::put() {
     Impl& f = *impl_;
     if (Status s = f.checkWritable(); !s.ok()) return s.report();
-    if (f.current == 0) return Status::error(33).report();
+    if (f.current == 0) return Status::error(rt::RecordNotAvailable).report();
     std::vector<std::optional<std::string>> keys;
     f.bindRecord(f.update, keys);
     f.update.bindInt(static_cast<int>(f.decl.keys.size() + 2), f.current);
     Status s = f.write(f.update);
-    if (s.ok() && sqlite3_changes(f.db) == 0) s = Status::error(33);
+    if (s.ok() && sqlite3_changes(f.db) == 0) s = Status::error(rt::RecordNotAvailable);
     s.report();
 }
 
 void File::remove() {
     Impl& f = *impl_;
     if (Status s = f.checkWritable(); !s.ok()) return s.report();
-    if (f.current == 0) return Status::error(33).report();
+    if (f.current == 0) return Status::error(rt::RecordNotAvailable).report();
     f.erase.reset();
     f.erase.bindInt(1, f.current);
     Status s = f.write(f.erase);
-    if (s.ok() && sqlite3_changes(f.db) == 0) s = Status::error(33);
+    if (s.ok() && sqlite3_changes(f.db) == 0) s = Status::error(rt::RecordNotAvailable);
     if (s.ok()) f.current = 0;
     s.report();
 }

@@ -35,7 +35,7 @@ Status replaceWith(const std::string& target, const Fill& fill) {
         // A file that someone holds open (any mode, any process) is not pulled from under them.
         FileLock probe;
         Status s = probe.acquire(target, 0x12);
-        if (!s.ok() && s.code() != 2) return s;
+        if (!s.ok() && s.code() != rt::FileNotFound) return s;
     }
     std::vector<char> name(target.begin(), target.end());
     for (char c : std::string(".new-XXXXXX")) name.push_back(c);
@@ -87,19 +87,21 @@ Status replaceWith(const std::string& target, const Fill& fill) {
 void File::create() {
     env().beforeOperation(*this, "create");
     Impl& f = *impl_;
-    if (f.db) return Status::error(52).report();
-    if (!schema::declarationValid(f.decl)) return Status::error(47).report();
+    if (f.db) return Status::error(rt::FileAlreadyOpen).report();
+    if (!schema::declarationValid(f.decl))
+        return Status::error(rt::InvalidRecordDeclaration).report();
     const FileDeclaration& decl = f.decl;
     replaceWith(f.name(), [&decl](sqlite3* db) { return schema::createTables(db, decl); }).report();
 }
 
 void File::copy(const std::string& newName) {
     Impl& f = *impl_;
-    if (f.db) return Status::error(52).report();
+    if (f.db) return Status::error(rt::FileAlreadyOpen).report();
     const std::string source = f.name();
     struct stat st {};
     if (source.empty() || ::stat(source.c_str(), &st) != 0)
-        return (source.empty() || errno == ENOENT ? Status::error(2) : Status::systemErrno(errno))
+        return (source.empty() || errno == ENOENT ? Status::error(rt::FileNotFound)
+                                                  : Status::systemErrno(errno))
             .report();
     if (!S_ISREG(st.st_mode)) return notAFile(st).report();
 

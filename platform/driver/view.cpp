@@ -19,29 +19,30 @@ View::~View() {
 
 void View::setOrder(const std::string& keyName) {
     Impl& v = *impl_;
-    if (!v.file) return Status::error(37).report();
+    if (!v.file) return Status::error(rt::FileNotOpen).report();
     const auto& keys = v.file->decl.keys;
     for (std::size_t i = 0; i < keys.size(); ++i)
         if (keys[i].name == keyName) {
             v.key = static_cast<int>(i);
             return rt::clearError();
         }
-    Status::error(30).report();
+    Status::error(rt::EntryNotFound).report();
 }
 
 void View::setFilter(const std::string& filter) {
-    (filter.find_first_not_of(' ') == std::string::npos ? Status::OK() : Status::error(75))
+    (filter.find_first_not_of(' ') == std::string::npos ? Status::OK()
+                                                        : Status::error(rt::BadValue))
         .report();
 }
 
 void View::open() {
     Impl& v = *impl_;
-    if (!v.file || !v.file->db) return Status::error(37).report();
-    if (v.key < 0) return Status::error(30).report();
+    if (!v.file || !v.file->db) return Status::error(rt::FileNotOpen).report();
+    if (v.key < 0) return Status::error(rt::EntryNotFound).report();
     for (const Field& field : v.projection)
         if (field.offset < 0 || field.width <= 0 ||
             field.offset + field.width > v.file->decl.recordSize)
-            return Status::error(75).report();
+            return Status::error(rt::BadValue).report();
     v.closeStatements();
     sqlite3* db = v.file->db;
     const auto key = static_cast<std::size_t>(v.key);
@@ -60,7 +61,7 @@ void View::open() {
 
 void View::next() {
     Impl& v = *impl_;
-    if (!v.open || !v.file || !v.file->db) return Status::error(37).report();
+    if (!v.open || !v.file || !v.file->db) return Status::error(rt::FileNotOpen).report();
     if (!v.stepping) {
         // Start, or resume after the last record read once a write interrupted the reading.
         if (!v.started) {
@@ -79,7 +80,8 @@ void View::next() {
     if (rc != SQLITE_ROW) {
         st.reset();
         v.stepping = false;
-        return (rc == SQLITE_DONE ? Status::error(33) : schema::fromSqlite(v.file->db, rc))
+        return (rc == SQLITE_DONE ? Status::error(rt::RecordNotAvailable)
+                                  : schema::fromSqlite(v.file->db, rc))
             .report();
     }
     const std::string_view data = st.columnBytes(1);

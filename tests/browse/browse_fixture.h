@@ -74,7 +74,7 @@ protected:
         const LDQRecord shown = LDQ;
         LEDGERQUILLFILE = at.empty() ? path : at;
         const bool wasOpen = LEDGERQUILL.isOpen();
-        if (!wasOpen) LEDGERQUILL.open(0x40);
+        if (!wasOpen) LEDGERQUILL.open(driver::kReadOnlyDenyNone);
         LEDGERQUILL.set();
         for (LEDGERQUILL.next(); rt::errorCode() == 0; LEDGERQUILL.next()) out.push_back(LDQ);
         if (!wasOpen) LEDGERQUILL.close();

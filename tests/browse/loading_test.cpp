@@ -92,7 +92,7 @@ TEST_F(LoadingTest, AFileHeldByAnotherRunningCopyIsAFileThatCannotBeOpened) {
         close(ready[0]);
         close(release[1]);
         LEDGERQUILLFILE = path;
-        LEDGERQUILL.open(0x22);
+        LEDGERQUILL.open(driver::kReadWriteDenyWrite);
         const char ok = rt::errorCode() == 0 ? 'y' : 'n';
         (void)!write(ready[1], &ok, 1);
         char c;

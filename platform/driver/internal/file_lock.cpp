@@ -117,11 +117,12 @@ bool FileLock::writes(int mode) {
 Status FileLock::acquire(const std::string& path, int mode) {
     release();
     Wants w;
-    if (!decode(mode, w)) return Status::error(75);
+    if (!decode(mode, w)) return Status::error(rt::BadValue);
     // Read-only is enough: the markers are read locks, and the tests only ask. Non-blocking, so
     // that a named pipe or a device given as the file cannot hold the program up in open().
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return errno == ENOENT ? Status::error(2) : Status::systemErrno(errno);
+    if (fd < 0)
+        return errno == ENOENT ? Status::error(rt::FileNotFound) : Status::systemErrno(errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const Status refused = ::fstat(fd, &st) != 0 ? Status::systemErrno(errno) : notAFile(st);
@@ -137,7 +138,8 @@ Status FileLock::acquire(const std::string& path, int mode) {
         if (retryEintr(fd_, kSetLock, &f) != 0) {
             const int err = errno;
             release();
-            return err == EAGAIN || err == EACCES ? Status::error(32) : Status::systemErrno(err);
+            return err == EAGAIN || err == EACCES ? Status::error(rt::FileLocked)
+                                                  : Status::systemErrno(err);
         }
     }
     // Each mark conflicts with the opposite marker held by any other open.
@@ -152,7 +154,7 @@ Status FileLock::acquire(const std::string& path, int mode) {
         }
         if (f.l_type != F_UNLCK) {
             release();
-            return Status::error(32);
+            return Status::error(rt::FileLocked);
         }
     }
     return Status::OK();

@@ -193,9 +193,9 @@ Status fromSqlite(sqlite3* db, int rc) {
             return Status::OK();
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            return Status::error(32);
+            return Status::error(rt::FileLocked);
         case SQLITE_NOTADB:
-            return Status::error(47);
+            return Status::error(rt::InvalidRecordDeclaration);
         case SQLITE_CORRUPT:
         // The driver's own fixed statements fail on their own only when the file is not what it
         // was checked to be (or a stored value breaks SQLite's limits): the file is damaged.

@@ -15,7 +15,9 @@ public:
     static Status OK() { return Status(); }
     static Status error(int code) { return Status(code, 0, {}); }
     // An operating-system failure: code 90 with errno and its text.
-    static Status system(int err, std::string text) { return Status(90, err, std::move(text)); }
+    static Status system(int err, std::string text) {
+        return Status(rt::FileSystemError, err, std::move(text));
+    }
     static Status systemErrno(int err);
 
     bool ok() const { return code_ == 0; }
