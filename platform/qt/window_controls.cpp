@@ -102,6 +102,9 @@ bool Window::Impl::filter(QObject* object, QEvent* event) {
             const qt::ControlState* c = find(feq);
             if (c && c->decl.kind == ControlKind::List) {
                 if (twice && alerted(c->decl.alerts, key)) enqueue(Event::AlertKey, feq, key);
+            } else if (c && alerted(c->decl.alerts, key)) {
+                enqueue(Event::AlertKey, feq, key);
+                return true;
             } else if ((object == top || object == canvas) && alerted(windowAlerts, key)) {
                 enqueue(Event::AlertKey, 0, key);
                 return true;
