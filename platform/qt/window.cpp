@@ -146,6 +146,7 @@ void Window::open() {
         display();
         --d.quiet;
     }
+    d.shownSize = d.top->size();
     if (d.declaration.maximized && resizable())
         d.top->showMaximized();
     else

@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <algorithm>
 
@@ -118,8 +119,13 @@ bool Window::Impl::filter(QObject* object, QEvent* event) {
             if (object == top) enqueue(Event::LoseFocus, 0);
             break;
         case QEvent::Resize:
-            if (object == top && declaration.frame == WindowDeclaration::Frame::Resizable)
+            // A change of size, by the user or the platform (a maximised window's size arrives
+            // after it opened); not the first showing at the declared size.
+            if (object == top && declaration.frame == WindowDeclaration::Frame::Resizable &&
+                static_cast<QResizeEvent*>(event)->size() != shownSize) {
+                shownSize = static_cast<QResizeEvent*>(event)->size();
                 enqueue(Event::Sized, 0);
+            }
             break;
         default:
             break;

@@ -98,8 +98,8 @@ struct ControlDeclaration {
     Font font;
     std::string picture;  // "s20", "d1", ...
     Binding binding;
-    std::string icon;  // image name, "book2.ICO"
-    std::string tip;  // a tooltip; for a menu item, its hint
+    std::string icon;         // image name, "book2.ICO"
+    std::string tip;          // a tooltip; for a menu item, its hint
     std::string shortcut;     // "Ctrl+N"
     int value = 0;            // radio value
     int indent = 0;           // list text indent in pixels of the font
@@ -164,7 +164,7 @@ struct WindowDeclaration {
     bool modal = true;  // every window but the main window
     bool systemMenu = true;
     bool centered = true;
-    bool maximized = false;  // opens maximised (resizable windows)
+    bool maximized = false;                     // opens maximised (resizable windows)
     std::uint32_t color = Font::kDefaultColor;  // background of the client area, 0xRRGGBB
     // The status bar: one width per zone in dialog units, -1 for the zone that takes the width
     // the others leave; empty for no status bar. Zone 1 also shows the hints of menu items.

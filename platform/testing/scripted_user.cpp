@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,8 +129,8 @@ int ScriptedUser::choose(const PopupRequest& request) {
     const std::unique_ptr<QMenu> menu = qt::popupMenu(request);
     std::vector<MenuLine>& seen = popups_.emplace_back();
     for (const QAction* a : menu->actions())
-        seen.push_back({a->isSeparator() ? std::string() : a->text().toStdString(), a->isSeparator(),
-                        a->isCheckable(), a->isChecked()});
+        seen.push_back({a->isSeparator() ? std::string() : a->text().toStdString(),
+                        a->isSeparator(), a->isCheckable(), a->isChecked()});
     if (popupAnswers_.empty()) {
         fail("a pop-up menu appeared with no answer scripted");
         return 0;
@@ -312,8 +313,9 @@ void clickArrow(ScriptedUser& user, int feq, QStyle::SubControl arrow, const cha
     Window* w = currentWindow();
     qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
     auto* spin = c ? qobject_cast<QAbstractSpinBox*>(c->widget.data()) : nullptr;
-    if (!spin) return user.fail(std::string(what) + " of control " + std::to_string(feq) +
-                                ", which is not a spin");
+    if (!spin)
+        return user.fail(std::string(what) + " of control " + std::to_string(feq) +
+                         ", which is not a spin");
     if (c->decl.disabled) return user.fail(std::string(what) + " of a disabled spin");
     if (c->decl.hidden) return user.fail(std::string(what) + " of a hidden spin");
     QStyleOptionSpinBox option;
@@ -342,7 +344,8 @@ void ScriptedUser::clickAt(int feq, int x, int y, int keyCode) {
     SCRIPT_TARGET(feq, "click at a point of")
     if (!usable(*this, *w, *c, "click at a point of")) return;
     QWidget* widget = c->widget;
-    if (!widget || c->decl.kind == ControlKind::Tab) return fail("click at a point of a control with no place");
+    if (!widget || c->decl.kind == ControlKind::Tab)
+        return fail("click at a point of a control with no place");
     const Window::Impl& d = w->impl();
     const QPoint at(qRound(x * d.unitX), qRound(y * d.unitY));
     if (!widget->rect().contains(at))
@@ -402,6 +405,7 @@ std::string ScriptedUser::fieldText(int feq) const {
     if (auto* box = qobject_cast<QPlainTextEdit*>(input)) return box->toPlainText().toStdString();
     if (auto* label = qobject_cast<QLabel*>(input)) return label->text().toStdString();
     if (auto* b = qobject_cast<QAbstractButton*>(input)) return b->text().toStdString();
+    if (auto* group = qobject_cast<QGroupBox*>(input)) return group->title().toStdString();
     return {};
 }
 
@@ -470,6 +474,15 @@ Placement ScriptedUser::geometry(int feq) const {
     qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
     if (!c || !c->widget || c->decl.kind == ControlKind::Tab) return {};
     return w->impl().placementOf(c->widget->geometry());
+}
+
+Placement ScriptedUser::onWindow(int feq) const {
+    Window* w = currentWindow();
+    qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
+    if (!c || !c->widget || c->decl.kind == ControlKind::Tab || !w->impl().top) return {};
+    const QWidget* widget = c->widget;
+    return w->impl().placementOf(
+        QRect(widget->mapTo(w->impl().top.data(), QPoint(0, 0)), widget->size()));
 }
 
 int ScriptedUser::focused() const {

@@ -56,30 +56,32 @@ public:
     void replace(int feq, std::string_view utf8);  // select all the field's text, then type
     void paste(int feq, std::string_view utf8);    // focus the field and paste at the cursor
     void closeBox();                               // the window's close box
-    void spinUp(int feq);    // a click on a spin's up arrow
-    void spinDown(int feq);  // and on its down arrow
+    void spinUp(int feq);                          // a click on a spin's up arrow
+    void spinDown(int feq);                        // and on its down arrow
     // A click at a point of a control (dialog units from its top-left corner).
     void clickAt(int feq, int x, int y, int keyCode = Key::MouseLeft);
     void resize(int width, int height);  // drags the window's frame to that size (dialog units)
     // Opens the menu of an item and moves onto the item, as the mouse does before a choice.
     void highlight(int item);
-    void closeMenus();  // the open menu closes without a choice
+    void closeMenus();              // the open menu closes without a choice
     void mouse(int keyCode);        // a click on the window itself (Key::MouseLeft, ...)
     void advance(std::int64_t ms);  // the clock moves on
 
     // What the user sees on the current window.
     std::string caption() const;
-    std::string fieldText(int feq) const;  // UTF-8
+    std::string fieldText(int feq) const;  // UTF-8; a button's caption, a group's title
     std::vector<std::string> rows(int list) const;
     int selectedRow(int list) const;  // from 1, 0 none
     std::vector<std::string> tabs(int sheet) const;
     std::string currentTab(int sheet) const;
     bool isEnabled(int feq) const;
-    bool isChecked(int feq) const;  // check boxes, radios and check menu items
-    std::string status(int zone) const;   // UTF-8, as the status bar shows it
-    std::string tooltip(int feq) const;   // UTF-8
+    bool isChecked(int feq) const;       // check boxes, radios and check menu items
+    std::string status(int zone) const;  // UTF-8, as the status bar shows it
+    std::string tooltip(int feq) const;  // UTF-8
     // Where a control stands and how big it is, in dialog units of its window.
     Placement geometry(int feq) const;
+    // Where it stands on the window, from the top-left corner inside the window's frame.
+    Placement onWindow(int feq) const;
     struct MenuLine {
         std::string text;  // UTF-8, "" for a separator
         bool separator = false;

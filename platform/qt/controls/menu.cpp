@@ -55,8 +55,7 @@ QWidget* ItemType::build(Window::Impl& w, ControlState& s) const {
 }
 
 void ItemType::show(Window::Impl&, ControlState& s) const {
-    if (s.action && s.action->isCheckable())
-        s.action->setChecked(boundNumber(s.decl.binding) != 0);
+    if (s.action && s.action->isCheckable()) s.action->setChecked(boundNumber(s.decl.binding) != 0);
 }
 
 QWidget* SeparatorType::build(Window::Impl& w, ControlState& s) const {

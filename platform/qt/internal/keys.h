@@ -15,8 +15,8 @@ struct KeyName {
 // The first row of a code is the key a script presses for it.
 inline constexpr KeyName kKeys[] = {
     {Key::Enter, Qt::Key_Return},  {Key::Enter, Qt::Key_Enter},   {Key::Escape, Qt::Key_Escape},
-    {Key::Insert, Qt::Key_Insert}, {Key::Delete, Qt::Key_Delete},  {Key::Tab, Qt::Key_Tab},
-    {Key::PgUp, Qt::Key_PageUp},   {Key::PgDn, Qt::Key_PageDown},  {Key::Up, Qt::Key_Up},
+    {Key::Insert, Qt::Key_Insert}, {Key::Delete, Qt::Key_Delete}, {Key::Tab, Qt::Key_Tab},
+    {Key::PgUp, Qt::Key_PageUp},   {Key::PgDn, Qt::Key_PageDown}, {Key::Up, Qt::Key_Up},
     {Key::Down, Qt::Key_Down},
 };
 
