@@ -375,7 +375,13 @@ void Window::setText(int feq, std::string_view text) {
         return;
     }
     if (c->action) c->action->setText(qt::toQString(text));
-    if (auto* label = qobject_cast<QLabel*>(c->widget.data())) label->setText(qt::toQString(text));
+    if (auto* label = qobject_cast<QLabel*>(c->widget.data())) {
+        // An image's text names its picture.
+        if (c->decl.kind == ControlKind::Image)
+            label->setPixmap(qt::image(text));
+        else
+            label->setText(qt::toQString(text));
+    }
     if (auto* button = qobject_cast<QAbstractButton*>(c->widget.data()))
         button->setText(qt::toQString(text));
 }

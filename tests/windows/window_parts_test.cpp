@@ -314,6 +314,8 @@ TEST_F(WindowPartsTest, AClickAtAPointOfAControlIsAnAlertWhenItAsksForOne) {
         EXPECT_EQ(user.takeFailures().size(), 1u);
         rt::Window& w = *rt::currentWindow();
         w.create(MADE, ControlKind::Image, 0);
+        w.setText(MADE, "book.ico");
+        EXPECT_EQ(user.fieldText(MADE), "");  // the name of its picture is not shown as text
         w.setPlacement(MADE, {60, 50, 20, 20});
         user.clickAt(MADE, 10, 10);  // an image that asked for no click
         w.hide(IMAGE);
