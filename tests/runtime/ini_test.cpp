@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/runtime/error.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -23,9 +24,8 @@ namespace fs = std::filesystem;
 class IniTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "scrivelander-ini-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_FALSE(dir_.path().empty());
+        root_ = dir_.path();
         saveEnv("XDG_CONFIG_HOME", xdg_);
         saveEnv("HOME", home_);
         ::setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
@@ -33,12 +33,7 @@ protected:
     void TearDown() override {
         restoreEnv("XDG_CONFIG_HOME", xdg_);
         restoreEnv("HOME", home_);
-        std::error_code ec;
-        for (const auto& entry : fs::recursive_directory_iterator(root_, ec))
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(root_, ec);
     }
-
     std::string folder() const { return root_ + "/Scrivelander"; }
     std::string path(const std::string& file) const { return folder() + "/" + file; }
 
@@ -60,6 +55,7 @@ protected:
         return names;
     }
 
+    testing_support::TempDir dir_;
     std::string root_;
 
 private:
