@@ -35,6 +35,9 @@ enum class ControlKind {
     String,    // a text on the window
     Image,     // a picture
     Progress,  // a progress bar 0..100 bound to a byte
+    // A report page: its text is the path of a page file, drawn on white scaled to the size
+    // set with Window::setImageSize; scroll bars when the page is larger than the control.
+    PageImage,
 };
 
 struct Font {
@@ -101,6 +104,8 @@ struct ControlDeclaration {
     bool rightAligned = false;
     bool disabled = false;
     bool hidden = false;
+    bool hScroll = false;  // page images: scroll bars
+    bool vScroll = false;
     // Menu items that open the help file instead of reaching the program.
     enum class Standard { None, HelpContents, HelpSearch };
     Standard standard = Standard::None;
@@ -125,6 +130,10 @@ struct ControlDeclaration {
     ControlDeclaration& right() { return rightAligned = true, *this; }
     ControlDeclaration& disable() { return disabled = true, *this; }
     ControlDeclaration& act(Standard s) { return standard = s, *this; }
+    ControlDeclaration& scroll(bool horizontal, bool vertical) {
+        hScroll = horizontal, vScroll = vertical;
+        return *this;
+    }
 };
 
 inline ControlDeclaration control(ControlKind kind, int feq, std::string text = {}) {

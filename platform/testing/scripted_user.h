@@ -59,6 +59,7 @@ public:
     void replace(int feq, std::string_view utf8);  // select all the field's text, then type
     void paste(int feq, std::string_view utf8);    // focus the field and paste at the cursor
     void closeBox();                               // the window's close box
+    void clickImage(int feq);       // a left click on the page a page image shows, where it shows
     void mouse(int keyCode);        // a click on the window itself (Key::MouseLeft, ...)
     void advance(std::int64_t ms);  // the clock moves on
 
@@ -71,6 +72,8 @@ public:
     std::string currentTab(int sheet) const;
     bool isEnabled(int feq) const;
     bool isChecked(int feq) const;
+    // Whether a page image shows its horizontal (or vertical) scroll bar now.
+    bool showsScrollBar(int feq, bool horizontal) const;
     int focused() const;                              // feq of the control with the focus, 0 none
     std::pair<int, int> selectedText(int feq) const;  // characters from 1, {0, 0} none
 

@@ -39,6 +39,7 @@ const ControlType& controlType(ControlKind kind) {
             {ControlKind::TextBox, one<TextBoxType>()},
             {ControlKind::Image, one<ImageType>()},
             {ControlKind::Progress, one<ProgressType>()},
+            {ControlKind::PageImage, one<PageImageType>()},
         };
         std::array<const ControlType*, 64> t{};
         for (const auto& r : rows) t.at(static_cast<std::size_t>(r.kind)) = r.type;

@@ -121,4 +121,11 @@ public:
     void show(Window::Impl& window, ControlState& control) const override;
 };
 
+// A report page from a page file, scaled and scrolled (page_image.cpp).
+class PageImageType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+    void show(Window::Impl& window, ControlState& control) const override;
+};
+
 }  // namespace rt::qt
