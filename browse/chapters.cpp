@@ -12,7 +12,7 @@ int MainWindow::chapterTab(std::size_t row) const {
     return WINDOW.tabAt(FEQ::SHEET, static_cast<int>(row) + 1);
 }
 
-// Looks the chapter of the record buffer up and adds it in order when it is new. True when added.
+// Looks the chapter of the record buffer up and adds it in order when it is new.
 void MainWindow::registerChapter() {
     if (LDQ.CHAPTER.blank()) return;
     // Entries of one chapter often follow each other: the chapter last found needs no look-up.

@@ -100,6 +100,10 @@ bool fileDialog(std::string_view title, std::string& path, std::string_view filt
     }
 }
 
+int popup(std::string_view items) {
+    return currentUser().choose(parsePopup(items));
+}
+
 void beep(Beep) {
     QApplication::beep();
 }

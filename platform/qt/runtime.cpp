@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #endif
+#include <QCursor>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -24,6 +25,7 @@
 #include "platform/qt/internal/convert.h"
 #include "platform/qt/internal/fonts.h"
 #include "platform/qt/internal/help.h"
+#include "platform/qt/internal/popup.h"
 #include "platform/qt/internal/window_impl.h"
 #include "platform/runtime/user.h"
 #include "platform/runtime/window.h"
@@ -148,6 +150,12 @@ public:
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
         path = dialog.selectedFiles().first().toStdString();
         return true;
+    }
+
+    int choose(const PopupRequest& request) override {
+        const std::unique_ptr<QMenu> menu = qt::popupMenu(request);
+        const QAction* chosen = menu->exec(QCursor::pos());
+        return qt::popupChoice(*menu, chosen);
     }
 
     [[noreturn]] void endProcess(int code) override {

@@ -180,7 +180,11 @@ void Window::open() {
         display();
         --d.quiet;
     }
-    d.top->show();
+    d.shownSize = d.top->size();
+    if (d.declaration.maximized && resizable())
+        d.top->showMaximized();
+    else
+        d.top->show();
     d.top->activateWindow();
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) d.top->raise();
     d.enqueue(Event::OpenWindow, 0);
@@ -211,14 +215,31 @@ void Window::Impl::build() {
             52.0 / 4.0;
     unitY = metrics.height() / 8.0;
 
-    auto* layout = new QVBoxLayout(top);
+    const bool resizable = declaration.frame == WindowDeclaration::Frame::Resizable;
+    layout = new QVBoxLayout(top);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     canvas = new QWidget(top);
-    canvas->setFixedSize(qRound(declaration.width * unitX), qRound(declaration.height * unitY));
-    layout->addWidget(canvas);
+    const QSize client(qRound(declaration.width * unitX), qRound(declaration.height * unitY));
+    if (resizable) {
+        canvas->setMinimumSize(client);
+        canvas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    } else {
+        canvas->setFixedSize(client);
+    }
+    if (declaration.color != Font::kDefaultColor) {
+        QPalette pal = canvas->palette();
+        pal.setColor(QPalette::Window, QColor::fromRgb(declaration.color));
+        canvas->setPalette(pal);
+        canvas->setAutoFillBackground(true);
+    }
+    layout->addWidget(canvas, 1);
     for (int feq : std::vector<int>(order)) buildControl(feq);
     if (menuBar) layout->setMenuBar(menuBar);
+    buildStatusBar();
+    windowAlerts = declaration.alerts;
+    keyWatcher = new qt::Watcher(top, [this](QObject* o, QEvent* e) { return keyAlert(o, e); });
+    QApplication::instance()->installEventFilter(keyWatcher);
 
     top->setWindowTitle(qt::toQString(declaration.caption));
     if (!declaration.icon.empty()) top->setWindowIcon(qt::icon(declaration.icon));
@@ -233,9 +254,10 @@ void Window::Impl::build() {
     }
     top->setWindowFlags(flags);
     if (declaration.modal) top->setWindowModality(Qt::ApplicationModal);
-    if (declaration.frame != WindowDeclaration::Frame::Resizable)
-        layout->setSizeConstraint(QLayout::SetFixedSize);
+    if (!resizable) layout->setSizeConstraint(QLayout::SetFixedSize);
     top->adjustSize();
+    // The declared client area is the size it opens with, not the least it can take.
+    if (resizable) canvas->setMinimumSize(0, 0);
 
     // Place it: where declared, else centred over the window that opened it, else the screen.
     QRect over;
@@ -243,7 +265,7 @@ void Window::Impl::build() {
         over = parent->impl().top->geometry();
     else if (QScreen* screen = QGuiApplication::primaryScreen())
         over = screen->availableGeometry();
-    QSize size = top->sizeHint();
+    QSize size = top->size();
     if (declaration.x != 0 || declaration.y != 0) {
         top->move(qRound(declaration.x * unitX), qRound(declaration.y * unitY));
     } else if (over.isValid()) {
@@ -258,6 +280,7 @@ void Window::Impl::buildControl(int feq) {
     QWidget* w = qt::controlType(s.decl.kind).build(*this, s);
     const ControlDeclaration& c = s.decl;  // a kind may have settled its size while building
     if (w) {
+        if (QWidget* host = hostOf(c); host && w->parentWidget() != host) w->setParent(host);
         s.widget = w;
         const bool ownFont =
             !c.font.face.empty() || c.font.points > 0 || c.font.bold || c.font.italic;
@@ -316,11 +339,22 @@ bool Window::accept() {
         const bool ownEvent = r.feq != 0 && r.feq == d.focusFeq;
         const bool input = r.event == Event::Accepted || r.event == Event::NewSelection ||
                            r.event == Event::AlertKey;
-        if (input && !ownEvent && !d.commitFocused()) continue;
+        d.holdRejections = true;
+        bool stop = input && !ownEvent && !d.commitFocused();
         // A close request commits too, so the close box keeps what was typed; what is not a
         // value stays out of its variable, but never keeps the window from closing.
         if (r.event == Event::CloseWindow && !d.commitFocused())
             std::erase_if(d.queue, [](const qt::EventRecord& e) { return e.notice; });
+        d.holdRejections = false;
+        // A value a spin refused is told first; the event that made it give the value up follows.
+        if (!d.rejections.empty()) {
+            if (!stop) d.queue.push_front(r);
+            for (auto it = d.rejections.rbegin(); it != d.rejections.rend(); ++it)
+                d.queue.push_front(*it);
+            d.rejections.clear();
+            continue;
+        }
+        if (stop) continue;
         d.current = r;
         return true;
     }

@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <algorithm>
 
@@ -102,6 +103,9 @@ bool Window::Impl::filter(QObject* object, QEvent* event) {
             const qt::ControlState* c = find(feq);
             if (c && c->decl.kind == ControlKind::List) {
                 if (twice && alerted(c->decl.alerts, key)) enqueue(Event::AlertKey, feq, key);
+            } else if (c && alerted(c->decl.alerts, key)) {
+                enqueue(Event::AlertKey, feq, key);
+                return true;
             } else if ((object == top || object == canvas) && alerted(windowAlerts, key)) {
                 enqueue(Event::AlertKey, 0, key);
                 return true;
@@ -115,8 +119,13 @@ bool Window::Impl::filter(QObject* object, QEvent* event) {
             if (object == top) enqueue(Event::LoseFocus, 0);
             break;
         case QEvent::Resize:
-            if (object == top && declaration.frame == WindowDeclaration::Frame::Resizable)
+            // A change of size, by the user or the platform (a maximised window's size arrives
+            // after it opened); not the first showing at the declared size.
+            if (object == top && declaration.frame == WindowDeclaration::Frame::Resizable &&
+                static_cast<QResizeEvent*>(event)->size() != shownSize) {
+                shownSize = static_cast<QResizeEvent*>(event)->size();
                 enqueue(Event::Sized, 0);
+            }
             break;
         default:
             break;
@@ -367,7 +376,13 @@ void Window::setText(int feq, std::string_view text) {
     }
     if (c->decl.kind == ControlKind::PageImage) return qt::controlType(c->decl.kind).show(d, *c);
     if (c->action) c->action->setText(qt::toQString(text));
-    if (auto* label = qobject_cast<QLabel*>(c->widget.data())) label->setText(qt::toQString(text));
+    if (auto* label = qobject_cast<QLabel*>(c->widget.data())) {
+        // An image's text names its picture.
+        if (c->decl.kind == ControlKind::Image)
+            label->setPixmap(qt::image(text));
+        else
+            label->setText(qt::toQString(text));
+    }
     if (auto* button = qobject_cast<QAbstractButton*>(c->widget.data()))
         button->setText(qt::toQString(text));
 }

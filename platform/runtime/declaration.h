@@ -18,7 +18,8 @@ namespace rt {
 
 enum class ControlKind {
     Menu,       // a menu of the menu bar (parent 0) or a submenu
-    Item,       // a menu item; parent is its menu
+    Item,       // a menu item; parent is its menu. Bound to a byte it carries a check mark;
+                // its tip is the hint shown in status zone 1 while it is highlighted
     Separator,  // a line between menu items
     Sheet,      // a row of tabs
     Tab,        // a tab of a sheet; parent is the sheet
@@ -35,6 +36,9 @@ enum class ControlKind {
     String,    // a text on the window
     Image,     // a picture
     Progress,  // a progress bar 0..100 bound to a byte
+    Spin,      // a number field with up and down arrows, a picture, a range and a step
+    Group,     // a frame with a title around other controls (which keep window positions)
+    Toolbar,   // a strip along the top of the window; its controls are placed inside it
     // A report page: its text is the path of a page file, drawn on white scaled to the size
     // set with Window::setImageSize; scroll bars when the page is larger than the control.
     PageImage,
@@ -79,6 +83,11 @@ constexpr int MouseRight = 2;
 constexpr int MouseLeft2 = 5;  // double click
 constexpr int Enter = 13;
 constexpr int Escape = 27;
+constexpr int Tab = 9;
+constexpr int PgUp = 33;
+constexpr int PgDn = 34;
+constexpr int Up = 38;
+constexpr int Down = 40;
 constexpr int Insert = 45;
 constexpr int Delete = 46;
 constexpr int F1 = 112;
@@ -93,8 +102,8 @@ struct ControlDeclaration {
     Font font;
     std::string picture;  // "s20", "d1", ...
     Binding binding;
-    std::string icon;  // image name, "book2.ICO"
-    std::string tip;
+    std::string icon;         // image name, "book2.ICO"
+    std::string tip;          // a tooltip; for a menu item, its hint
     std::string shortcut;     // "Ctrl+N"
     int value = 0;            // radio value
     int indent = 0;           // list text indent in pixels of the font
@@ -104,6 +113,10 @@ struct ControlDeclaration {
     bool rightAligned = false;
     bool disabled = false;
     bool hidden = false;
+    // Spins: the range the value must keep (when `ranged`) and the step of the arrows.
+    bool ranged = false;
+    int low = 0, high = 0;
+    int step = 1;
     bool hScroll = false;  // page images: scroll bars
     bool vScroll = false;
     // Menu items that open the help file instead of reaching the program.
@@ -130,6 +143,11 @@ struct ControlDeclaration {
     ControlDeclaration& right() { return rightAligned = true, *this; }
     ControlDeclaration& disable() { return disabled = true, *this; }
     ControlDeclaration& act(Standard s) { return standard = s, *this; }
+    ControlDeclaration& range(int low_, int high_) {
+        ranged = true, low = low_, high = high_;
+        return *this;
+    }
+    ControlDeclaration& stepBy(int s) { return step = s, *this; }
     ControlDeclaration& scroll(bool horizontal, bool vertical) {
         hScroll = horizontal, vScroll = vertical;
         return *this;
@@ -156,6 +174,12 @@ struct WindowDeclaration {
     bool modal = true;  // every window but the main window
     bool systemMenu = true;
     bool centered = true;
+    bool maximized = false;                     // opens maximised (resizable windows)
+    std::uint32_t color = Font::kDefaultColor;  // background of the client area, 0xRRGGBB
+    // The status bar: one width per zone in dialog units, -1 for the zone that takes the width
+    // the others leave; empty for no status bar. Zone 1 also shows the hints of menu items.
+    std::vector<int> statusZones;
+    std::vector<int> alerts;  // keys that arrive as AlertKey events wherever the focus is
     std::vector<ControlDeclaration> controls;
 };
 

@@ -5,6 +5,8 @@
 // (platform/testing/scripted_user.h) acts through the same widgets and drives a virtual clock.
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/runtime/dialogs.h"
 
@@ -27,6 +29,21 @@ struct FileRequest {
     FileMode mode = FileMode::Open;
 };
 
+// A line of a pop-up menu.
+struct PopupItem {
+    std::string text;  // Windows-1252; "" for a separator
+    bool separator = false;
+    bool checkable = false;
+    bool checked = false;
+};
+
+struct PopupRequest {
+    std::vector<PopupItem> items;
+};
+
+// The lines of a pop-up menu as popup() writes them ("-item|+item|-").
+PopupRequest parsePopup(std::string_view items);
+
 class User {
 public:
     virtual ~User() = default;
@@ -35,6 +52,9 @@ public:
     virtual int answer(const MessageRequest& request) = 0;
     // Returns false when the user cancels; otherwise `path` holds the chosen path (UTF-8).
     virtual bool chooseFile(const FileRequest& request, std::string& path) = 0;
+    // The number of the chosen item, counting items without the separators from 1; 0 when the
+    // menu is dismissed.
+    virtual int choose(const PopupRequest& request) = 0;
     [[noreturn]] virtual void endProcess(int code) = 0;
 };
 

@@ -18,6 +18,10 @@
 //   Selected for it.
 // - A close request (close box, system menu) arrives as CloseWindow; the window closes at the
 //   next accept() unless the program called cycle() for that event.
+// - Spins keep their range on every path a value can take: the arrows stop at the ends; a typed
+//   value outside the range (left with Tab, Enter, a click elsewhere, Escape or the close box)
+//   never reaches the variable: Rejected comes first, naming the bound, and then the event that
+//   made the spin give up its value. The arrows give NewSelection, Enter gives Accepted.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +46,23 @@ enum class Event {
     GainFocus,
     LoseFocus,
     Timer,
-    Sized,
+    Sized,     // the user resized the window
+    Rejected,  // a spin refused a value; keyCode() tells why (Reject::Low, High, NotANumber)
+};
+
+// Why a spin refused what the user entered. The variable keeps its value and the spin shows it
+// again; the program may then set the field to the violated bound.
+namespace Reject {
+constexpr int Low = 1;         // below the low end of the range
+constexpr int High = 2;        // above the high end
+constexpr int NotANumber = 3;  // not a value of the picture
+}  // namespace Reject
+
+// A control's place in dialog units of its window, counted from the top-left corner of the area
+// it stands in (the client area, or the toolbar for the toolbar's controls).
+struct Placement {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Placement&) const = default;
 };
 
 // What a list or a combo's drop list shows: a count and the text of each row, read when the
@@ -113,7 +133,22 @@ public:
     int tabAt(int sheet, int index) const;  // feq of the index-th tab (from 1), 0 if none
     int tabCount(int sheet) const;
     void setListSource(int feq, ListSource source);
-    void setAlerts(int feq, std::vector<int> keyCodes);  // feq 0: mouse keys on the window
+    // feq 0: keys and mouse buttons on the window itself (keys wherever the focus is).
+    void setAlerts(int feq, std::vector<int> keyCodes);
+    std::string tip(int feq) const;  // a tooltip, or a menu item's hint
+    void setTip(int feq, std::string_view tip);
+    // Spins: the range a value must keep.
+    void setRange(int feq, int low, int high);
+    int rangeLow(int feq) const;
+    int rangeHigh(int feq) const;
+    // A control's place and size in dialog units; setPlacement(feq, ...) moves and sizes it.
+    Placement placement(int feq) const;
+    void setPlacement(int feq, const Placement& placement);
+
+    // Status bar zones, from 1. Zone 1 shows a menu item's hint while the item is highlighted
+    // and the program's text again afterwards.
+    void setStatus(int zone, std::string_view text);
+    std::string status(int zone) const;
 
     // Page images (ControlKind::PageImage). setText loads the page file it names; a page that
     // cannot be read shows blank and the user is told once per window. The natural size is the
@@ -136,6 +171,13 @@ public:
     int width() const;
     int height() const;
     void setPlacement(int x, int y, int width, int height);
+    // The client area, where the controls stand: below the menu bar and the toolbar, above the
+    // status bar. A resizable window's client area follows the window's size.
+    int clientWidth() const;
+    int clientHeight() const;
+    int toolbarHeight() const;
+    // The smallest size the user can give the window (dialog units; 0 leaves one free).
+    void setMinimumSize(int width, int height);
     bool maximized() const;
     bool minimized() const;
     void setMaximized(bool on);

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -24,6 +28,7 @@
 
 #include "platform/qt/internal/convert.h"
 #include "platform/qt/internal/keys.h"
+#include "platform/qt/internal/popup.h"
 #include "platform/qt/internal/widgets.h"
 #include "platform/qt/internal/window_impl.h"
 #include "platform/runtime/charset.h"
@@ -55,7 +60,7 @@ QString shownText(const QAbstractItemView* view, const QModelIndex& index) {
 // The widget that takes typing for a field.
 QWidget* inputOf(QWidget* w) {
     if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->lineEdit();
-    return w;
+    return w;  // a spin takes the keys itself and hands them to its field
 }
 
 }  // namespace
@@ -81,6 +86,13 @@ void ScriptedUser::chooseFile(std::string pathUtf8) {
 }
 void ScriptedUser::cancelFile() {
     files_.push_back({false, {}});
+}
+
+void ScriptedUser::answerPopup(std::string itemUtf8) {
+    popupAnswers_.push_back(std::move(itemUtf8));
+}
+void ScriptedUser::dismissPopup() {
+    popupAnswers_.push_back(std::nullopt);
 }
 
 void ScriptedUser::fail(std::string what) {
@@ -125,6 +137,27 @@ bool ScriptedUser::chooseFile(const FileRequest& request, std::string& path) {
     files_.pop_front();
     if (a.confirm) path = a.path;
     return a.confirm;
+}
+
+// The menu is the one the desktop shows; the scripted teacher reads it and picks a line of it.
+int ScriptedUser::choose(const PopupRequest& request) {
+    const std::unique_ptr<QMenu> menu = qt::popupMenu(request);
+    std::vector<MenuLine>& seen = popups_.emplace_back();
+    for (const QAction* a : menu->actions())
+        seen.push_back({a->isSeparator() ? std::string() : a->text().toStdString(),
+                        a->isSeparator(), a->isCheckable(), a->isChecked()});
+    if (popupAnswers_.empty()) {
+        fail("a pop-up menu appeared with no answer scripted");
+        return 0;
+    }
+    const std::optional<std::string> answer = popupAnswers_.front();
+    popupAnswers_.pop_front();
+    if (!answer) return 0;
+    for (const QAction* a : menu->actions())
+        if (!a->isSeparator() && a->text().toStdString() == *answer)
+            return qt::popupChoice(*menu, a);
+    fail("pick \"" + *answer + "\", which the pop-up menu does not show");
+    return 0;
 }
 
 void ScriptedUser::endProcess(int code) {
@@ -201,7 +234,7 @@ bool arrowTo(QMenu* menu, QAction* target) {
     return menu->activeAction() == target;
 }
 
-void closeMenus() {
+void closePopups() {
     while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
 }
 
@@ -225,12 +258,12 @@ void ScriptedUser::chooseMenuItem(Window& w, qt::ControlState& item) {
     for (std::size_t i = 0; i < menus.size(); ++i) {
         QMenu* open = openMenu();
         if (open != menus[i]) {
-            closeMenus();
+            closePopups();
             return fail("choose a menu item: its menu did not open");
         }
         QAction* next = i + 1 < menus.size() ? menus[i + 1]->menuAction() : item.action.data();
         if (!arrowTo(open, next)) {
-            closeMenus();
+            closePopups();
             return fail("choose menu item " + std::to_string(item.decl.feq) +
                         ", which the keys do not reach");
         }
@@ -426,6 +459,98 @@ void ScriptedUser::mouse(int keyCode) {
     QApplication::sendEvent(canvas, &e);
 }
 
+namespace {
+
+// A press and a release of a mouse button at a point of a widget.
+void clickWidget(QWidget* target, QPoint at, Qt::MouseButton button, bool twice = false) {
+    const QPointF global = target->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, button, button,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, button, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+    if (!twice) return;
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), global, button, button,
+                    Qt::NoModifier);
+    QApplication::sendEvent(target, &dbl);
+    QApplication::sendEvent(target, &release);
+}
+
+void clickArrow(ScriptedUser& user, int feq, QStyle::SubControl arrow, const char* what) {
+    Window* w = currentWindow();
+    qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
+    auto* spin = c ? qobject_cast<QAbstractSpinBox*>(c->widget.data()) : nullptr;
+    if (!spin)
+        return user.fail(std::string(what) + " of control " + std::to_string(feq) +
+                         ", which is not a spin");
+    if (c->decl.disabled) return user.fail(std::string(what) + " of a disabled spin");
+    if (c->decl.hidden) return user.fail(std::string(what) + " of a hidden spin");
+    QStyleOptionSpinBox option;
+    option.initFrom(spin);
+    option.rect = spin->rect();
+    option.subControls = QStyle::SC_All;
+    option.buttonSymbols = spin->buttonSymbols();
+    option.frame = spin->hasFrame();
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QRect r = spin->style()->subControlRect(QStyle::CC_SpinBox, &option, arrow, spin);
+    if (!r.isValid()) return user.fail(std::string(what) + ": the spin shows no such arrow");
+    clickWidget(spin, r.center(), Qt::LeftButton);
+}
+
+}  // namespace
+
+void ScriptedUser::spinUp(int feq) {
+    clickArrow(*this, feq, QStyle::SC_SpinBoxUp, "the up arrow");
+}
+
+void ScriptedUser::spinDown(int feq) {
+    clickArrow(*this, feq, QStyle::SC_SpinBoxDown, "the down arrow");
+}
+
+void ScriptedUser::clickAt(int feq, int x, int y, int keyCode) {
+    SCRIPT_TARGET(feq, "click at a point of")
+    if (!usable(*this, *w, *c, "click at a point of")) return;
+    QWidget* widget = c->widget;
+    if (!widget || c->decl.kind == ControlKind::Tab)
+        return fail("click at a point of a control with no place");
+    const Window::Impl& d = w->impl();
+    const QPoint at(qRound(x * d.unitX), qRound(y * d.unitY));
+    if (!widget->rect().contains(at))
+        return fail("click at (" + std::to_string(x) + ", " + std::to_string(y) +
+                    "), which is outside control " + std::to_string(feq));
+    // The click lands on whatever the control shows there (a list's rows, a spin's field).
+    QWidget* target = widget->childAt(at);
+    if (!target) target = widget;
+    const Qt::MouseButton button = keyCode == Key::MouseRight ? Qt::RightButton : Qt::LeftButton;
+    clickWidget(target, target->mapFrom(widget, at), button, keyCode == Key::MouseLeft2);
+}
+
+void ScriptedUser::resize(int width, int height) {
+    Window* w = currentWindow();
+    if (!w || !w->impl().top) return fail("resize with no window open");
+    if (!w->resizable()) return fail("resize of \"" + w->caption() + "\", which has a fixed size");
+    const Window::Impl& d = w->impl();
+    d.top->resize(qRound(width * d.unitX), qRound(height * d.unitY));
+}
+
+void ScriptedUser::highlight(int item) {
+    SCRIPT_TARGET(item, "highlight")
+    if (!usable(*this, *w, *c, "highlight")) return;
+    qt::ControlState* menu = w->impl().find(c->decl.parent);
+    if (c->decl.kind != ControlKind::Item || !c->action || !menu || !menu->menu)
+        return fail("highlight control " + std::to_string(item) + ", which is not a menu item");
+    menu->menu->popup(w->impl().top->mapToGlobal(QPoint(0, 0)));
+    menu->menu->setActiveAction(c->action);
+}
+
+void ScriptedUser::closeMenus() {
+    Window* w = currentWindow();
+    if (!w) return fail("close a menu with no window open");
+    for (auto& [feq, c] : w->impl().controls)
+        if (c.menu && c.menu->isVisible()) c.menu->hide();
+}
+
 void ScriptedUser::advance(std::int64_t ms) {
     clock_.advance(ms);
 }
@@ -454,9 +579,11 @@ std::string ScriptedUser::fieldText(int feq) const {
     if (!c || !c->widget) return {};
     QWidget* input = inputOf(c->widget);
     if (auto* edit = qobject_cast<QLineEdit*>(input)) return edit->text().toStdString();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(input)) return spin->text().toStdString();
     if (auto* box = qobject_cast<QPlainTextEdit*>(input)) return box->toPlainText().toStdString();
     if (auto* label = qobject_cast<QLabel*>(input)) return label->text().toStdString();
     if (auto* b = qobject_cast<QAbstractButton*>(input)) return b->text().toStdString();
+    if (auto* group = qobject_cast<QGroupBox*>(input)) return group->title().toStdString();
     return {};
 }
 
@@ -521,8 +648,41 @@ bool ScriptedUser::isEnabled(int feq) const {
 bool ScriptedUser::isChecked(int feq) const {
     Window* w = currentWindow();
     qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
+    if (c && c->action) return c->action->isChecked();
     auto* b = c ? qobject_cast<QAbstractButton*>(c->widget.data()) : nullptr;
     return b && b->isChecked();
+}
+
+std::string ScriptedUser::status(int zone) const {
+    Window* w = currentWindow();
+    if (!w) return {};
+    const auto& zones = w->impl().zones;
+    if (zone < 1 || zone > static_cast<int>(zones.size()) || !zones[zone - 1]) return {};
+    return zones[zone - 1]->text().toStdString();
+}
+
+std::string ScriptedUser::tooltip(int feq) const {
+    Window* w = currentWindow();
+    qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
+    if (!c) return {};
+    if (c->action) return c->action->statusTip().toStdString();
+    return c->widget ? c->widget->toolTip().toStdString() : std::string();
+}
+
+Placement ScriptedUser::geometry(int feq) const {
+    Window* w = currentWindow();
+    qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
+    if (!c || !c->widget || c->decl.kind == ControlKind::Tab) return {};
+    return w->impl().placementOf(c->widget->geometry());
+}
+
+Placement ScriptedUser::onWindow(int feq) const {
+    Window* w = currentWindow();
+    qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
+    if (!c || !c->widget || c->decl.kind == ControlKind::Tab || !w->impl().top) return {};
+    const QWidget* widget = c->widget;
+    return w->impl().placementOf(
+        QRect(widget->mapTo(w->impl().top.data(), QPoint(0, 0)), widget->size()));
 }
 
 int ScriptedUser::focused() const {

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/runtime/user.h"
+#include "platform/runtime/window.h"
 #include "platform/testing/virtual_clock.h"
 
 namespace rt {
@@ -44,6 +46,8 @@ public:
     void answer(int button);                // for the next message box
     void chooseFile(std::string pathUtf8);  // for the next file dialog
     void cancelFile();
+    void answerPopup(std::string itemUtf8);  // for the next pop-up menu: the item of that text
+    void dismissPopup();                     // the next pop-up menu is closed without a choice
     VirtualClock& clock() { return clock_; }
 
     // Actions, taken on the current window (the innermost one whose loop runs).
@@ -59,19 +63,42 @@ public:
     void replace(int feq, std::string_view utf8);  // select all the field's text, then type
     void paste(int feq, std::string_view utf8);    // focus the field and paste at the cursor
     void closeBox();                               // the window's close box
+    void spinUp(int feq);                          // a click on a spin's up arrow
+    void spinDown(int feq);                        // and on its down arrow
+    // A click at a point of a control (dialog units from its top-left corner).
+    void clickAt(int feq, int x, int y, int keyCode = Key::MouseLeft);
+    void resize(int width, int height);  // drags the window's frame to that size (dialog units)
+    // Opens the menu of an item and moves onto the item, as the mouse does before a choice.
+    void highlight(int item);
+    void closeMenus();              // the open menu closes without a choice
     void clickImage(int feq);       // a left click on the page a page image shows, where it shows
     void mouse(int keyCode);        // a click on the window itself (Key::MouseLeft, ...)
     void advance(std::int64_t ms);  // the clock moves on
 
     // What the user sees on the current window.
     std::string caption() const;
-    std::string fieldText(int feq) const;           // UTF-8
+    std::string fieldText(int feq) const;           // UTF-8; a button's caption, a group's title
     std::vector<std::string> rows(int list) const;  // a list's rows, or a combo's drop list
     int selectedRow(int list) const;                // from 1, 0 none
     std::vector<std::string> tabs(int sheet) const;
     std::string currentTab(int sheet) const;
     bool isEnabled(int feq) const;
-    bool isChecked(int feq) const;
+    bool isChecked(int feq) const;       // check boxes, radios and check menu items
+    std::string status(int zone) const;  // UTF-8, as the status bar shows it
+    std::string tooltip(int feq) const;  // UTF-8
+    // Where a control stands and how big it is, in dialog units of its window.
+    Placement geometry(int feq) const;
+    // Where it stands on the window, from the top-left corner inside the window's frame.
+    Placement onWindow(int feq) const;
+    struct MenuLine {
+        std::string text;  // UTF-8, "" for a separator
+        bool separator = false;
+        bool checkable = false;
+        bool checked = false;
+        bool operator==(const MenuLine&) const = default;
+    };
+    // Each pop-up menu shown so far, line by line as the menu showed it.
+    const std::vector<std::vector<MenuLine>>& popups() const { return popups_; }
     // Whether a page image shows its horizontal (or vertical) scroll bar now.
     bool showsScrollBar(int feq, bool horizontal) const;
     int focused() const;                              // feq of the control with the focus, 0 none
@@ -89,6 +116,7 @@ public:
     void waitForInput(Window& window) override;
     int answer(const MessageRequest& request) override;
     bool chooseFile(const FileRequest& request, std::string& path) override;
+    int choose(const PopupRequest& request) override;
     [[noreturn]] void endProcess(int code) override;
 
     void fail(std::string what);
@@ -105,6 +133,8 @@ private:
     std::deque<Step> steps_;
     std::deque<int> answers_;
     std::deque<FileAnswer> files_;
+    std::deque<std::optional<std::string>> popupAnswers_;
+    std::vector<std::vector<MenuLine>> popups_;
     std::vector<MessageRequest> messages_;
     std::vector<FileRequest> fileRequests_;
     std::vector<std::string> failures_;

@@ -20,16 +20,7 @@ void makeDataFile(const std::string& path) {
     f.file.close();
 }
 
-struct OpenCase {
-    const char* name;
-    std::function<void(const std::string& path)> make;
-    int code;
-};
-void PrintTo(const OpenCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class DriverOpenRefuses : public ::testing::TestWithParam<OpenCase> {};
+class DriverOpenRefuses : public ::testing::TestWithParam<drivertest::FileCase> {};
 
 TEST_P(DriverOpenRefuses, WithAPreciseCode) {
     drivertest::TempDir dir;
@@ -43,7 +34,7 @@ TEST_P(DriverOpenRefuses, WithAPreciseCode) {
     }
 }
 
-const OpenCase kOpenCases[] = {
+const drivertest::FileCase kOpenCases[] = {
     {"MissingFile", [](const std::string&) {}, 2},
     {"TextFile", [](const std::string& p) { drivertest::writeBytes(p, "Adams, Jo (Holes)\n"); },
      47},

@@ -20,6 +20,17 @@ using testing_support::Entry;
 using testing_support::fill;
 using testing_support::TempDir;
 
+// A row of a table of files a test makes and what opening each must give.
+struct FileCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    int code;
+    const char* systemText = nullptr;  // for code 90
+};
+inline void PrintTo(const FileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // The error state as one printable value, e.g. "33 Record Not Available".
 std::string errorState();
 

@@ -41,17 +41,7 @@ std::set<std::string> namesIn(const std::string& folder) {
     return names;
 }
 
-struct HostileCase {
-    const char* name;
-    std::function<void(const std::string& path)> make;
-    int code;
-    const char* systemText;  // for code 90
-};
-void PrintTo(const HostileCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class HostileFile : public ::testing::TestWithParam<HostileCase> {};
+class HostileFile : public ::testing::TestWithParam<drivertest::FileCase> {};
 
 TEST_P(HostileFile, IsRefusedAndLeftByteForByteAsItWas) {
     drivertest::TempDir dir;
@@ -79,7 +69,7 @@ TEST_P(HostileFile, IsRefusedAndLeftByteForByteAsItWas) {
     EXPECT_EQ(namesIn(dir.path()), filesBefore);
 }
 
-const HostileCase kHostileCases[] = {
+const drivertest::FileCase kHostileCases[] = {
     {"TriggerAfterUpdateDeletingTheOthers",
      planted("CREATE TRIGGER wipe AFTER UPDATE ON records BEGIN "
              "DELETE FROM records WHERE pos <> new.pos; END"),

@@ -12,6 +12,7 @@
 #include "platform/runtime/queue.h"
 #include "platform/testing/scripted_user.h"
 #include "tests/support/scripted_test.h"
+#include "tests/windows/window_events.h"
 
 namespace {
 
@@ -21,17 +22,7 @@ using rt::Event;
 
 enum : int { NAME = 1, DATE, GRADE, NOTES, GO, LIST, SHEET, FIRSTTAB, OTHER, TICK };
 
-struct Seen {
-    Event event;
-    int field;
-    int key = 0;
-    bool operator==(const Seen&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Seen& s) {
-    return os << "{event " << static_cast<int>(s.event) << ", field " << s.field << ", key "
-              << s.key << "}";
-}
+using testing_support::Seen;
 
 class WindowTest : public testing_support::ScriptedTest {
 protected:
@@ -63,26 +54,9 @@ protected:
         return w;
     }
 
-    // Runs a window until it closes and returns the events the program saw, without
-    // OpenWindow, Selected, GainFocus and LoseFocus, which the tests look at separately.
     std::vector<Seen> run(rt::WindowDeclaration d,
                           const std::function<void(rt::Window&)>& onEvent = {}) {
-        rt::Window w(std::move(d));
-        w.open();
-        std::vector<Seen> seen;
-        while (w.accept()) {
-            if (onEvent) onEvent(w);
-            switch (w.event()) {
-                case Event::OpenWindow:
-                case Event::Selected:
-                case Event::GainFocus:
-                case Event::LoseFocus:
-                    break;
-                default:
-                    seen.push_back({w.event(), w.field(), w.keyCode()});
-            }
-        }
-        return seen;
+        return testing_support::runWindow(std::move(d), onEvent);
     }
 };
 

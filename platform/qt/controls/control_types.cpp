@@ -39,6 +39,9 @@ const ControlType& controlType(ControlKind kind) {
             {ControlKind::TextBox, one<TextBoxType>()},
             {ControlKind::Image, one<ImageType>()},
             {ControlKind::Progress, one<ProgressType>()},
+            {ControlKind::Spin, one<SpinType>()},
+            {ControlKind::Group, one<GroupType>()},
+            {ControlKind::Toolbar, one<ToolbarType>()},
             {ControlKind::PageImage, one<PageImageType>()},
         };
         std::array<const ControlType*, 64> t{};

@@ -11,10 +11,11 @@ public:
     QWidget* build(Window::Impl& window, ControlState& control) const override;
 };
 
-// A menu item (menu.cpp).
+// A menu item; bound to a byte, a check item (menu.cpp).
 class ItemType final : public ControlType {
 public:
     QWidget* build(Window::Impl& window, ControlState& control) const override;
+    void show(Window::Impl& window, ControlState& control) const override;
 };
 
 // A line between menu items (menu.cpp).
@@ -119,6 +120,27 @@ class ProgressType final : public ControlType {
 public:
     QWidget* build(Window::Impl& window, ControlState& control) const override;
     void show(Window::Impl& window, ControlState& control) const override;
+};
+
+// A number field with arrows, held to its range (spin.cpp).
+class SpinType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+    bool isField() const override { return true; }
+    bool commit(Window::Impl& window, ControlState& control) const override;
+    void show(Window::Impl& window, ControlState& control) const override;
+};
+
+// A titled frame (group.cpp).
+class GroupType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+};
+
+// A strip along the top of the window holding its own controls (toolbar.cpp).
+class ToolbarType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
 };
 
 // A report page from a page file, scaled and scrolled (page_image.cpp).

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include "platform/qt/controls/kinds.h"
+#include "platform/qt/internal/binding.h"
 #include "platform/qt/internal/convert.h"
 #include "platform/runtime/dialogs.h"
 
@@ -19,6 +20,8 @@ QWidget* MenuType::build(Window::Impl& w, ControlState& s) const {
     } else if (ControlState* p = w.find(c.parent); p && p->menu) {
         s.menu = p->menu->addMenu(toQString(c.text));
     }
+    // Once the menu closes, status zone 1 shows the program's text again.
+    if (s.menu) QObject::connect(s.menu, &QMenu::aboutToHide, w.top, [&w] { w.showHint(nullptr); });
     return nullptr;
 }
 
@@ -30,15 +33,29 @@ QWidget* ItemType::build(Window::Impl& w, ControlState& s) const {
     if (!c.shortcut.empty())
         s.action->setShortcut(QKeySequence(QString::fromStdString(c.shortcut)));
     s.action->setEnabled(!c.disabled);
+    s.action->setCheckable(c.binding.type != Binding::Type::None);
+    s.action->setStatusTip(toQString(c.tip));
+    const int feq = c.feq;
     QObject::connect(s.action, &QAction::triggered, w.top,
-                     [&w, feq = c.feq, standard = c.standard] {
+                     [&w, feq, standard = c.standard](bool checked) {
                          if (standard == ControlDeclaration::Standard::HelpContents)
                              return helpContents();
                          if (standard == ControlDeclaration::Standard::HelpSearch)
                              return helpSearch();
+                         if (ControlState* item = w.find(feq))
+                             setBoundNumber(item->decl.binding, checked ? 1 : 0);
                          w.enqueue(Event::Accepted, feq);
                      });
+    // While the item is highlighted its hint stands in status zone 1.
+    QObject::connect(s.action, &QAction::hovered, w.top, [&w, feq] {
+        const ControlState* item = w.find(feq);
+        w.showHint(item && !item->decl.tip.empty() ? &item->decl.tip : nullptr);
+    });
     return nullptr;
+}
+
+void ItemType::show(Window::Impl&, ControlState& s) const {
+    if (s.action && s.action->isCheckable()) s.action->setChecked(boundNumber(s.decl.binding) != 0);
 }
 
 QWidget* SeparatorType::build(Window::Impl& w, ControlState& s) const {

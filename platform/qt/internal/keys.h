@@ -16,6 +16,8 @@ struct KeyName {
 inline constexpr KeyName kKeys[] = {
     {Key::Enter, Qt::Key_Return},  {Key::Enter, Qt::Key_Enter},   {Key::Escape, Qt::Key_Escape},
     {Key::Insert, Qt::Key_Insert}, {Key::Delete, Qt::Key_Delete}, {Key::F1, Qt::Key_F1},
+    {Key::Tab, Qt::Key_Tab},       {Key::PgUp, Qt::Key_PageUp},   {Key::PgDn, Qt::Key_PageDown},
+    {Key::Up, Qt::Key_Up},         {Key::Down, Qt::Key_Down},
 };
 
 // The runtime's code of a toolkit key, 0 if it has none.

@@ -5,11 +5,14 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <deque>
 #include <map>
@@ -56,7 +59,13 @@ struct rt::Window::Impl {
     QPointer<qt::TopWidget> top;
     qt::Watcher* watcher = nullptr;
     QWidget* canvas = nullptr;
-    int focusFeq = 0;  // the field that last received the focus
+    QVBoxLayout* layout = nullptr;
+    qt::Watcher* keyWatcher = nullptr;  // the window's alert keys, wherever the focus is
+    QStatusBar* statusBar = nullptr;
+    std::vector<QPointer<QLabel>> zones;
+    std::vector<std::string> statusTexts;  // what the program put in each zone
+    QSize shownSize;                       // the size last told with Sized
+    int focusFeq = 0;                      // the field that last received the focus
     // Set when the program redisplays the focused field: the user's next change there counts as
     // entering the field again, so what is typed after a redisplay is never taken as unchanged.
     bool reentered = false;
@@ -79,7 +88,20 @@ struct rt::Window::Impl {
     QEventLoop* waiting = nullptr;
     int nextFeq = 1000;
 
+    // Values a spin refused while committing; they are delivered before the event that made it
+    // commit (or queued, when it committed on its own).
+    std::vector<qt::EventRecord> rejections;
+    bool holdRejections = false;
+
     void build();
+    void buildStatusBar();
+    // A spin refused a value (Reject::...).
+    void reject(int feq, int why);
+    // Status zone 1 shows `hint` while a menu item is highlighted; null shows the program's text.
+    void showHint(const std::string* hint);
+    // The widget a control stands on: its toolbar's strip, or the client area.
+    QWidget* hostOf(const ControlDeclaration& c) const;
+    bool keyAlert(QObject* object, QEvent* event);
     bool filter(QObject* object, QEvent* event);
     void buildControl(int feq);
     void enqueue(Event event, int feq, int key = 0);
@@ -106,4 +128,5 @@ struct rt::Window::Impl {
     QTabWidget* sheetOf(int tabFeq) const;
     int tabIndex(int tabFeq) const;
     QRect rect(const ControlDeclaration& c) const;
+    Placement placementOf(const QRect& pixels) const;
 };
