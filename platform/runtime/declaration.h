@@ -42,6 +42,7 @@ enum class ControlKind {
     // A report page: its text is the path of a page file, drawn on white scaled to the size
     // set with Window::setImageSize; scroll bars when the page is larger than the control.
     PageImage,
+    Box,  // a white rectangle with a black outline
 };
 
 struct Font {

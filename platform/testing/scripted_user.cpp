@@ -16,11 +16,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
@@ -77,6 +77,9 @@ ScriptedUser::~ScriptedUser() {
 
 void ScriptedUser::then(Step step) {
     steps_.push_back(std::move(step));
+}
+void ScriptedUser::thenFirst(Step step) {
+    steps_.push_front(std::move(step));
 }
 void ScriptedUser::answer(int button) {
     answers_.push_back(button);

@@ -43,6 +43,9 @@ public:
 
     // Script.
     void then(Step step);
+    // A step to run before the steps already queued: a step that has to wait for something
+    // (a timer that has not ticked yet) queues itself again this way.
+    void thenFirst(Step step);
     void answer(int button);                // for the next message box
     void chooseFile(std::string pathUtf8);  // for the next file dialog
     void cancelFile();

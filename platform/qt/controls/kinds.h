@@ -150,4 +150,10 @@ public:
     void show(Window::Impl& window, ControlState& control) const override;
 };
 
+// A white rectangle with a black outline (box.cpp).
+class BoxType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+};
+
 }  // namespace rt::qt
