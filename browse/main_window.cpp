@@ -10,6 +10,7 @@
 #include "data/ledgerquill.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/ini.h"
+#include "reports/reports.h"
 
 MainWindow::MainWindow() : WINDOW(mainWindowDeclaration()) {}
 
@@ -100,6 +101,18 @@ void MainWindow::accepted(int field) {
             return find();
         case FEQ::HELPABOUT:
             return ABOUTLEDGERQUILL();
+        case FEQ::STUDENTREPORT:
+            return runReport(STUDENTREPORT, "Print by Student");
+        case FEQ::AUTHORREPORT:
+            return runReport(AUTHORREPORT, "Print by Author");
+        case FEQ::TITLEREPORT:
+            return runReport(TITLEREPORT, "Print by Title");
+        case FEQ::DATEREPORT:
+            return runReport(DATEREPORT, "Print by Date");
+        case FEQ::CHAPTERREPORT:
+            return runReport(CHAPTERREPORT, "Print by Chapter");
+        case FEQ::GRADEREPORT:
+            return runReport(GRADEREPORT, "Print by Grade");
         default:
             return;
     }
@@ -166,4 +179,22 @@ void MainWindow::enableNewAndCopy() {
 void DISPLAYLEDGERQUILL() {
     MainWindow procedure;
     procedure.run();
+}
+
+// A report reads the file through the record buffer and closes it: the displayed entry is kept
+// first as a move to another row keeps it (a refused save stops the report), and the window
+// loads the file again afterwards. With no file open there is nothing to print, and no file is
+// made.
+void MainWindow::runReport(void (*report)(), const char* caption) {
+    if (!LEDGERQUILL.isOpen()) {
+        rt::message(
+            "No class file is open, so there is nothing to print.|Open a class file, or "
+            "create one, first.",
+            caption, rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
+        return;
+    }
+    if (!settleTypedChanges(caption)) return;
+    DELETEPENDINGADD();
+    report();
+    OPENLEDGERQUILL();
 }

@@ -34,6 +34,7 @@ struct MainWindow {
     void startUp();
     void handleEvent();
     void accepted(int field);
+    void runReport(void (*report)(), const char* caption);
     void selected(int field);
     void alertKey(int field);
     void shutDown();

@@ -374,6 +374,7 @@ void Window::setText(int feq, std::string_view text) {
         if (QTabWidget* sheet = d.sheetOf(feq)) sheet->setTabText(d.tabIndex(feq), escapeTab(text));
         return;
     }
+    if (c->decl.kind == ControlKind::PageImage) return qt::controlType(c->decl.kind).show(d, *c);
     if (c->action) c->action->setText(qt::toQString(text));
     if (auto* label = qobject_cast<QLabel*>(c->widget.data())) {
         // An image's text names its picture.

@@ -39,6 +39,10 @@ enum class ControlKind {
     Spin,      // a number field with up and down arrows, a picture, a range and a step
     Group,     // a frame with a title around other controls (which keep window positions)
     Toolbar,   // a strip along the top of the window; its controls are placed inside it
+    // A report page: its text is the path of a page file, drawn on white scaled to the size
+    // set with Window::setImageSize; scroll bars when the page is larger than the control.
+    PageImage,
+    Box,  // a white rectangle with a black outline
 };
 
 struct Font {
@@ -114,6 +118,8 @@ struct ControlDeclaration {
     bool ranged = false;
     int low = 0, high = 0;
     int step = 1;
+    bool hScroll = false;  // page images: scroll bars
+    bool vScroll = false;
     // Menu items that open the help file instead of reaching the program.
     enum class Standard { None, HelpContents, HelpSearch };
     Standard standard = Standard::None;
@@ -143,6 +149,10 @@ struct ControlDeclaration {
         return *this;
     }
     ControlDeclaration& stepBy(int s) { return step = s, *this; }
+    ControlDeclaration& scroll(bool horizontal, bool vertical) {
+        hScroll = horizontal, vScroll = vertical;
+        return *this;
+    }
 };
 
 inline ControlDeclaration control(ControlKind kind, int feq, std::string text = {}) {

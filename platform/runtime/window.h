@@ -150,6 +150,15 @@ public:
     void setStatus(int zone, std::string_view text);
     std::string status(int zone) const;
 
+    // Page images (ControlKind::PageImage). setText loads the page file it names; a page that
+    // cannot be read shows blank and the user is told once per window. The natural size is the
+    // page's size on the screen in dialog units (0 with no page); the image is drawn at the size
+    // set here, inside the control's box, scrolling where the control has scroll bars.
+    int imageWidth(int feq) const;
+    int imageHeight(int feq) const;
+    void setImageSize(int feq, int width, int height);
+    void setScrollBars(int feq, bool horizontal, bool vertical);
+
     std::string caption() const;
     void setCaption(std::string_view caption);
     void setIcon(std::string_view image);

@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -75,6 +77,9 @@ ScriptedUser::~ScriptedUser() {
 
 void ScriptedUser::then(Step step) {
     steps_.push_back(std::move(step));
+}
+void ScriptedUser::thenFirst(Step step) {
+    steps_.push_front(std::move(step));
 }
 void ScriptedUser::answer(int button) {
     answers_.push_back(button);
@@ -430,6 +435,21 @@ void ScriptedUser::closeBox() {
     w->impl().top->close();
 }
 
+void ScriptedUser::clickImage(int feq) {
+    SCRIPT_TARGET(feq, "click the image")
+    if (!usable(*this, *w, *c, "click the image")) return;
+    auto* area = qobject_cast<QScrollArea*>(c->widget.data());
+    QWidget* page = area ? area->widget() : nullptr;
+    if (!page || page->width() <= 0 || page->height() <= 0)
+        return fail("click the image " + std::to_string(feq) + ", which shows no page");
+    // The middle of what is in sight of the page.
+    const QRect inSight =
+        QRect(page->mapFrom(area->viewport(), QPoint(0, 0)), area->viewport()->size()) &
+        page->rect();
+    if (inSight.isEmpty()) return fail("click the image " + std::to_string(feq) + ", out of sight");
+    sendClick(page, inSight.center());
+}
+
 void ScriptedUser::mouse(int keyCode) {
     Window* w = currentWindow();
     if (!w || !w->impl().canvas) return fail("mouse click with no window open");
@@ -540,6 +560,16 @@ void ScriptedUser::advance(std::int64_t ms) {
 
 // ---------------------------------------------------------------------------------------------
 // What the user sees.
+
+bool ScriptedUser::showsScrollBar(int feq, bool horizontal) const {
+    Window* w = currentWindow();
+    const qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
+    auto* area = c ? qobject_cast<QScrollArea*>(c->widget.data()) : nullptr;
+    if (!area) return false;
+    QApplication::processEvents();  // what the user sees is laid out
+    QScrollBar* bar = horizontal ? area->horizontalScrollBar() : area->verticalScrollBar();
+    return bar->isVisibleTo(area);
+}
 
 std::string ScriptedUser::caption() const {
     Window* w = currentWindow();

@@ -43,6 +43,9 @@ public:
 
     // Script.
     void then(Step step);
+    // A step to run before the steps already queued: a step that has to wait for something
+    // (a timer that has not ticked yet) queues itself again this way.
+    void thenFirst(Step step);
     void answer(int button);                // for the next message box
     void chooseFile(std::string pathUtf8);  // for the next file dialog
     void cancelFile();
@@ -71,6 +74,7 @@ public:
     // Opens the menu of an item and moves onto the item, as the mouse does before a choice.
     void highlight(int item);
     void closeMenus();              // the open menu closes without a choice
+    void clickImage(int feq);       // a left click on the page a page image shows, where it shows
     void mouse(int keyCode);        // a click on the window itself (Key::MouseLeft, ...)
     void advance(std::int64_t ms);  // the clock moves on
 
@@ -98,6 +102,8 @@ public:
     };
     // Each pop-up menu shown so far, line by line as the menu showed it.
     const std::vector<std::vector<MenuLine>>& popups() const { return popups_; }
+    // Whether a page image shows its horizontal (or vertical) scroll bar now.
+    bool showsScrollBar(int feq, bool horizontal) const;
     int focused() const;                              // feq of the control with the focus, 0 none
     std::pair<int, int> selectedText(int feq) const;  // characters from 1, {0, 0} none
 

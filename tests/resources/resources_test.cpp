@@ -28,7 +28,7 @@ std::vector<NamedImage> namedImages() {
     images.push_back({"LA.ICO", 16});
     for (char c = 'B'; c <= 'Z'; ++c) images.push_back({std::string(1, c) + ".ICO", 16});
     for (const char* button : {"book2.ICO", "bookcopy.ICO", "cancel.ICO", "save.ICO", "undo.ICO",
-                               "bookfind.ICO", "note.ICO"}) {
+                               "bookfind.ICO", "note.ICO", "printer.ico", "exit.ico", "zoom.ico"}) {
         images.push_back({button, 32});
     }
     images.push_back({"book.ico", 32});
@@ -160,8 +160,9 @@ TEST_F(Resources, TheImageFolderHoldsOnlyTheNamedImages) {
     }
     const QStringList present = QDir(":/images").entryList(QDir::Files);
     EXPECT_EQ(QSet<QString>(present.begin(), present.end()), expected);
-    // 26 letters, 7 toolbar buttons, the window icon and the three pictures.
-    EXPECT_EQ(expected.size(), 37);
+    // 26 letters, 7 toolbar buttons of the main window and 3 of the preview, the window icon
+    // and the three pictures.
+    EXPECT_EQ(expected.size(), 40);
 }
 
 TEST_F(Resources, HelpDocumentIsOneSelfContainedPage) {

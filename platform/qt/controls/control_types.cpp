@@ -42,6 +42,8 @@ const ControlType& controlType(ControlKind kind) {
             {ControlKind::Spin, one<SpinType>()},
             {ControlKind::Group, one<GroupType>()},
             {ControlKind::Toolbar, one<ToolbarType>()},
+            {ControlKind::PageImage, one<PageImageType>()},
+            {ControlKind::Box, one<BoxType>()},
         };
         std::array<const ControlType*, 64> t{};
         for (const auto& r : rows) t.at(static_cast<std::size_t>(r.kind)) = r.type;

@@ -143,4 +143,17 @@ public:
     QWidget* build(Window::Impl& window, ControlState& control) const override;
 };
 
+// A report page from a page file, scaled and scrolled (page_image.cpp).
+class PageImageType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+    void show(Window::Impl& window, ControlState& control) const override;
+};
+
+// A white rectangle with a black outline (box.cpp).
+class BoxType final : public ControlType {
+public:
+    QWidget* build(Window::Impl& window, ControlState& control) const override;
+};
+
 }  // namespace rt::qt

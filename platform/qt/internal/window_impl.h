@@ -112,6 +112,7 @@ struct rt::Window::Impl {
     // hears a beep after that.
     void refusedKey(QChar typed, int feq);
     std::vector<char16_t> toldKeys;
+    std::vector<std::string> toldPages;  // page files the user was told cannot be shown
     void undoStoppedAction(int refusedFeq);
     // Writes the focused control into its variable; false when what it holds is not a value of
     // its picture (the user was told and the focus went back).

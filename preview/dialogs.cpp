@@ -1,0 +1,86 @@
+// The preview's two questions: which page to go to, and how many pages to show.
+
+#include <algorithm>
+
+#include "platform/runtime/window.h"
+#include "preview/equates.h"
+#include "preview/preview.h"
+
+namespace {
+
+using rt::control;
+using rt::ControlKind;
+
+}  // namespace
+
+std::int32_t PREVIEW::JUMPTOPAGE(std::int32_t INPUT_CURRENTPAGE, std::int32_t INPUT_TOTALPAGES) {
+    std::int32_t JUMPPAGE = INPUT_CURRENTPAGE;
+    std::int32_t RETURNPAGE = INPUT_CURRENTPAGE;
+    rt::WindowDeclaration d;
+    d.caption = "Jump to a Report Page";
+    d.width = 181;
+    d.height = 26;
+    d.font = {"MS Sans Serif", 10};
+    d.centered = true;
+    d.statusZones = {-1};
+    d.controls = {
+        control(ControlKind::Prompt, FEQ::JUMPPROMPT, "&Page:").at(5, 8),
+        control(ControlKind::Spin, FEQ::JUMPPAGE)
+            .at(30, 7, 50, 12)
+            .pic("n5")
+            .stepBy(1)
+            .use(rt::bind(JUMPPAGE))
+            .withTip("Select a page of the report"),
+        control(ControlKind::Button, FEQ::OKBUTTON, "OK")
+            .at(89, 7, 40, 12)
+            .withTip("Jump to the selected page"),
+        control(ControlKind::Button, FEQ::CANCELBUTTON, "Cancel")
+            .at(134, 7, 40, 12)
+            .withTip("Cancel this selection"),
+    };
+    rt::Window JUMPWINDOW(std::move(d));
+    JUMPWINDOW.open();
+    JUMPWINDOW.setRange(FEQ::JUMPPAGE, 1, std::max(1, INPUT_TOTALPAGES));
+    while (JUMPWINDOW.accept()) {
+        if (JUMPWINDOW.event() != rt::Event::Accepted) continue;
+        if (JUMPWINDOW.field() == FEQ::OKBUTTON) {
+            RETURNPAGE = JUMPPAGE;
+            break;
+        }
+        if (JUMPWINDOW.field() == FEQ::CANCELBUTTON) break;
+    }
+    JUMPWINDOW.close();
+    return RETURNPAGE;
+}
+
+void PREVIEW::SELECTDISPLAY(std::int32_t& INPUT_PAGESACROSS, std::int32_t& INPUT_PAGESDOWN) {
+    rt::WindowDeclaration d;
+    d.caption = "Change the Report Display";
+    d.width = 141;
+    d.height = 64;
+    d.font = {"MS Sans Serif", 10};
+    d.centered = true;
+    d.controls = {
+        control(ControlKind::Group, FEQ::GROUP1, "Pages Displayed").at(3, 2, 135, 43),
+        control(ControlKind::Group, FEQ::ACROSSGROUP, "Across").at(7, 10, 62, 32),
+        control(ControlKind::Spin, FEQ::INPUT_PAGESACROSS)
+            .at(13, 22, 50, 12)
+            .pic("N2")
+            .range(1, 10)
+            .stepBy(1)
+            .use(rt::bind(INPUT_PAGESACROSS)),
+        control(ControlKind::Group, FEQ::DOWNGROUP, "Down").at(72, 10, 62, 32),
+        control(ControlKind::Spin, FEQ::INPUT_PAGESDOWN)
+            .at(79, 22, 50, 12)
+            .pic("N2")
+            .range(1, 10)
+            .stepBy(1)
+            .use(rt::bind(INPUT_PAGESDOWN)),
+        control(ControlKind::Button, FEQ::OK, "OK").at(98, 47, 40, 14),
+    };
+    rt::Window SELECTWINDOW(std::move(d));
+    SELECTWINDOW.open();
+    while (SELECTWINDOW.accept())
+        if (SELECTWINDOW.event() == rt::Event::Accepted && SELECTWINDOW.field() == FEQ::OK) break;
+    SELECTWINDOW.close();
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The control numbers of the preview window and its two dialogs.
+
+#include "common/equates.h"
+
+namespace FEQ {
+enum : int {
+    // The preview window.
+    FILEMENU = 1,
+    PRINT,
+    EXIT,
+    VIEWMENU,
+    NEXT,
+    PREVIOUS,
+    JUMP,
+    CHANGEDISPLAY,
+    ZOOMMENU,
+    ZOOMNOZOOM,
+    ZOOMPAGEWIDTH,
+    ZOOM50,
+    ZOOM75,
+    ZOOM100,
+    ZOOM200,
+    ZOOM300,
+    PRINTBUTTON,
+    EXITBUTTON,
+    ZOOMBUTTON,
+    CURRENTPAGE,
+    PAGESACROSS,
+    PAGESDOWN,
+    PREVIEWTOOLBAR = 30,
+    PREVIEWSEPARATOR1,
+    PREVIEWSEPARATOR2,
+    PREVIEWSEPARATOR3,
+    PREVIEWSEPARATOR4,
+    PREVIEWSEPARATOR5,
+    PAGEPROMPT,
+    ACROSSPROMPT,
+    DOWNPROMPT,
+    // Controls made while the window is open.
+    PAGESIZEPROBE = 100,
+    ZOOMIMAGE = 102,
+    FIRSTFRAME = 104,  // 104 + cell
+    FIRSTIMAGE = 204,  // 204 + cell
+    LASTTHUMBNAIL = 404,
+};
+// The jump dialog.
+enum : int {
+    JUMPPROMPT = 1,
+    JUMPPAGE,
+    OKBUTTON,
+    CANCELBUTTON,
+};
+// The display dialog (its OK button is FEQ::OK).
+enum : int {
+    GROUP1 = 1,
+    INPUT_PAGESACROSS,
+    INPUT_PAGESDOWN,
+    ACROSSGROUP = 5,
+    DOWNGROUP,
+};
+}  // namespace FEQ

@@ -1,0 +1,531 @@
+// The preview window: thumbnails or one zoomed page, page navigation, and the teacher's choice
+// between Print and leaving without printing.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "common/request.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/page_file.h"
+#include "platform/runtime/window.h"
+#include "preview/equates.h"
+#include "preview/preview.h"
+
+namespace {
+
+using rt::control;
+using rt::ControlKind;
+
+constexpr int kMaxGrid = 10;  // pages across and down
+constexpr int kToolbarHeight = 18;
+
+rt::ControlDeclaration item(int feq, const char* text, int menu, const char* hint = "") {
+    return control(ControlKind::Item, feq, text).in(menu).withTip(hint);
+}
+
+rt::ControlDeclaration separator(int feq, int menu) {
+    return control(ControlKind::Separator, feq).in(menu);
+}
+
+struct Preview {
+    explicit Preview(PrintPreviewQueue& queue) : PRINTPREVIEWQUEUE(queue), WINDOW(declaration()) {}
+
+    PrintPreviewQueue& PRINTPREVIEWQUEUE;
+    std::int32_t IMAGECOUNT = 0;
+    std::int32_t CURRENTPAGE = 1;
+    std::int32_t PAGESACROSS = 1, PAGESDOWN = 1;
+    std::int32_t DISPLAYEDPAGESACROSS = 0, DISPLAYEDPAGESDOWN = 0;
+    std::int32_t THUMBNAILSPRESENT = 0;
+    std::uint8_t ZOOMPRESENT = 0;
+    std::uint8_t ZOOMNOZOOM = 0, ZOOMPAGEWIDTH = 0, ZOOM50 = 0, ZOOM75 = 0, ZOOM100 = 0,
+                 ZOOM200 = 0, ZOOM300 = 0;
+    std::int32_t IMAGEWIDTH = 0, IMAGEHEIGHT = 0;
+    double IMAGEASPECTRATIO = 0;
+    std::uint8_t RETURNVALUE = 0;
+    // Zoom and thumbnails.
+    double ZOOMMODIFIER = 1;
+    std::int32_t THUMBNAILWIDTH = 0, THUMBNAILHEIGHT = 0;
+    bool GRIDHIDDEN = false;  // the window has no room for the grid now
+    rt::Window WINDOW;
+
+    rt::WindowDeclaration declaration();
+    bool run();
+    void handle();
+    void GETNEXTPAGE();
+    void GETPREVPAGE();
+    void CHANGEDISPLAY();
+    void keepInRange();
+    void CLEARZOOMVALUES();
+    void CONFIGUREZOOMRATIO();
+    void CREATEZOOMCONTROL();
+    void FILLZOOMCONTROL();
+    void DESTROYZOOMCONTROL();
+    void CREATETHUMBNAILS();
+    void POSITIONTHUMBNAILS();
+    void FILLTHUMBNAILS();
+    void DESTROYTHUMBNAILS();
+    void zoomPopup();
+    void rejected(int feq, int why);
+    std::string pageFile(std::int32_t page);
+    std::uint8_t* zoomFlag(int feq);
+};
+
+rt::WindowDeclaration Preview::declaration() {
+    rt::WindowDeclaration w;
+    w.caption = "Report Preview";
+    w.icon = "printer.ico";
+    w.color = 0x808080;
+    w.font = {"MS Sans Serif", 10};
+    w.frame = rt::WindowDeclaration::Frame::Resizable;
+    w.maximized = true;
+    w.width = 400;
+    w.height = 300;
+    w.statusZones = {-1, 90, 70};
+    w.alerts = {rt::Key::PgUp, rt::Key::PgDn};
+    const char* nextHint = "View the next page or pages of the report";
+    w.controls = {
+        control(ControlKind::Menu, FEQ::FILEMENU, "&File"),
+        item(FEQ::PRINT, "&Print", FEQ::FILEMENU, "Print the report"),
+        separator(FEQ::PREVIEWSEPARATOR1, FEQ::FILEMENU),
+        item(FEQ::EXIT, "E&xit", FEQ::FILEMENU, "Exit without printing the report"),
+        control(ControlKind::Menu, FEQ::VIEWMENU, "&View"),
+        item(FEQ::NEXT, "&Next Page(s)", FEQ::VIEWMENU, nextHint),
+        item(FEQ::PREVIOUS, "&Previous Page(s)", FEQ::VIEWMENU, nextHint).disable(),
+        separator(FEQ::PREVIEWSEPARATOR2, FEQ::VIEWMENU),
+        item(FEQ::JUMP, "&Jump to a page", FEQ::VIEWMENU, "Jump to a specific page of the report"),
+        separator(FEQ::PREVIEWSEPARATOR3, FEQ::VIEWMENU),
+        item(FEQ::CHANGEDISPLAY, "&Change Display", FEQ::VIEWMENU,
+             "Change the number of pages displayed"),
+        control(ControlKind::Menu, FEQ::ZOOMMENU, "&Zoom"),
+        item(FEQ::ZOOMNOZOOM, "No &Zoom", FEQ::ZOOMMENU).use(rt::bind(ZOOMNOZOOM)),
+        separator(FEQ::PREVIEWSEPARATOR4, FEQ::ZOOMMENU),
+        item(FEQ::ZOOMPAGEWIDTH, "Page &Width", FEQ::ZOOMMENU).use(rt::bind(ZOOMPAGEWIDTH)),
+        separator(FEQ::PREVIEWSEPARATOR5, FEQ::ZOOMMENU),
+        item(FEQ::ZOOM50, "&50 Percent", FEQ::ZOOMMENU).use(rt::bind(ZOOM50)),
+        item(FEQ::ZOOM75, "&75 Percent", FEQ::ZOOMMENU).use(rt::bind(ZOOM75)),
+        item(FEQ::ZOOM100, "&100 Percent", FEQ::ZOOMMENU).use(rt::bind(ZOOM100)),
+        item(FEQ::ZOOM200, "&200 Percent", FEQ::ZOOMMENU).use(rt::bind(ZOOM200)),
+        item(FEQ::ZOOM300, "&300 Percent", FEQ::ZOOMMENU).use(rt::bind(ZOOM300)),
+        control(ControlKind::Toolbar, FEQ::PREVIEWTOOLBAR).at(0, 0, 0, kToolbarHeight),
+        control(ControlKind::Button, FEQ::PRINTBUTTON)
+            .in(FEQ::PREVIEWTOOLBAR)
+            .at(3, 2, 14, 14)
+            .withIcon("printer.ico")
+            .withTip("Print this report"),
+        control(ControlKind::Button, FEQ::EXITBUTTON)
+            .in(FEQ::PREVIEWTOOLBAR)
+            .at(19, 2, 14, 14)
+            .withIcon("exit.ico")
+            .withTip("Exit without printing the report"),
+        control(ControlKind::Button, FEQ::ZOOMBUTTON)
+            .in(FEQ::PREVIEWTOOLBAR)
+            .at(37, 2, 14, 14)
+            .withIcon("zoom.ico")
+            .withTip("Zoom in on a page of the report"),
+        control(ControlKind::Prompt, FEQ::PAGEPROMPT, "&Page:").in(FEQ::PREVIEWTOOLBAR).at(60, 4),
+        control(ControlKind::Spin, FEQ::CURRENTPAGE)
+            .in(FEQ::PREVIEWTOOLBAR)
+            .at(85, 3, 33, 12)
+            .pic("n4")
+            .range(1, 10)
+            .stepBy(1)
+            .use(rt::bind(CURRENTPAGE)),
+        control(ControlKind::Prompt, FEQ::ACROSSPROMPT, "&Across:")
+            .in(FEQ::PREVIEWTOOLBAR)
+            .at(123, 4),
+        control(ControlKind::Spin, FEQ::PAGESACROSS)
+            .in(FEQ::PREVIEWTOOLBAR)
+            .at(152, 3, 20, 12)
+            .pic("N2")
+            .range(1, kMaxGrid)
+            .stepBy(1)
+            .use(rt::bind(PAGESACROSS))
+            .withTip("Select the number of thumbnails in a row"),
+        control(ControlKind::Prompt, FEQ::DOWNPROMPT, "&Down:").in(FEQ::PREVIEWTOOLBAR).at(177, 4),
+        control(ControlKind::Spin, FEQ::PAGESDOWN)
+            .in(FEQ::PREVIEWTOOLBAR)
+            .at(202, 3, 20, 12)
+            .pic("n2")
+            .range(1, kMaxGrid)
+            .stepBy(1)
+            .use(rt::bind(PAGESDOWN))
+            .withTip("Select the number of thumbnails in a column"),
+    };
+    return w;
+}
+
+std::string Preview::pageFile(std::int32_t page) {
+    PRINTPREVIEWQUEUE.get(static_cast<std::size_t>(page));
+    return PRINTPREVIEWQUEUE.buffer().PRINTPREVIEWIMAGE.str();
+}
+
+// False when there is no page to show: the window is then not opened.
+bool Preview::run() {
+    IMAGECOUNT =
+        static_cast<std::int32_t>(std::min<std::size_t>(PRINTPREVIEWQUEUE.records(), INT32_MAX));
+    if (IMAGECOUNT < 1) return false;
+    // The first page gives every page its size; one that cannot be read has no size to give.
+    rt::PageFile first;
+    if (!rt::readPageFile(pageFile(1), first) || first.width <= 0 || first.height <= 0)
+        return false;
+
+    WINDOW.open();
+    WINDOW.setMinimumSize(315, 0);
+    WINDOW.create(FEQ::PAGESIZEPROBE, ControlKind::PageImage, 0);
+    WINDOW.hide(FEQ::PAGESIZEPROBE);
+    WINDOW.setText(FEQ::PAGESIZEPROBE, pageFile(1));
+    IMAGEWIDTH = WINDOW.imageWidth(FEQ::PAGESIZEPROBE);
+    IMAGEHEIGHT = WINDOW.imageHeight(FEQ::PAGESIZEPROBE);
+    WINDOW.destroy(FEQ::PAGESIZEPROBE);
+    if (IMAGEWIDTH <= 0 || IMAGEHEIGHT <= 0) {
+        WINDOW.close();
+        return false;
+    }
+    IMAGEASPECTRATIO = static_cast<double>(IMAGEHEIGHT) / IMAGEWIDTH;
+
+    CURRENTPAGE = 1;
+    PAGESACROSS = 1;
+    PAGESDOWN = 1;
+    if (IMAGECOUNT == 1) {
+        WINDOW.disable(FEQ::CURRENTPAGE);
+        WINDOW.disable(FEQ::PAGESACROSS);
+        WINDOW.disable(FEQ::PAGESDOWN);
+        WINDOW.disable(FEQ::VIEWMENU);
+    } else {
+        WINDOW.setRange(FEQ::CURRENTPAGE, 1, IMAGECOUNT);
+        WINDOW.setTip(FEQ::CURRENTPAGE,
+                      "Enter a page number from 1 to " + std::to_string(IMAGECOUNT));
+    }
+    ZOOMNOZOOM = 1;
+    CHANGEDISPLAY();
+
+    while (WINDOW.accept()) handle();
+    WINDOW.close();
+    return true;
+}
+
+void Preview::handle() {
+    const int feq = WINDOW.field();
+    switch (WINDOW.event()) {
+        case rt::Event::Sized:
+            return CHANGEDISPLAY();
+        case rt::Event::NewSelection:
+            if (feq == FEQ::PAGESACROSS || feq == FEQ::PAGESDOWN) {
+                CLEARZOOMVALUES();
+                ZOOMNOZOOM = 1;
+                return CHANGEDISPLAY();
+            }
+            if (feq == FEQ::CURRENTPAGE) return CHANGEDISPLAY();
+            return;
+        case rt::Event::Rejected:
+            return rejected(feq, WINDOW.keyCode());
+        case rt::Event::AlertKey:
+            if (feq == 0 && WINDOW.keyCode() == rt::Key::PgUp)
+                return WINDOW.post(rt::Event::Accepted, FEQ::PREVIOUS);
+            if (feq == 0 && WINDOW.keyCode() == rt::Key::PgDn)
+                return WINDOW.post(rt::Event::Accepted, FEQ::NEXT);
+            if (WINDOW.keyCode() != rt::Key::MouseLeft) return;
+            if (feq == FEQ::ZOOMIMAGE) {
+                CLEARZOOMVALUES();
+                ZOOMNOZOOM = 1;
+                return CHANGEDISPLAY();
+            }
+            if (feq >= FEQ::FIRSTIMAGE && feq < FEQ::FIRSTIMAGE + THUMBNAILSPRESENT &&
+                CURRENTPAGE + (feq - FEQ::FIRSTIMAGE) <= IMAGECOUNT) {
+                CURRENTPAGE += feq - FEQ::FIRSTIMAGE;
+                ZOOMNOZOOM = 0;
+                ZOOMPAGEWIDTH = 1;
+                return CHANGEDISPLAY();
+            }
+            return;
+        case rt::Event::Accepted:
+            break;
+        default:
+            return;
+    }
+    switch (feq) {
+        case FEQ::PRINT:
+        case FEQ::PRINTBUTTON:
+            RETURNVALUE = 1;
+            return WINDOW.close();
+        case FEQ::EXIT:
+        case FEQ::EXITBUTTON:
+            return WINDOW.close();
+        case FEQ::ZOOMBUTTON:
+            return zoomPopup();
+        case FEQ::CURRENTPAGE:
+        case FEQ::PAGESACROSS:
+        case FEQ::PAGESDOWN:
+            return CHANGEDISPLAY();
+        case FEQ::NEXT:
+            GETNEXTPAGE();
+            return CHANGEDISPLAY();
+        case FEQ::PREVIOUS:
+            GETPREVPAGE();
+            return CHANGEDISPLAY();
+        case FEQ::JUMP:
+            CURRENTPAGE = PREVIEW::JUMPTOPAGE(CURRENTPAGE, IMAGECOUNT);
+            return CHANGEDISPLAY();
+        case FEQ::CHANGEDISPLAY:
+            PREVIEW::SELECTDISPLAY(PAGESACROSS, PAGESDOWN);
+            return CHANGEDISPLAY();
+        default:
+            if (std::uint8_t* flag = zoomFlag(feq)) {
+                CLEARZOOMVALUES();
+                *flag = 1;
+                CHANGEDISPLAY();
+            }
+            return;
+    }
+}
+
+std::uint8_t* Preview::zoomFlag(int feq) {
+    switch (feq) {
+        case FEQ::ZOOMNOZOOM:
+            return &ZOOMNOZOOM;
+        case FEQ::ZOOMPAGEWIDTH:
+            return &ZOOMPAGEWIDTH;
+        case FEQ::ZOOM50:
+            return &ZOOM50;
+        case FEQ::ZOOM75:
+            return &ZOOM75;
+        case FEQ::ZOOM100:
+            return &ZOOM100;
+        case FEQ::ZOOM200:
+            return &ZOOM200;
+        case FEQ::ZOOM300:
+            return &ZOOM300;
+        default:
+            return nullptr;
+    }
+}
+
+// A spin refused a value: it is set to the bound it passed, and the window shows it.
+void Preview::rejected(int feq, int why) {
+    std::int32_t* variable = feq == FEQ::CURRENTPAGE   ? &CURRENTPAGE
+                             : feq == FEQ::PAGESACROSS ? &PAGESACROSS
+                             : feq == FEQ::PAGESDOWN   ? &PAGESDOWN
+                                                       : nullptr;
+    if (variable && why == rt::Reject::High) *variable = WINDOW.rangeHigh(feq);
+    if (variable && why == rt::Reject::Low) *variable = WINDOW.rangeLow(feq);
+    CHANGEDISPLAY();
+}
+
+void Preview::GETNEXTPAGE() {
+    if (ZOOMNOZOOM) {
+        if (CURRENTPAGE + THUMBNAILSPRESENT <= IMAGECOUNT) CURRENTPAGE += THUMBNAILSPRESENT;
+    } else if (CURRENTPAGE < IMAGECOUNT) {
+        ++CURRENTPAGE;
+    }
+}
+
+void Preview::GETPREVPAGE() {
+    if (ZOOMNOZOOM)
+        CURRENTPAGE = std::max(1, CURRENTPAGE - THUMBNAILSPRESENT);
+    else if (CURRENTPAGE > 1)
+        --CURRENTPAGE;
+}
+
+// No value from any source leaves the page or the grid out of range, so a grid never has more
+// than 100 cells and a cell never shows a page that is not there.
+void Preview::keepInRange() {
+    CURRENTPAGE = std::clamp(CURRENTPAGE, 1, IMAGECOUNT);
+    PAGESACROSS = std::clamp(PAGESACROSS, 1, kMaxGrid);
+    PAGESDOWN = std::clamp(PAGESDOWN, 1, kMaxGrid);
+}
+
+void Preview::CHANGEDISPLAY() {
+    keepInRange();
+    if (ZOOMNOZOOM) {
+        if (ZOOMPRESENT) DESTROYZOOMCONTROL();
+        if (PAGESDOWN != DISPLAYEDPAGESDOWN || PAGESACROSS != DISPLAYEDPAGESACROSS) {
+            DESTROYTHUMBNAILS();
+            CREATETHUMBNAILS();
+            DISPLAYEDPAGESDOWN = PAGESDOWN;
+            DISPLAYEDPAGESACROSS = PAGESACROSS;
+        }
+        POSITIONTHUMBNAILS();
+        FILLTHUMBNAILS();
+        WINDOW.setStatus(3, "No Zoom");
+    } else {
+        if (THUMBNAILSPRESENT > 0) DESTROYTHUMBNAILS();
+        if (!ZOOMPRESENT) CREATEZOOMCONTROL();
+        FILLZOOMCONTROL();
+        DISPLAYEDPAGESACROSS = DISPLAYEDPAGESDOWN = 0;
+    }
+    for (int feq = FEQ::ZOOMNOZOOM; feq <= FEQ::ZOOM300; ++feq)
+        if (zoomFlag(feq)) WINDOW.display(feq);
+    WINDOW.display(FEQ::CURRENTPAGE);
+    WINDOW.display(FEQ::PAGESACROSS);
+    WINDOW.display(FEQ::PAGESDOWN);
+}
+
+void Preview::CLEARZOOMVALUES() {
+    ZOOMNOZOOM = ZOOMPAGEWIDTH = ZOOM50 = ZOOM75 = ZOOM100 = ZOOM200 = ZOOM300 = 0;
+}
+
+void Preview::CONFIGUREZOOMRATIO() {
+    bool horizontal = true;
+    const char* text = "Zoom (100%)";
+    if (ZOOMPAGEWIDTH) {
+        ZOOMMODIFIER = static_cast<double>(WINDOW.clientWidth()) / IMAGEWIDTH;
+        horizontal = false;
+        text = "Zoom (Page Width)";
+    } else if (ZOOM50) {
+        ZOOMMODIFIER = 0.5, text = "Zoom (50%)";
+    } else if (ZOOM75) {
+        ZOOMMODIFIER = 0.75, text = "Zoom (75%)";
+    } else if (ZOOM100) {
+        ZOOMMODIFIER = 1.0, text = "Zoom (100%)";
+    } else if (ZOOM200) {
+        ZOOMMODIFIER = 2.0, text = "Zoom (200%)";
+    } else if (ZOOM300) {
+        ZOOMMODIFIER = 3.0, text = "Zoom (300%)";
+    }
+    WINDOW.setScrollBars(FEQ::ZOOMIMAGE, horizontal, true);
+    WINDOW.setStatus(3, text);
+}
+
+void Preview::CREATEZOOMCONTROL() {
+    WINDOW.create(FEQ::ZOOMIMAGE, ControlKind::PageImage, 0);
+    WINDOW.setAlerts(FEQ::ZOOMIMAGE, {rt::Key::MouseLeft});
+    WINDOW.unhide(FEQ::ZOOMIMAGE);
+    ZOOMPRESENT = 1;
+}
+
+void Preview::FILLZOOMCONTROL() {
+    // The zoomed page fills the client area below the toolbar, as large as the window is now.
+    WINDOW.setPlacement(FEQ::ZOOMIMAGE, {0, 0, WINDOW.clientWidth(), WINDOW.clientHeight()});
+    CONFIGUREZOOMRATIO();
+    WINDOW.setText(FEQ::ZOOMIMAGE, pageFile(CURRENTPAGE));
+    WINDOW.setStatus(2,
+                     "Page " + std::to_string(CURRENTPAGE) + " of " + std::to_string(IMAGECOUNT));
+    if (ZOOMPAGEWIDTH) {
+        // Exactly the window's width, whatever the rounding of the factor.
+        WINDOW.setImageSize(FEQ::ZOOMIMAGE, WINDOW.clientWidth(),
+                            static_cast<int>(static_cast<std::int64_t>(IMAGEHEIGHT) *
+                                             WINDOW.clientWidth() / IMAGEWIDTH));
+    } else {
+        WINDOW.setImageSize(FEQ::ZOOMIMAGE, static_cast<int>(IMAGEWIDTH * ZOOMMODIFIER),
+                            static_cast<int>(IMAGEHEIGHT * ZOOMMODIFIER));
+    }
+}
+
+void Preview::DESTROYZOOMCONTROL() {
+    WINDOW.hide(FEQ::ZOOMIMAGE);
+    WINDOW.destroy(FEQ::ZOOMIMAGE);
+    ZOOMPRESENT = 0;
+}
+
+void Preview::CREATETHUMBNAILS() {
+    const std::int32_t THUMBNAILSREQUIRED = PAGESACROSS * PAGESDOWN;
+    for (int i = 0; i < THUMBNAILSREQUIRED; ++i) {
+        WINDOW.create(FEQ::FIRSTFRAME + i, ControlKind::Box, 0);
+        WINDOW.hide(FEQ::FIRSTFRAME + i);
+        WINDOW.create(FEQ::FIRSTIMAGE + i, ControlKind::PageImage, 0);
+        WINDOW.hide(FEQ::FIRSTIMAGE + i);
+    }
+    THUMBNAILSPRESENT = THUMBNAILSREQUIRED;
+}
+
+void Preview::POSITIONTHUMBNAILS() {
+    const std::int32_t TOTALXSEPARATION = (PAGESACROSS - 1) * 3 + 2;
+    const std::int32_t TOTALYSEPARATION = (PAGESDOWN - 1) * 3 + 2;
+    THUMBNAILWIDTH = (WINDOW.clientWidth() - TOTALXSEPARATION) / PAGESACROSS;
+    THUMBNAILHEIGHT = (WINDOW.clientHeight() - TOTALYSEPARATION) / PAGESDOWN;
+    // A window too small for the grid shows none of it until it has room again.
+    GRIDHIDDEN = THUMBNAILWIDTH <= 0 || THUMBNAILHEIGHT <= 0;
+    if (!GRIDHIDDEN) {
+        const double THUMBNAILASPECTRATIO = static_cast<double>(THUMBNAILHEIGHT) / THUMBNAILWIDTH;
+        if (IMAGEASPECTRATIO > THUMBNAILASPECTRATIO)
+            THUMBNAILWIDTH = static_cast<std::int32_t>(THUMBNAILHEIGHT / IMAGEASPECTRATIO);
+        else
+            THUMBNAILHEIGHT = static_cast<std::int32_t>(THUMBNAILWIDTH * IMAGEASPECTRATIO);
+        GRIDHIDDEN = THUMBNAILWIDTH <= 0 || THUMBNAILHEIGHT <= 0;
+    }
+    if (GRIDHIDDEN) {
+        for (int i = 0; i < THUMBNAILSPRESENT; ++i) {
+            WINDOW.hide(FEQ::FIRSTFRAME + i);
+            WINDOW.hide(FEQ::FIRSTIMAGE + i);
+        }
+        return;
+    }
+    std::int32_t y = 1;
+    for (int row = 0; row < PAGESDOWN; ++row) {
+        std::int32_t x = 1;
+        for (int column = 0; column < PAGESACROSS; ++column) {
+            const int cell = row * PAGESACROSS + column;
+            const rt::Placement at{x, y, THUMBNAILWIDTH, THUMBNAILHEIGHT};
+            WINDOW.setPlacement(FEQ::FIRSTFRAME + cell, at);
+            WINDOW.setPlacement(FEQ::FIRSTIMAGE + cell, at);
+            WINDOW.setImageSize(FEQ::FIRSTIMAGE + cell, THUMBNAILWIDTH, THUMBNAILHEIGHT);
+            WINDOW.setAlerts(FEQ::FIRSTIMAGE + cell, {rt::Key::MouseLeft});
+            x += THUMBNAILWIDTH + 3;
+        }
+        y += THUMBNAILHEIGHT + 3;
+    }
+}
+
+void Preview::FILLTHUMBNAILS() {
+    for (int i = 0; i < THUMBNAILSPRESENT; ++i) {
+        const std::int32_t page = CURRENTPAGE + i;
+        if (page > IMAGECOUNT || GRIDHIDDEN) {
+            WINDOW.hide(FEQ::FIRSTFRAME + i);
+            WINDOW.hide(FEQ::FIRSTIMAGE + i);
+        } else {
+            WINDOW.setText(FEQ::FIRSTIMAGE + i, pageFile(page));
+            WINDOW.unhide(FEQ::FIRSTFRAME + i);
+            WINDOW.unhide(FEQ::FIRSTIMAGE + i);
+        }
+    }
+    if (IMAGECOUNT > 1) {
+        if (CURRENTPAGE == 1)
+            WINDOW.disable(FEQ::PREVIOUS);
+        else
+            WINDOW.enable(FEQ::PREVIOUS);
+        if (CURRENTPAGE + THUMBNAILSPRESENT > IMAGECOUNT)
+            WINDOW.disable(FEQ::NEXT);
+        else
+            WINDOW.enable(FEQ::NEXT);
+    }
+    const std::string of = " of " + std::to_string(IMAGECOUNT);
+    if (THUMBNAILSPRESENT <= 1 || CURRENTPAGE == IMAGECOUNT) {
+        WINDOW.setStatus(2, "Page " + std::to_string(CURRENTPAGE) + of);
+    } else {
+        const std::int32_t last = std::min(CURRENTPAGE + THUMBNAILSPRESENT - 1, IMAGECOUNT);
+        WINDOW.setStatus(2,
+                         "Pages " + std::to_string(CURRENTPAGE) + "-" + std::to_string(last) + of);
+    }
+}
+
+void Preview::DESTROYTHUMBNAILS() {
+    for (int feq = FEQ::FIRSTFRAME; feq <= FEQ::LASTTHUMBNAIL; ++feq) {
+        if (!WINDOW.exists(feq)) continue;
+        WINDOW.hide(feq);
+        WINDOW.destroy(feq);
+    }
+    THUMBNAILSPRESENT = 0;
+}
+
+void Preview::zoomPopup() {
+    std::string POPUPTEXT = "-No Zoom|-|-Page Width|-50%|-75%|-100%|-200%|-300%";
+    const int marks[] = {1, 12, 24, 29, 34, 40, 46};
+    std::uint8_t* const flags[] = {&ZOOMNOZOOM, &ZOOMPAGEWIDTH, &ZOOM50, &ZOOM75,
+                                   &ZOOM100,    &ZOOM200,       &ZOOM300};
+    for (int i = 0; i < 7; ++i)
+        if (*flags[i]) POPUPTEXT[static_cast<std::size_t>(marks[i] - 1)] = '+';
+    const int POPUPSELECTION = rt::popup(POPUPTEXT);
+    if (POPUPSELECTION < 1 || POPUPSELECTION > 7) return;
+    CLEARZOOMVALUES();
+    *flags[POPUPSELECTION - 1] = 1;
+    CHANGEDISPLAY();
+}
+
+}  // namespace
+
+void REPORTPREVIEW(PrintPreviewQueue& PRINTPREVIEWQUEUE) {
+    Preview preview(PRINTPREVIEWQUEUE);
+    const bool shown = preview.run();
+    GLOBALRESPONSE = shown && preview.RETURNVALUE ? RequestCompleted : RequestCancelled;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The one page layout of the six listings: a page header with the logo, the banner, the title
+// line and the grey block of column headings; one detail band per entry; a footer with the page
+// number. The listings differ only in what their row of the table of layouts says.
+
+#include <string>
+
+#include "platform/runtime/report.h"
+
+// What one listing changes in the shared layout.
+struct ReportLayout {
+    // The field the listing is ordered by, printed bold.
+    enum class Bold { Names, Author, Title, Date, Chapter, Grade };
+
+    std::string TITLELINE;  // "- By Student"
+    int titleWidth = 1344;
+    Bold bold = Bold::Names;
+    // The author, the chapter and the grade stand in one of two places.
+    bool wideAuthor = false;
+};
+
+// The report structure of a listing, its detail band printing from the record buffer LDQ.
+rt::ReportDeclaration reportLayout(const ReportLayout& layout);

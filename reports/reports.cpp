@@ -1,0 +1,307 @@
+// The one report procedure and the table of the six listings.
+
+#include "reports/reports.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "common/check_open.h"
+#include "common/page_queue.h"
+#include "common/request.h"
+#include "common/standard_warning.h"
+#include "data/ledgerquill.h"
+#include "platform/runtime/charset.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/picture.h"
+#include "platform/runtime/report.h"
+#include "platform/runtime/window.h"
+#include "preview/preview.h"
+#include "reports/equates.h"
+#include "reports/report_layout.h"
+
+namespace {
+
+using rt::control;
+using rt::ControlKind;
+
+// What each listing changes: the key that orders it and its layout.
+struct Listing {
+    const char* key;
+    ReportLayout layout;
+};
+
+enum Which { Student, Author, Title, Date, Chapter, Grade };
+
+// The table of the six listings.
+const Listing& listingOf(Which which) {
+    using B = ReportLayout::Bold;
+    static const Listing table[] = {
+        {LDQ_STUDENTKEY, {"- By Student", 1375, B::Names, false}},
+        {LDQ_AUTHORKEY, {"- By Author", 1344, B::Author, true}},
+        {LDQ_TITLEKEYKEY, {"- By Title", 1344, B::Title, false}},
+        {LDQ_DATEKEY, {"- By Date", 1344, B::Date, false}},
+        {LDQ_CHAPTERKEY, {"- By Chapter", 1344, B::Chapter, true}},
+        {LDQ_GRADEKEY, {"- By Grade", 1344, B::Grade, false}},
+    };
+    return table[which];
+}
+
+// The fields a listing prints, and the flag by which it passes over superseded and deleted
+// versions of entries.
+std::vector<driver::View::Field> projection() {
+    const auto field = [](const auto& member) {
+        return driver::View::Field{static_cast<int>(reinterpret_cast<const char*>(&member) -
+                                                    reinterpret_cast<const char*>(&LDQ)),
+                                   static_cast<int>(sizeof member)};
+    };
+    return {field(LDQ.DELETED), field(LDQ.AUTHOR),    field(LDQ.CHAPTER), field(LDQ.COMMENTS),
+            field(LDQ.DATE),    field(LDQ.FIRSTNAME), field(LDQ.GRADE),   field(LDQ.LASTNAME),
+            field(LDQ.REPORT),  field(LDQ.TITLE)};
+}
+
+rt::WindowDeclaration progressWindow(std::uint8_t& thermometer) {
+    rt::WindowDeclaration w;
+    w.caption = "Progress...";
+    w.width = 142;
+    w.height = 59;
+    w.centered = true;
+    w.controls = {
+        control(ControlKind::Progress, FEQ::PROGRESS_THERMOMETER)
+            .at(15, 15, 111, 12)
+            .use(rt::bind(thermometer)),
+        control(ControlKind::String, FEQ::PROGRESS_USERSTRING).at(0, 3, 141, 10).center(),
+        control(ControlKind::String, FEQ::PROGRESS_PCTTEXT).at(0, 30, 141, 10).center(),
+        control(ControlKind::Button, FEQ::PROGRESS_CANCEL, "Cancel").at(45, 42, 50, 15),
+    };
+    return w;
+}
+
+enum : std::uint8_t { Usable = 0, OutOfRange = 1, Filtered = 2 };
+
+struct ReportProcedure {
+    explicit ReportProcedure(const Listing& l)
+        : LISTING(l),
+          PROGRESSWINDOW(progressWindow(PROGRESS_THERMOMETER)),
+          VIEW(LEDGERQUILL, projection()) {}
+
+    const Listing& LISTING;
+    std::int32_t LOCALREQUEST = 0;
+    std::int32_t LOCALRESPONSE = 0;
+    std::int32_t FILESOPENED = 0;
+    std::int64_t RECORDSTOPROCESS = 0;
+    std::int64_t RECORDSPROCESSED = 0;
+    std::int32_t RECORDSPERCYCLE = 25;
+    std::uint8_t PERCENTPROGRESS = 0;
+    std::uint8_t PROGRESS_THERMOMETER = 0;
+    std::uint8_t RECORDSTATUS = 0;
+    // Set only when a tick reaches the end of the data: every other end is a cancel.
+    bool COMPLETED = false;
+    bool READFAILED = false;  // a read failed other than at the end of the data
+    PrintPreviewQueue PRINTPREVIEWQUEUE;
+    rt::Report REPORT;
+    rt::Window PROGRESSWINDOW;
+    driver::View VIEW;
+
+    void run();
+    void windowOpened();
+    void tick();
+    void readAhead();
+    void GETNEXTRECORD();
+    void VALIDATERECORD();
+    void PROCEDURERETURN();
+    void stop(const std::string& what);
+};
+
+void ReportProcedure::run() {
+    LOCALREQUEST = GLOBALREQUEST;
+    LOCALRESPONSE = RequestCancelled;
+    GLOBALREQUEST = RequestNone;
+    GLOBALRESPONSE = RequestNone;
+    if (LEDGERQUILL.USED == 0) CHECKOPEN(LEDGERQUILL, 1);
+    ++LEDGERQUILL.USED;
+    FILESOPENED = 1;
+    RECORDSTOPROCESS = LEDGERQUILL.records();
+    if (rt::errorCode() != 0) RECORDSTOPROCESS = 0;
+    RECORDSPERCYCLE = 25;
+    RECORDSPROCESSED = 0;
+    PERCENTPROGRESS = 0;
+
+    PROGRESSWINDOW.open();
+    PROGRESS_THERMOMETER = 0;
+    PROGRESSWINDOW.setText(FEQ::PROGRESS_PCTTEXT, "0% Completed");
+    PROGRESSWINDOW.setCaption("Generating Report");
+    PROGRESSWINDOW.setText(FEQ::PROGRESS_USERSTRING, "");
+    PROGRESSWINDOW.setTimer(1);
+    LEDGERQUILL.send("QUICKSCAN=on");
+
+    while (PROGRESSWINDOW.accept()) {
+        switch (PROGRESSWINDOW.event()) {
+            case rt::Event::OpenWindow:
+                windowOpened();
+                break;
+            case rt::Event::Timer:
+                tick();
+                break;
+            case rt::Event::Accepted:
+                if (PROGRESSWINDOW.field() == FEQ::PROGRESS_CANCEL) {
+                    LOCALRESPONSE = RequestCancelled;
+                    PROGRESSWINDOW.close();
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    PROGRESSWINDOW.close();
+
+    LEDGERQUILL.send("QUICKSCAN=off");
+    if (COMPLETED) {
+        if (!REPORT.endPage()) {
+            stop("The last page of the report cannot be written");
+        } else if (REPORT.pages() > 0) {
+            REPORTPREVIEW(PRINTPREVIEWQUEUE);
+            if (GLOBALRESPONSE == RequestCompleted && !REPORT.printStoredPages() &&
+                rt::errorCode() != 0)
+                rt::message("The report was not printed.|" + rt::literal(rt::error()) + ".",
+                            "Print", rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
+        }
+    }
+    REPORT.close();
+    PRINTPREVIEWQUEUE.free();
+    PROCEDURERETURN();
+}
+
+void ReportProcedure::windowOpened() {
+    VIEW.setOrder(LISTING.key);
+    VIEW.setFilter("");
+    if (rt::errorCode() != 0) STANDARDWARNING(36);
+    VIEW.open();
+    if (rt::errorCode() != 0) STANDARDWARNING(36);
+    readAhead();
+    if (RECORDSTATUS == OutOfRange) {
+        LOCALRESPONSE = RequestCancelled;
+        PROGRESSWINDOW.close();
+        return;
+    }
+    if (!REPORT.open(reportLayout(LISTING.layout))) {
+        stop("The report cannot be made");
+        return;
+    }
+    REPORT.preview(PRINTPREVIEWQUEUE, &PrintPreviewRow::PRINTPREVIEWIMAGE);
+}
+
+void ReportProcedure::tick() {
+    if (!REPORT.isOpen() || COMPLETED) return;
+    for (int i = 0; i < RECORDSPERCYCLE; ++i) {
+        if (!REPORT.print(REPORTFEQ::DETAIL)) {
+            stop("A page of the report cannot be written");
+            return;
+        }
+        readAhead();
+        if (READFAILED) {
+            // A read that failed: what was printed is not the whole listing, so none of it is
+            // shown or printed.
+            LOCALRESPONSE = RequestCancelled;
+            PROGRESSWINDOW.close();
+            return;
+        }
+        if (LOCALRESPONSE == RequestCancelled) {
+            LOCALRESPONSE = RequestCompleted;
+            COMPLETED = true;
+            break;
+        }
+        LOCALRESPONSE = RequestCancelled;
+    }
+    if (COMPLETED) PROGRESSWINDOW.close();
+}
+
+// Reads until an entry to print, or the end of what can be read.
+void ReportProcedure::readAhead() {
+    do {
+        GETNEXTRECORD();
+        VALIDATERECORD();
+    } while (RECORDSTATUS != Usable && RECORDSTATUS != OutOfRange);
+}
+
+void ReportProcedure::GETNEXTRECORD() {
+    VIEW.next();
+    if (rt::errorCode() != 0) {
+        if (rt::errorCode() != rt::RecordNotAvailable) {
+            const rt::ErrorState failed = rt::saveError();
+            STANDARDWARNING(35, "Ledgerquill");
+            rt::restoreError(failed);
+            READFAILED = true;
+        }
+        LOCALRESPONSE = RequestCancelled;
+        return;
+    }
+    LOCALRESPONSE = RequestCompleted;
+    ++RECORDSPROCESSED;
+    if (PERCENTPROGRESS < 100) {
+        // A file that could not say how many records it holds counts as done at once.
+        const std::int64_t percent =
+            RECORDSTOPROCESS > 0
+                ? std::min<std::int64_t>(RECORDSPROCESSED * 100 / RECORDSTOPROCESS, 100)
+                : 100;
+        PERCENTPROGRESS = static_cast<std::uint8_t>(percent);
+        if (PERCENTPROGRESS != PROGRESS_THERMOMETER) {
+            PROGRESS_THERMOMETER = PERCENTPROGRESS;
+            PROGRESSWINDOW.setText(FEQ::PROGRESS_PCTTEXT,
+                                   rt::format(PERCENTPROGRESS, "N3") + "% Completed");
+            PROGRESSWINDOW.display();
+        }
+    }
+    rt::clearError();
+}
+
+void ReportProcedure::VALIDATERECORD() {
+    RECORDSTATUS = OutOfRange;
+    if (LOCALRESPONSE == RequestCancelled) return;
+    RECORDSTATUS = LDQ.DELETED != 0 ? Filtered : Usable;
+}
+
+// The pages cannot be made: the teacher is told why, and the report ends with nothing printed.
+void ReportProcedure::stop(const std::string& what) {
+    rt::message(what + ".|" + rt::literal(rt::error()) + ".|Nothing is printed.",
+                "Generating Report", rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
+    COMPLETED = false;
+    LOCALRESPONSE = RequestCancelled;
+    PROGRESSWINDOW.close();
+}
+
+void ReportProcedure::PROCEDURERETURN() {
+    if (FILESOPENED != 0) {
+        --LEDGERQUILL.USED;
+        if (LEDGERQUILL.USED == 0) LEDGERQUILL.close();
+    }
+    GLOBALRESPONSE = COMPLETED ? RequestCompleted : RequestCancelled;
+}
+
+void runReport(const Listing& l) {
+    ReportProcedure procedure(l);
+    procedure.run();
+}
+
+}  // namespace
+
+void STUDENTREPORT() {
+    runReport(listingOf(Student));
+}
+void AUTHORREPORT() {
+    runReport(listingOf(Author));
+}
+void TITLEREPORT() {
+    runReport(listingOf(Title));
+}
+void DATEREPORT() {
+    runReport(listingOf(Date));
+}
+void CHAPTERREPORT() {
+    runReport(listingOf(Chapter));
+}
+void GRADEREPORT() {
+    runReport(listingOf(Grade));
+}

@@ -1,0 +1,185 @@
+// The preview through the user seam: paging, the grid, zooming, and its two dialogs.
+
+#include <gtest/gtest.h>
+
+#include <QScrollArea>
+#include <string>
+
+#include "tests/reports/report_fixture.h"
+
+namespace {
+
+class PreviewTest : public testing_support::ReportFixture {
+protected:
+    // Opens the preview of `entries` entries (five a page) and runs `steps` in it.
+    void preview(int entries, std::function<void()> steps) {
+        start(numbered(entries));
+        user.then([&] { user.click(FEQ::STUDENTREPORT); });
+        tickUntilDone(std::move(steps));
+    }
+    bool shown(int feq) {
+        auto* c = rt::currentWindow()->impl().find(feq);
+        return c && c->widget && c->widget->isVisible();
+    }
+};
+
+TEST_F(PreviewTest, TenPagesInATwoByTwoGridPageByScreenfuls) {
+    preview(50, [&] {
+        EXPECT_TRUE(rt::currentWindow()->maximized());
+        EXPECT_EQ(user.status(2), "Page 1 of 10");
+        EXPECT_EQ(user.status(3), "No Zoom");
+        EXPECT_EQ(user.tooltip(FEQ::CURRENTPAGE), "Enter a page number from 1 to 10");
+        user.spinUp(FEQ::PAGESACROSS);
+    });
+    user.then([&] { user.spinUp(FEQ::PAGESDOWN); });
+    user.then([&] {
+        EXPECT_EQ(user.status(2), "Pages 1-4 of 10");
+        EXPECT_FALSE(user.isEnabled(FEQ::PREVIOUS));
+        user.click(FEQ::NEXT);
+    });
+    user.then([&] {
+        EXPECT_EQ(user.status(2), "Pages 5-8 of 10");
+        user.press(FEQ::CURRENTPAGE, rt::Key::PgDn);
+    });
+    user.then([&] {
+        EXPECT_EQ(user.status(2), "Pages 9-10 of 10");
+        EXPECT_TRUE(shown(FEQ::FIRSTIMAGE + 1));
+        EXPECT_FALSE(shown(FEQ::FIRSTIMAGE + 2));
+        EXPECT_FALSE(shown(FEQ::FIRSTFRAME + 3));
+        EXPECT_FALSE(user.isEnabled(FEQ::NEXT));
+        user.click(FEQ::PREVIOUS);
+    });
+    user.then([&] {
+        EXPECT_EQ(user.status(2), "Pages 5-8 of 10");
+        user.press(FEQ::CURRENTPAGE, rt::Key::PgUp);
+    });
+    user.then([&] {
+        EXPECT_EQ(user.status(2), "Pages 1-4 of 10");
+        // The third cell of the grid at page 5 zooms page 7 to the page width.
+        user.click(FEQ::NEXT);
+    });
+    user.then([&] { user.clickImage(FEQ::FIRSTIMAGE + 2); });
+    user.then([&] {
+        EXPECT_EQ(user.status(2), "Page 7 of 10");
+        EXPECT_EQ(user.status(3), "Zoom (Page Width)");
+        EXPECT_FALSE(user.showsScrollBar(FEQ::ZOOMIMAGE, true));
+        EXPECT_TRUE(user.isChecked(FEQ::ZOOMPAGEWIDTH));
+        EXPECT_FALSE(user.isChecked(FEQ::ZOOMNOZOOM));
+        user.clickImage(FEQ::ZOOMIMAGE);
+    });
+    user.then([&] {
+        EXPECT_EQ(user.status(2), "Pages 7-10 of 10");
+        EXPECT_EQ(user.status(3), "No Zoom");
+        user.click(FEQ::EXIT);
+    });
+    run();
+    EXPECT_TRUE(tmpEmpty());
+}
+
+TEST_F(PreviewTest, EveryZoomShowsThePageAtItsNaturalSizeTimesTheFactor) {
+    const struct {
+        int item;
+        double factor;
+        const char* zone;
+    } zooms[] = {{FEQ::ZOOM50, 0.5, "Zoom (50%)"},
+                 {FEQ::ZOOM75, 0.75, "Zoom (75%)"},
+                 {FEQ::ZOOM100, 1.0, "Zoom (100%)"},
+                 {FEQ::ZOOM200, 2.0, "Zoom (200%)"},
+                 {FEQ::ZOOM300, 3.0, "Zoom (300%)"}};
+    int width = 0, height = 0;
+    preview(10, [&] {
+        rt::Window& w = *rt::currentWindow();
+        width = w.imageWidth(FEQ::FIRSTIMAGE);
+        height = w.imageHeight(FEQ::FIRSTIMAGE);
+        ASSERT_GT(width, 0);
+        user.click(zooms[0].item);
+    });
+    for (std::size_t i = 0; i < std::size(zooms); ++i) {
+        user.then([&, i] {
+            const auto& z = zooms[i];
+            rt::Window& w = *rt::currentWindow();
+            EXPECT_EQ(user.status(3), z.zone);
+            auto* area = qobject_cast<QScrollArea*>(w.impl().find(FEQ::ZOOMIMAGE)->widget.data());
+            ASSERT_NE(area, nullptr);
+            const QSize want(qRound(static_cast<int>(width * z.factor) * w.impl().unitX),
+                             qRound(static_cast<int>(height * z.factor) * w.impl().unitY));
+            EXPECT_EQ(area->widget()->size(), want) << z.zone;
+            EXPECT_TRUE(user.isChecked(z.item));
+            if (i + 1 < std::size(zooms)) return user.click(zooms[i + 1].item);
+            EXPECT_TRUE(user.showsScrollBar(FEQ::ZOOMIMAGE, true))
+                << "300% is wider than the window";
+            user.click(FEQ::PRINT);
+        });
+    }
+    // No printer here is the usual case in tests: the PDF offer is declined.
+    user.cancelFile();
+    run();
+    EXPECT_EQ(GLOBALRESPONSE == RequestCompleted || GLOBALRESPONSE == RequestCancelled, true);
+}
+
+TEST_F(PreviewTest, OnePageDisablesPagingAndThePopUpMarksTheMode) {
+    preview(3, [&] {
+        EXPECT_FALSE(user.isEnabled(FEQ::CURRENTPAGE));
+        EXPECT_FALSE(user.isEnabled(FEQ::PAGESACROSS));
+        EXPECT_FALSE(user.isEnabled(FEQ::PAGESDOWN));
+        EXPECT_EQ(user.status(2), "Page 1 of 1");
+        user.dismissPopup();
+        user.click(FEQ::ZOOMBUTTON);
+    });
+    user.then([&] {
+        ASSERT_EQ(user.popups().size(), 1u);
+        EXPECT_TRUE(user.popups()[0][0].checked) << "No Zoom carries the mark";
+        EXPECT_EQ(user.status(3), "No Zoom") << "dismissing changes nothing";
+        user.answerPopup("200%");
+        user.click(FEQ::ZOOMBUTTON);
+    });
+    user.then([&] {
+        EXPECT_EQ(user.status(3), "Zoom (200%)");
+        user.closeBox();
+    });
+    run();
+    EXPECT_TRUE(tmpEmpty());
+}
+
+TEST_F(PreviewTest, OutOfRangeValuesNeverReachTheGridOrThePage) {
+    preview(50, [&] {
+        user.replace(FEQ::PAGESACROSS, "55");
+        user.tabKey();
+    });
+    user.then([&] {
+        EXPECT_EQ(user.fieldText(FEQ::PAGESACROSS), "10");
+        user.replace(FEQ::PAGESDOWN, "0");
+        user.tabKey();
+    });
+    user.then([&] {
+        EXPECT_EQ(user.fieldText(FEQ::PAGESDOWN), "1");
+        user.replace(FEQ::CURRENTPAGE, "99999");
+        user.tabKey();
+    });
+    user.then([&] {
+        EXPECT_EQ(user.status(2), "Page 10 of 10");
+        // The jump dialog: a page past the end typed and OK.
+        user.click(FEQ::JUMP);
+    });
+    user.then([&] {
+        EXPECT_EQ(user.caption(), "Jump to a Report Page");
+        user.replace(FEQ::JUMPPAGE, "7");
+        user.click(FEQ::OKBUTTON);
+    });
+    user.then([&] {
+        EXPECT_EQ(user.status(2), "Pages 7-10 of 10");
+        user.click(FEQ::CHANGEDISPLAY);
+    });
+    user.then([&] {
+        EXPECT_EQ(user.caption(), "Change the Report Display");
+        user.spinDown(FEQ::INPUT_PAGESACROSS);
+        user.click(FEQ::OK);
+    });
+    user.then([&] {
+        EXPECT_EQ(user.fieldText(FEQ::PAGESACROSS), "9");
+        user.click(FEQ::EXIT);
+    });
+    run();
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// The six listings from the Reports menu: what their pages say, how many there are, the pacing
+// of the progress window, cancelling, and the main window before and after.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/reports/report_fixture.h"
+
+namespace {
+
+using testing_support::Entry;
+using testing_support::textsOf;
+
+class ReportsTest : public testing_support::ReportFixture {};
+
+// A small class: authors differing only in case, a nameless entry, an accented name, texts of
+// Windows-1252 with a line break, a flagged entry and the superseded version of an entry.
+std::vector<Entry> smallClass() {
+    return {
+        {"Zo\xEB", "Ann", "A title that is longer than thirty characters", "Poetry", "louis sachar",
+         "First line\r\nSecond line", "Costs \x80 5, \x93quoted\x94", 0, "B-", "80100"},
+        {"Adams", "Jo", "Holes", "Fiction", "Louis Sachar", "Tom & Jerry <b>x</b>", "Fine", 0, "B+",
+         "80000"},
+        {"", "", "Nameless", "Fiction", "Nobody"},
+        {"Brown", "Al", "Old version", "Fiction", "Old Author", "", "", 1, "C", "80050"},
+        {"Baker", "Bo", "Flagged away", "Fiction", "Gone Author", "", "", 1, "A", "80060"},
+        {"Brown", "Al", "New version", "Mystery", "Agatha Christie", "", "", 0, "A+", "80050"},
+    };
+}
+
+struct Layout {
+    int item;
+    const char* title;
+    std::vector<std::string> order;  // last names top to bottom
+    const char* boldText;            // a text printed bold
+    int authorX;
+    int gradeX;
+};
+
+TEST_F(ReportsTest, EachListingPrintsTheLiveEntriesInItsOrderWithItsTitleAndBoldField) {
+    const std::vector<Layout> layouts = {
+        {FEQ::STUDENTREPORT, "- By Student", {"Adams", "Brown", "Zo\xEB"}, "Adams", 5510, 6708},
+        {FEQ::AUTHORREPORT,
+         "- By Author",
+         {"Brown", "Zo\xEB", "Adams"},
+         "Louis Sachar",
+         4979,
+         6688},
+        {FEQ::TITLEREPORT, "- By Title", {"Zo\xEB", "Adams", "Brown"}, "Holes", 5510, 6708},
+        {FEQ::DATEREPORT, "- By Date", {"Adams", "Brown", "Zo\xEB"}, "01/09/20", 5510, 6708},
+        {FEQ::CHAPTERREPORT, "- By Chapter", {"Adams", "Brown", "Zo\xEB"}, "Fiction", 4979, 6688},
+        {FEQ::GRADEREPORT, "- By Grade", {"Brown", "Adams", "Zo\xEB"}, "B+", 5510, 6708},
+    };
+    start(smallClass());
+    for (const Layout& l : layouts) {
+        printAndLook(l.item, [this, l](const std::vector<rt::PageFile>& pages) {
+            SCOPED_TRACE(l.title);
+            ASSERT_EQ(pages.size(), 1u);
+            const rt::PageFile& p = pages[0];
+            const rt::PageItem* title = p.findText(l.title);
+            ASSERT_NE(title, nullptr) << testing::PrintToString(textsOf(p));
+            EXPECT_TRUE(title->bold);
+            EXPECT_EQ(title->points, 16);
+            std::vector<std::pair<int, std::string>> names;
+            for (const rt::PageItem* t : p.texts())
+                if (t->box.x == 1094 && (t->box.y - 2260) % 1396 == 104)
+                    names.push_back({t->box.y, t->text});
+            std::sort(names.begin(), names.end());
+            std::vector<std::string> order;
+            for (const auto& n : names) order.push_back(n.second);
+            EXPECT_EQ(order, l.order) << "flagged, superseded and nameless entries never print";
+            for (const char* never : {"Old version", "Flagged away", "LASTNAME "})
+                EXPECT_EQ(p.findText(never), nullptr) << never;
+            const rt::PageItem* bold = p.findText(l.boldText);
+            ASSERT_NE(bold, nullptr) << l.boldText;
+            EXPECT_TRUE(bold->bold);
+            for (const char* plain : {"Adams", "Louis Sachar", "Fiction", "B+", "01/09/20"}) {
+                const rt::PageItem* t = p.findText(plain);
+                ASSERT_NE(t, nullptr) << plain;
+                EXPECT_EQ(t->bold, std::string(plain) == l.boldText) << plain;
+            }
+            EXPECT_EQ(p.findText("Louis Sachar")->box.x, l.authorX);
+            EXPECT_EQ(p.findText("B+")->box.x, l.gradeX) << "both characters of the grade";
+            EXPECT_NE(p.findText("B-"), nullptr);
+            EXPECT_NE(p.findText("A title that is longer than th"), nullptr) << "cut to 30";
+            EXPECT_NE(p.findText("First line"), nullptr) << "CR LF breaks the line";
+            EXPECT_NE(p.findText("Tom & Jerry <b>x</b>"), nullptr) << "plain text";
+            EXPECT_NE(p.findText("Costs \x80 5, \x93quoted\x94"), nullptr);
+            EXPECT_NE(p.findText("Page    1"), nullptr);
+            EXPECT_NE(p.findText("Scrivelander"), nullptr);
+        });
+    }
+    run();
+    EXPECT_EQ(LEDGERQUILL.USED, 0);
+}
+
+TEST_F(ReportsTest, FiveEntriesFillAPageAndTheFooterCountsThePages) {
+    const struct {
+        int entries;
+        std::size_t pages;
+    } cases[] = {{5, 1}, {6, 2}, {10, 2}, {11, 3}, {60, 12}};
+    for (const auto& c : cases) {
+        start(numbered(c.entries));
+        printAndLook(FEQ::STUDENTREPORT, [&](const std::vector<rt::PageFile>& pages) {
+            ASSERT_EQ(pages.size(), c.pages) << c.entries << " entries";
+            if (c.pages == 12) {
+                EXPECT_NE(pages[11].findText("Page   12"), nullptr);
+            }
+            EXPECT_EQ(user.status(2), "Page 1 of " + std::to_string(c.pages));
+        });
+        run();
+        restart();
+    }
+}
+
+TEST_F(ReportsTest, TwentyFiveEntriesATickAndNothingPrintedBeforeTheFirst) {
+    const struct {
+        int entries;
+        int ticks;
+    } cases[] = {{1, 1}, {25, 1}, {26, 2}, {1000, 40}};
+    for (const auto& c : cases) {
+        start(numbered(c.entries));
+        ticks = 0;
+        user.then([&] { user.click(FEQ::STUDENTREPORT); });
+        user.then([&] {
+            ASSERT_TRUE(inProgress());
+            EXPECT_EQ(user.caption(), "Generating Report");
+            EXPECT_TRUE(pageFiles().empty()) << "nothing is printed before the first tick";
+            ++ticks;
+            user.advance(10);
+        });
+        tickUntilDone([&] {
+            EXPECT_TRUE(inPreview());
+            user.click(FEQ::EXIT);
+        });
+        run();
+        EXPECT_EQ(ticks, c.ticks) << c.entries << " entries";
+        restart();
+    }
+}
+
+TEST_F(ReportsTest, ThePercentageIsShownOnceTheFirstEntryIsReadAndReachesAHundred) {
+    // Three entries and the header: the header counts among the records the percentage is of.
+    start(numbered(3));
+    user.then([&] { user.click(FEQ::STUDENTREPORT); });
+    user.then([&] {
+        EXPECT_EQ(user.fieldText(FEQ::PROGRESS_PCTTEXT), " 25% Completed");
+        user.advance(10);
+    });
+    user.then([&] { user.click(FEQ::EXIT); });
+    run();
+}
+
+TEST_F(ReportsTest, CancelOrTheCloseBoxShowsNoPreviewPrintsNothingAndLeavesNoPages) {
+    for (const bool closeBox : {false, true}) {
+        start(numbered(200));
+        std::vector<std::string> before;
+        user.then([&] {
+            before = rows();
+            user.click(FEQ::STUDENTREPORT);
+        });
+        if (!closeBox) {
+            user.then([&] { user.advance(10); });
+            user.then([&] { user.advance(10); });
+        }
+        user.then([&] {
+            ASSERT_TRUE(inProgress());
+            if (closeBox)
+                user.closeBox();
+            else
+                user.click(FEQ::PROGRESS_CANCEL);
+        });
+        user.then([&] {
+            EXPECT_FALSE(inPreview());
+            EXPECT_EQ(rows(), before);
+            EXPECT_TRUE(tmpEmpty()) << "the page folder is gone";
+            EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+            EXPECT_TRUE(LEDGERQUILL.isOpen());
+            EXPECT_EQ(LEDGERQUILL.USED, 0);
+        });
+        run();
+        EXPECT_TRUE(user.messages().empty());
+        restart();
+    }
+}
+
+TEST_F(ReportsTest, AnEmptyFileShowsNoPreviewAndNoMessage) {
+    start({});
+    user.then([&] { user.click(FEQ::GRADEREPORT); });
+    user.then([&] {
+        EXPECT_FALSE(inPreview());
+        EXPECT_FALSE(inProgress());
+        EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+    });
+    run();
+    EXPECT_TRUE(user.messages().empty());
+    EXPECT_TRUE(tmpEmpty());
+}
+
+TEST_F(ReportsTest, TypedChangesAreSavedBeforeTheReportAndPrintedByIt) {
+    start({{"Adams", "Jo", "Holes", "Fiction", "Louis Sachar"}});
+    std::string caption;
+    user.then([&] {
+        caption = user.caption();
+        user.replace(FEQ::LDQ_TITLE, "Wayside School");
+    });
+    printAndLook(FEQ::TITLEREPORT, [&](const std::vector<rt::PageFile>& pages) {
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_NE(pages[0].findText("Wayside School"), nullptr);
+        EXPECT_EQ(pages[0].findText("Holes"), nullptr);
+    });
+    user.then([&] {
+        EXPECT_EQ(user.caption(), caption);
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_TITLE), "Wayside School");
+        user.focus(FEQ::LDQ_AUTHOR);
+    });
+    user.then([&] { user.replace(FEQ::LDQ_AUTHOR, "Sachar"); });
+    user.then([&] { user.click(FEQ::SAVE); });
+    run();
+    const auto names = liveNames();
+    EXPECT_EQ(names, std::vector<std::string>{"Adams/Wayside School"});
+    for (const LDQRecord& r : records())
+        if (r.DELETED == 0 && !r.LASTNAME.blank()) {
+            EXPECT_EQ(r.AUTHOR.str(), "Sachar");
+        }
+}
+
+TEST_F(ReportsTest, WithNoFileOpenTheReportsSaySoAndMakeNoFile) {
+    const std::string stale = files_.file("gone.svl");
+    remember(stale);
+    user.cancelFile();            // the Open dialog that follows the missing file
+    user.answer(rt::Button::Ok);  // the missing file is explained
+    user.answer(rt::Button::Ok);  // nothing to print
+    user.then([&] { user.click(FEQ::DATEREPORT); });
+    run();
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    ASSERT_FALSE(user.messages().empty());
+    EXPECT_NE(user.messages().back().text.find("nothing to print"), std::string::npos);
+}
+
+}  // namespace
