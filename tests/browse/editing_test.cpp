@@ -317,3 +317,51 @@ TEST_F(EditingTest, AfterADiscardedNewEntryARealEntryIsShownOrNothingTakesTyping
     run();
     EXPECT_EQ(liveNames(), std::vector<std::string>{"Clark/"});
 }
+
+// A paste longer than a one-line field keeps what fits and the teacher is told, in words, what
+// was cut off; the saved entry holds what the field showed.
+TEST_F(EditingTest, APasteLongerThanALineFieldIsCutAndWhatWasCutIsNamed) {
+    struct Case {
+        int field;
+        const char* pasted;
+        const char* kept;
+        const char* told;
+    };
+    const Case cases[] = {
+        {FEQ::LDQ_LASTNAME, "Abcdefghijklmnopqrstuvwxy", "Abcdefghijklmnopqrst",
+         "The field holds 20 characters; the end of the pasted text did not fit and was left "
+         "out, from \"uvwxy\" on."},
+        // Both told at once: what the file cannot store, then what did not fit.
+        {FEQ::LDQ_LASTNAME, "\xC5\x81ukasz Abcdefghijklmnopq", "ukasz Abcdefghijklmn",
+         "were left out: U+0141.\nThe field holds 20 characters; the end of the pasted text did "
+         "not fit and was left out, from \"opq\" on."},
+        // A "|" of the pasted text shows as itself.
+        {FEQ::LDQ_FIRSTNAME, "Jo|Ann|Beth|Carol|Dee|Eve", "Jo|Ann|Beth|Carol|De",
+         "from \"e|Eve\" on."},
+        {FEQ::LDQ_CHAPTER, "Unit one: reading together", "Unit one: reading to",
+         "The field holds 20 characters; the end of the pasted text did not fit and was left "
+         "out, from \"gether\" on."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        start({{"Adams", "Jo", "Holes"}});
+        user.then([&] { user.replace(c.field, ""); });
+        user.then([&] { user.paste(c.field, c.pasted); });
+        user.answer(rt::Button::Ok);
+        user.then([&] {
+            EXPECT_EQ(user.fieldText(c.field), c.kept);
+            user.click(FEQ::SAVE);
+        });
+        const std::size_t before = user.messages().size();
+        run();
+        restart();
+        ASSERT_EQ(user.messages().size(), before + 1);
+        EXPECT_NE(user.messages().back().text.find(c.told), std::string::npos)
+            << user.messages().back().text;
+        const LDQRecord saved = records().back();
+        const std::string stored = c.field == FEQ::LDQ_LASTNAME    ? saved.LASTNAME.str()
+                                   : c.field == FEQ::LDQ_FIRSTNAME ? saved.FIRSTNAME.str()
+                                                                   : saved.CHAPTER.str();
+        EXPECT_EQ(stored, c.kept);
+    }
+}
