@@ -7,6 +7,7 @@
 #include "platform/qt/internal/binding.h"
 #include "platform/qt/internal/convert.h"
 #include "platform/qt/internal/widgets.h"
+#include "platform/runtime/dialogs.h"
 #include "platform/runtime/picture.h"
 #include "platform/runtime/text.h"
 
@@ -65,7 +66,7 @@ bool commitLine(Window::Impl& w, ControlState& s, const QLineEdit& edit) {
             const bool date = picture.kind() == Picture::Kind::Date;
             const std::string example = date ? "Type a date as month/day/year, for example 9/14/26."
                                              : "Type a whole number.";
-            w.notice("\"" + std::string(clip(typed)) + "\" is not a " + (date ? "date" : "number") +
+            w.notice("\"" + literal(clip(typed)) + "\" is not a " + (date ? "date" : "number") +
                          ".|" + example,
                      d.feq, true);
             return false;
