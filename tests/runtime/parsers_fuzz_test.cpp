@@ -17,6 +17,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/runtime/error.h"
@@ -81,9 +82,11 @@ public:
                 case 5:  // a run taken out
                     if (at < bytes.size()) bytes.erase(at, 1 + pick(8));
                     break;
-                default:  // a character of the kinds a parser looks for, put in
-                    bytes.insert(at, 1, "0123456789/-.+ <#pPsSdDnN@\t\x80\xFF"[pick(31)]);
+                default: {  // a character of the kinds a parser looks for, put in
+                    constexpr std::string_view kLooked = "0123456789/-.+ <#pPsSdDnN@\t\x80\xFF";
+                    bytes.insert(at, 1, kLooked[pick(kLooked.size())]);
                     break;
+                }
             }
         }
         return bytes;
