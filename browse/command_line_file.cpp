@@ -16,9 +16,9 @@ void takeCommandLineFile() {
         return;
     }
     if (stored.size() > LEDGERQUILLFILE.width) {
-        explainCannotOpen(stored, "Its path is longer than " +
-                                      std::to_string(LEDGERQUILLFILE.width) +
-                                      " characters and cannot be kept.");
+        explainCannotOpen(rt::literal(stored), "Its path is longer than " +
+                                                   std::to_string(LEDGERQUILLFILE.width) +
+                                                   " characters and cannot be kept.");
         return;
     }
     LEDGERQUILLFILE = stored;

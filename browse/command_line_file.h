@@ -10,5 +10,6 @@
 // asks for another; the file opened last is neither opened instead nor forgotten.
 void takeCommandLineFile();
 
-// Tells the teacher that `name` cannot be opened and why, before another file is asked for.
+// Tells the teacher that `name` cannot be opened and why, before another file is asked for. Both
+// are message text: a path or a system's text in them has passed through rt::literal.
 void explainCannotOpen(const std::string& name, const std::string& why);

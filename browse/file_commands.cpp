@@ -1,7 +1,9 @@
 // Opening and loading the data file, and the File menu's commands.
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "browse/command_line_file.h"
 #include "browse/globals.h"
@@ -18,6 +20,55 @@
 namespace {
 
 constexpr const char* kFilter = "Scrivelander|*.svl|ALL|*.*";
+
+// The settings keep the name of the file for the next start on one line.
+bool holdsLineBreak(const std::string& name) {
+    return name.find_first_of("\r\n") != std::string::npos;
+}
+constexpr const char* kLineBreak =
+    "Its name holds a line break, which Scrivelander cannot remember for the next start.";
+
+// Whether the teacher lets the class file `target` (the name as the program keeps it) be
+// replaced, by an empty class file or, for `copyOf` not empty, by a copy of that file. A class
+// file that holds entries is never replaced without its name and their number in the question.
+bool mayReplace(std::string_view title, const std::string& target, const std::string& copyOf) {
+    std::error_code ignored;
+    // A copy of the file onto itself loses nothing.
+    if (!copyOf.empty() &&
+        std::filesystem::equivalent(rt::toUtf8(target), rt::toUtf8(copyOf), ignored))
+        return true;
+    const EntryCount count = countEntries(rt::toUtf8(target));
+    if (!count.classFile || (count.complete && count.entries == 0)) return true;
+    const std::string held = !count.complete ? std::string("entries that could not all be read")
+                             : count.entries == 1 ? std::string("1 entry")
+                                                  : std::to_string(count.entries) + " entries";
+    const std::string with =
+        copyOf.empty() ? std::string("an empty class file") : "a copy of " + rt::literal(copyOf);
+    return rt::message(rt::literal(target) + " is a class file that holds " + held +
+                           ".|Replace it with " + with + "? Its entries will be lost.",
+                       title, rt::Icon::Question, rt::Button::Yes + rt::Button::No,
+                       rt::Button::No) == rt::Button::Yes;
+}
+
+// The Save dialog of New File and Save File As on `name`. False when the teacher cancels or will
+// not have the class file of that name replaced; `name` then holds what it held before.
+template <std::size_t N>
+bool chooseTarget(const char* title, rt::Text<N>& name, const std::string& copyOf) {
+    const rt::Text<N> before = name;
+    while (rt::fileDialog(title, name, kFilter, rt::FileMode::Save)) {
+        const std::string chosen = name.str();
+        if (holdsLineBreak(chosen)) {
+            rt::message(
+                rt::literal(chosen) + " cannot be used.|" + kLineBreak + "|Choose another name.",
+                title, rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
+            continue;
+        }
+        if (mayReplace(title, chosen, copyOf)) return true;
+        break;
+    }
+    name = before;
+    return false;
+}
 
 }  // namespace
 
@@ -59,13 +110,11 @@ void MainWindow::OPENLEDGERQUILL() {
 // rebuilt when the teacher agrees, so a file is never out of reach.
 bool MainWindow::openDataFile() {
     const std::string name = rt::literal(LEDGERQUILLFILE.str());
-    if (LEDGERQUILLFILE.str().find_first_of("\r\n") != std::string::npos) {
-        // The settings could not hold the name for the next start: refused before it is used.
-        rt::message(name +
-                        " cannot be opened.|Its name holds a line break, which Scrivelander "
-                        "cannot remember for the next start.|Rename the file, or choose "
-                        "another file.",
-                    "Open File", rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
+    if (holdsLineBreak(LEDGERQUILLFILE.str())) {
+        // Refused before it is used: it could not be remembered.
+        rt::message(
+            name + " cannot be opened.|" + kLineBreak + "|Rename the file, or choose another file.",
+            "Open File", rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
         return false;
     }
     LEDGERQUILL.open(driver::kReadWriteDenyWrite);
@@ -136,7 +185,7 @@ void MainWindow::loadLoop(bool withChapters) {
             break;
         }
         ++entriesRead;
-        if (LDQ.DELETED == 1 || (LDQ.LASTNAME.blank() && LDQ.FIRSTNAME.blank())) {
+        if (!isLiveEntry(LDQ)) {
             LEDGERQUILL.remove();
             continue;
         }
@@ -186,7 +235,7 @@ void MainWindow::settleBeforeAnotherFile() {
 
 void MainWindow::fileNew() {
     if (!settleTypedChanges("Create a New File")) return;
-    if (!rt::fileDialog("Create a New File", LEDGERQUILLFILE, kFilter, rt::FileMode::Save)) return;
+    if (!chooseTarget("Create a New File", LEDGERQUILLFILE, {})) return;
     settleBeforeAnotherFile();
     LEDGERQUILL.close();
     LEDGERQUILL.create();
@@ -214,7 +263,7 @@ void MainWindow::fileOpen() {
 
 void MainWindow::fileSaveAs() {
     if (!settleTypedChanges("Save File As ...")) return;
-    if (!rt::fileDialog("Save File As ...", CHANGEFILE, kFilter, rt::FileMode::Save)) return;
+    if (!chooseTarget("Save File As ...", CHANGEFILE, LEDGERQUILLFILE.str())) return;
     settleBeforeAnotherFile();
     LEDGERQUILL.close();
     if (rt::errorCode() != 0) CHECKERROR("Can't Close Scrivelander", LEDGERQUILLFILE.str());

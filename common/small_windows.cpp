@@ -104,7 +104,7 @@ void CHECKERROR(std::string_view caption, std::string_view fileName) {
     if (rt::errorCode() == 0) return;
     // The table's text says only that the system refused; its reason is what the teacher can act
     // on (a full disk, a file made read-only).
-    std::string text = "          " + rt::error();
+    std::string text = "          " + rt::literal(rt::error());
     const std::string reason =
         rt::errorCode() == rt::FileSystemError ? rt::literal(rt::fileError()) : "";
     const std::string file = rt::literal(rt::clip(fileName));

@@ -270,17 +270,19 @@ std::int32_t STANDARDWARNING(std::int32_t WARNINGID, std::string_view WARNINGTEX
             case Piece::Fixed:
                 message += piece.text;
                 break;
+            // What the caller and the system give is shown as it is: a "|" in a path does not
+            // start a line.
             case Piece::Text1:
-                message += text1;
+                message += rt::literal(text1);
                 break;
             case Piece::Text1Lower:
-                message += rt::lower(text1);
+                message += rt::literal(rt::lower(text1));
                 break;
             case Piece::Text2:
-                message += text2;
+                message += rt::literal(text2);
                 break;
             case Piece::ErrorText:
-                message += ERRORTEXT.clipped();
+                message += rt::literal(ERRORTEXT.clipped());
                 break;
         }
     }

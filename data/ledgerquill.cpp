@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "platform/runtime/charset.h"
+#include "platform/runtime/error.h"
 
 LDQRecord LDQ;
 CHGRecord CHG;
@@ -95,6 +96,32 @@ void initLedgerquillGlobals() {
     CHANGEFILE.clear();
     CURRENTRECORD.clear();
     LEDGERQUILL.USED = 0;
+}
+
+bool isLiveEntry(const LDQRecord& record) {
+    return record.DELETED != 1 && !(record.LASTNAME.blank() && record.FIRSTNAME.blank());
+}
+
+EntryCount countEntries(const std::string& path) {
+    const rt::ErrorState before = rt::saveError();
+    EntryCount count;
+    LDQRecord record;
+    driver::File file(ledgerquillDeclaration(), &record, [&path] { return path; });
+    file.open(driver::kReadOnlyDenyNone);
+    count.classFile = rt::errorCode() == 0 || rt::errorCode() == rt::KeyFileMustBeRebuilt ||
+                      rt::errorCode() == rt::InvalidDataFile;
+    if (rt::errorCode() == 0) {
+        file.set();
+        file.next();  // the header record
+        while (rt::errorCode() == 0) {
+            file.next();
+            if (rt::errorCode() == 0 && isLiveEntry(record)) ++count.entries;
+        }
+        count.complete = rt::errorCode() == rt::RecordNotAvailable;
+        file.close();
+    }
+    rt::restoreError(before);
+    return count;
 }
 
 void BUILDKEYS() {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/driver/file.h"
 #include "platform/runtime/stored.h"
@@ -87,6 +88,19 @@ extern rt::Text<3373> CURRENTRECORD;   // byte copy of LDQ as it was read for di
 // Sets the name key and the title key of the record buffer from its names and title:
 // "Adams, Jo (Holes)" and "Holes (Jo Adams)".
 void BUILDKEYS();
+
+// Whether a record is a live entry: neither flagged (superseded, deleted, pending) nor without a
+// student name. A load keeps exactly these.
+bool isLiveEntry(const LDQRecord& record);
+
+// What the class file at `path` (the system's name, UTF-8) holds, read without changing it. The
+// record buffer and the error state are left as they were.
+struct EntryCount {
+    bool classFile = false;    // it opened as a class file, or as one whose keys must be rebuilt
+    bool complete = false;     // every record of it could be read
+    std::int64_t entries = 0;  // the live entries read
+};
+EntryCount countEntries(const std::string& path);
 
 // Sets the file's globals and both buffers to their initial values (blank, 0).
 void initLedgerquillGlobals();

@@ -1,6 +1,7 @@
 #include "platform/runtime/dialogs.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdlib>
 
@@ -62,13 +63,17 @@ bool fileDialog(std::string_view title, std::string& path, std::string_view filt
                 std::size_t width) {
     FileRequest request;
     request.title = std::string(title);
-    request.path = path;
     request.filter = std::string(filter);
     request.mode = mode;
+    // Asked again, the dialog comes back at the name last typed, not at the variable's.
+    std::string proposed = toUtf8(clip(path));
     for (;;) {
-        std::string chosen = toUtf8(clip(path));
+        request.path = proposed;
+        std::string chosen = proposed;
         if (!currentUser().chooseFile(request, chosen)) return false;
-        if (mode == FileMode::Save && !hasExtension(chosen)) chosen += ".svl";
+        const bool completed = mode == FileMode::Save && !hasExtension(chosen);
+        if (completed) chosen += ".svl";
+        proposed = chosen;
         std::string stored;
         std::string leftOut;
         if (!fromUtf8(chosen, stored, &leftOut)) {
@@ -81,11 +86,10 @@ bool fileDialog(std::string_view title, std::string& path, std::string_view filt
         // The name is kept in a text that drops trailing blanks: such a name would act on
         // another file than the one chosen.
         if (!stored.empty() && (stored.back() == ' ' || stored.back() == '\t')) {
-            message("The name \"" + stored +
+            message("The name \"" + literal(stored) +
                         "\" ends with a blank, which cannot be kept.|Choose a name without "
                         "blanks at its end.",
                     title, Icon::Exclamation);
-            request.path = chosen;
             continue;
         }
         if (stored.size() > width) {
@@ -95,6 +99,11 @@ bool fileDialog(std::string_view title, std::string& path, std::string_view filt
                     title, Icon::Exclamation);
             continue;
         }
+        // A name completed here is one the dialog never asked about replacing: asked now.
+        if (completed && QFileInfo::exists(QString::fromStdString(chosen)) &&
+            message(literal(stored) + " already exists.|Do you want to replace it?", title,
+                    Icon::Question, Button::Yes + Button::No, Button::No) != Button::Yes)
+            continue;
         path = stored;
         return true;
     }

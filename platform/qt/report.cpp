@@ -451,8 +451,8 @@ bool Report::printStoredPages() {
         if (!savePdf(path)) return false;
         std::string shown;
         fromUtf8(path, shown);
-        message("No printer is installed, so the report was saved as a PDF file:|" + shown, "Print",
-                Icon::Information);
+        message("No printer is installed, so the report was saved as a PDF file:|" + literal(shown),
+                "Print", Icon::Information);
         clearError();
         return true;
     }

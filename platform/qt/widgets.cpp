@@ -33,8 +33,32 @@ QString namesOf(const QString& characters) {
     return names.join(QLatin1String(", ")) + QLatin1String(" and ") + last;
 }
 
-StorableValidator::StorableValidator(QObject* parent, Refused onRefused)
-    : QValidator(parent), onRefused_(std::move(onRefused)) {}
+QString pasteNotice(const QString& leftOut, const QString& cutOff, std::size_t capacity,
+                    bool lineBreaksTakeTwo) {
+    QStringList told;
+    if (!leftOut.isEmpty())
+        told << QStringLiteral(
+                    "These characters cannot be kept in a Scrivelander file, which stores "
+                    "its text as Windows-1252, and were left out: %1.")
+                    .arg(namesOf(leftOut));
+    if (!cutOff.isEmpty()) {
+        QString shown = cutOff.simplified();
+        if (shown.size() > 30) shown = shown.left(30) + QStringLiteral("...");
+        // The pasted text is shown as it is: a "|" in it does not start a line.
+        shown.replace(QLatin1Char('|'), QLatin1String("||"));
+        told << QStringLiteral(
+                    "The field holds %1 characters%2; the end of the pasted text did not fit "
+                    "and was left out, from \"%3\" on.")
+                    .arg(capacity)
+                    .arg(lineBreaksTakeTwo ? QStringLiteral(" (a line break takes two)")
+                                           : QString())
+                    .arg(shown);
+    }
+    return told.join(QLatin1Char('|'));
+}
+
+StorableValidator::StorableValidator(QObject* parent, int capacity, Refused onRefused)
+    : QValidator(parent), capacity_(capacity), onRefused_(std::move(onRefused)) {}
 
 QValidator::State StorableValidator::validate(QString& input, int& pos) const {
     QString leftOut;
@@ -49,11 +73,32 @@ QValidator::State StorableValidator::validate(QString& input, int& pos) const {
             if (i < pos) ++removedBeforeCursor;
         }
     }
-    if (!leftOut.isEmpty()) {
-        const bool typed = leftOut.size() == 1 && input.size() == lastLength_ + 1;
+    const bool oneKey = input.size() == lastLength_ + 1;
+    if (oneKey && !leftOut.isEmpty()) {
+        if (onRefused_) onRefused_(leftOut, {}, true);
         input = kept;
         pos -= removedBeforeCursor;
-        if (onRefused_) onRefused_(leftOut, typed);
+        lastLength_ = static_cast<int>(input.size());
+        return Acceptable;
+    }
+    pos -= removedBeforeCursor;
+    QString cutOff;
+    const int excess = static_cast<int>(kept.size()) - capacity_;
+    if (excess > 0) {
+        // One key more than the field holds is refused as the key; the field stays as it was.
+        if (oneKey && excess == 1) {
+            QApplication::beep();
+            return Invalid;
+        }
+        // What was just put in ends at the cursor: its end is what does not fit.
+        const int from = std::max(0, pos - excess);
+        cutOff = kept.mid(from, excess);
+        kept.remove(from, excess);
+        pos = from;
+    }
+    if (!leftOut.isEmpty() || !cutOff.isEmpty()) {
+        input = kept;
+        if (onRefused_) onRefused_(leftOut, cutOff, false);
     }
     lastLength_ = static_cast<int>(input.size());
     return Acceptable;
@@ -134,22 +179,8 @@ void TextBox::insertFromMimeData(const QMimeData* source) {
         kept.chop(1);
     }
     insertPlainText(kept);
-    QStringList told;
-    if (!leftOut.isEmpty())
-        told << QStringLiteral(
-                    "These characters cannot be kept in a Scrivelander file, which stores "
-                    "its text as Windows-1252, and were left out: %1.")
-                    .arg(namesOf(leftOut));
-    if (!cutOff.isEmpty()) {
-        QString shown = cutOff.simplified();
-        if (shown.size() > 30) shown = shown.left(30) + QStringLiteral("...");
-        told << QStringLiteral(
-                    "The field holds %1 characters (a line break takes two); the end of the "
-                    "pasted text did not fit and was left out, from \"%2\" on.")
-                    .arg(capacity_)
-                    .arg(shown);
-    }
-    if (!told.isEmpty() && onRefused_) onRefused_(told.join(QLatin1Char('|')));
+    const QString told = pasteNotice(leftOut, cutOff, capacity_, true);
+    if (!told.isEmpty() && onRefused_) onRefused_(told);
 }
 
 void ListModel::setSource(ListSource source) {

@@ -392,6 +392,12 @@ void ScriptedUser::tabKey() {
 void ScriptedUser::focus(int feq) {
     SCRIPT_TARGET(feq, "click into")
     if (!usable(*this, *w, *c, "click into")) return;
+    // A click into a window that lost the keyboard (to a menu that has closed, say) gives it
+    // back to that window, as the desktop does; without it the field would not hear its focus.
+    if (QWidget* top = w->impl().top; top && !top->isActiveWindow()) {
+        top->activateWindow();
+        QApplication::processEvents();
+    }
     if (c->widget) inputOf(c->widget)->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
 }

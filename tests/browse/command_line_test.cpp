@@ -109,6 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadName{"InAMissingFolder", "gone/class.svl", "There is no such file."},
                       BadName{"TooLong", std::string(120, 'x') + ".svl",
                               "Its path is longer than 100 characters and cannot be kept."},
+                      // A "|" in the name shows as itself.
+                      BadName{"TooLongWithABar",
+                              std::string(60, 'x') + "|" + std::string(60, 'y') + ".svl",
+                              "Its path is longer than 100 characters and cannot be kept."},
                       BadName{"NotStorable",
                               "\xD0\x9A\xD0\xBB\xD0\xB0\xD1\x81\xD1\x81.svl",  // Cyrillic
                               "Its name has characters that cannot be kept as a file name here.",

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/runtime/picture.h"
 #include "tests/browse/browse_fixture.h"
 
 namespace {
@@ -316,4 +317,97 @@ TEST_F(EditingTest, AfterADiscardedNewEntryARealEntryIsShownOrNothingTakesTyping
     user.then([&] { user.click(FEQ::SAVE); });
     run();
     EXPECT_EQ(liveNames(), std::vector<std::string>{"Clark/"});
+}
+
+// A paste longer than a one-line field keeps what fits and the teacher is told, in words, what
+// was cut off; the saved entry holds what the field showed.
+TEST_F(EditingTest, APasteLongerThanALineFieldIsCutAndWhatWasCutIsNamed) {
+    struct Case {
+        int field;
+        const char* pasted;
+        const char* kept;
+        const char* told;
+    };
+    const Case cases[] = {
+        {FEQ::LDQ_LASTNAME, "Abcdefghijklmnopqrstuvwxy", "Abcdefghijklmnopqrst",
+         "The field holds 20 characters; the end of the pasted text did not fit and was left "
+         "out, from \"uvwxy\" on."},
+        // Both told at once: what the file cannot store, then what did not fit.
+        {FEQ::LDQ_LASTNAME, "\xC5\x81ukasz Abcdefghijklmnopq", "ukasz Abcdefghijklmn",
+         "were left out: U+0141.\nThe field holds 20 characters; the end of the pasted text did "
+         "not fit and was left out, from \"opq\" on."},
+        // A "|" of the pasted text shows as itself.
+        {FEQ::LDQ_FIRSTNAME, "Jo|Ann|Beth|Carol|Dee|Eve", "Jo|Ann|Beth|Carol|De",
+         "from \"e|Eve\" on."},
+        {FEQ::LDQ_CHAPTER, "Unit one: reading together", "Unit one: reading to",
+         "The field holds 20 characters; the end of the pasted text did not fit and was left "
+         "out, from \"gether\" on."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        start({{"Adams", "Jo", "Holes"}});
+        user.then([&] { user.replace(c.field, ""); });
+        user.then([&] { user.paste(c.field, c.pasted); });
+        user.answer(rt::Button::Ok);
+        user.then([&] {
+            EXPECT_EQ(user.fieldText(c.field), c.kept);
+            user.click(FEQ::SAVE);
+        });
+        const std::size_t before = user.messages().size();
+        run();
+        restart();
+        ASSERT_EQ(user.messages().size(), before + 1);
+        EXPECT_NE(user.messages().back().text.find(c.told), std::string::npos)
+            << user.messages().back().text;
+        const LDQRecord saved = records().back();
+        const std::string stored = c.field == FEQ::LDQ_LASTNAME    ? saved.LASTNAME.str()
+                                   : c.field == FEQ::LDQ_FIRSTNAME ? saved.FIRSTNAME.str()
+                                                                   : saved.CHAPTER.str();
+        EXPECT_EQ(stored, c.kept);
+    }
+}
+
+// A date that is not a date is told about once, whatever the teacher does next; what that would
+// have done is not done, and the entry stays with the text to correct. A "|" typed in it shows as
+// itself.
+TEST_F(EditingTest, ADateThatIsNotADateIsToldOnceWhateverLeavesIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"Tab", [this] { user.tabKey(); }},
+        {"SaveButton", [this] { user.click(FEQ::SAVE); }},
+        {"SaveMenuItem", [this] { user.click(FEQ::BOOKSAVE); }},
+        {"AnotherRow", [this] { user.pickRow(FEQ::BOOKLIST, 2); }},
+        {"ALetter", [this] { pickLetter('B'); }},
+        {"ListByTitle", [this] { user.click(FEQ::LISTBYTITLE); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start({{"Adams", "", "Holes"}, {"Baker", "", "Wonder"}});
+        user.then([&] { user.replace(FEQ::LDQ_DATE, "1|2|26"); });
+        user.then([&] { c.leave(); });
+        user.answer(rt::Button::Ok);
+        user.then([&] {
+            EXPECT_EQ(user.fieldText(FEQ::LDQ_DATE), "1|2|26");
+            EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Adams");
+            EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), 1);
+            EXPECT_EQ(user.focused(), FEQ::LDQ_DATE);
+            user.replace(FEQ::LDQ_DATE, "9/14/26");
+        });
+        user.then([&] { user.click(FEQ::SAVE); });
+        const std::size_t before = user.messages().size();
+        run();
+        restart();
+        ASSERT_EQ(user.messages().size(), before + 1);
+        EXPECT_EQ(user.messages().back().text,
+                  "\"1|2|26\" is not a date.\nType a date as month/day/year, for example "
+                  "9/14/26.");
+        std::int64_t day = 0;
+        ASSERT_TRUE(rt::Picture("d1").deformat("9/14/26", day));
+        const LDQRecord saved = records().back();
+        EXPECT_EQ(saved.LASTNAME.str(), "Adams");
+        EXPECT_EQ(saved.DATE.str(), std::to_string(day));
+    }
 }

@@ -83,6 +83,21 @@ TEST_F(MainWindowTest, EnteringAFieldMarksTheEntryChangedAndOffersSave) {
     DISPLAYLEDGERQUILL();
 }
 
+// A menu takes the keyboard while it is open; a click into a field afterwards is heard, and what
+// is typed there is saved.
+TEST_F(MainWindowTest, AFieldClickedIntoAfterAMenuCommandIsEnteredAndSaved) {
+    user.cancelFile();
+    user.then([&] { user.click(FEQ::FILEOPEN); });
+    user.then([&] { user.replace(FEQ::LDQ_TITLE, "Wonder Again"); });
+    user.then([&] {
+        EXPECT_TRUE(user.isEnabled(FEQ::SAVE));
+        user.click(FEQ::SAVE);
+    });
+    exitByMenu();
+    DISPLAYLEDGERQUILL();
+    EXPECT_EQ(liveNames(), (std::vector<std::string>{"Baker/Holes", "Adams/Wonder Again"}));
+}
+
 TEST_F(MainWindowTest, EnterAndDoubleClickInTheListGoToTheReport) {
     user.then([&] { user.pickRow(FEQ::BOOKLIST, 1); });
     user.then([&] { user.press(FEQ::BOOKLIST, rt::Key::Enter); });

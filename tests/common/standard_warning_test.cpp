@@ -338,4 +338,21 @@ TEST_F(StandardWarningTest, TheErrorIsTheOneAtTheMomentOfTheCall) {
               "notes.txt File Load Error.  Error: File Is Already Locked (32).");
 }
 
+// The file's name and the system's text are shown as they are: a "|" in them does not start a
+// line of the message.
+TEST_F(StandardWarningTest, ABarInTheNameOrTheErrorShowsAsItself) {
+    rt::setFileError(13, "Permission|denied");
+    user.answer(B::Ok);
+    STANDARDWARNING(30, "/tmp/class|4b.svl");
+    rt::setError(rt::InvalidDataFile, "Invalid|page");
+    user.answer(B::Ok);
+    STANDARDWARNING(31, "Put", "notes|2");
+    ASSERT_EQ(user.messages().size(), 2u);
+    EXPECT_EQ(user.messages()[0].text,
+              "File (/tmp/class|4b.svl) could not be opened.  Error: Permission|denied (13).");
+    EXPECT_EQ(user.messages()[1].text,
+              "An error was experienced when making changes to the notes|2 file.  Error: "
+              "Invalid|page (36)");
+}
+
 }  // namespace

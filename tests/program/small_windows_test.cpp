@@ -92,4 +92,18 @@ TEST_F(SmallWindowsTest, CheckErrorShowsTheErrorTextUnderTheCaption) {
     EXPECT_EQ(box.defaultButton, 0);
 }
 
+// The error's text, the file and the system's reason are shown as they are: a "|" in them does not
+// start a line.
+TEST_F(SmallWindowsTest, CheckErrorShowsABarInTheErrorTheFileAndTheReasonAsItself) {
+    rt::setError(rt::InvalidDataFile, "Invalid|page");
+    user.answer(rt::Button::Ok);
+    CHECKERROR("Can't Select Ledgerquill", "/tmp/a|b.svl");
+    rt::setFileError(28, "No space|left");
+    user.answer(rt::Button::Ok);
+    CHECKERROR("Can't Add Saved Record", "/tmp/a|b.svl");
+    ASSERT_EQ(user.messages().size(), 2u);
+    EXPECT_EQ(user.messages()[0].text, "          Invalid|page\n/tmp/a|b.svl");
+    EXPECT_EQ(user.messages()[1].text, "          File System Error\n/tmp/a|b.svl: No space|left.");
+}
+
 }  // namespace

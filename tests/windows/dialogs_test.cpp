@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/testing/scripted_user.h"
 #include "tests/support/scripted_test.h"
 
@@ -73,6 +75,50 @@ TEST_F(DialogsTest, ANameEndingInABlankIsRefusedAndTheDialogAimsAtIt) {
     EXPECT_EQ(user.fileRequests()[1].path, "/tmp/class.svl ");
     ASSERT_EQ(user.messages().size(), 1u);
     EXPECT_NE(user.messages()[0].text.find("ends with a blank"), std::string::npos);
+}
+
+// The dialog asks before a file of the name it returns is replaced; a name completed with ".svl"
+// after it returned was never asked about, so it is asked about here.
+TEST_F(DialogsTest, ASaveNameCompletedAfterTheDialogIsAskedAboutWhenItsFileExists) {
+    std::ofstream(files_.file("victim.svl")) << "kept";
+    struct Case {
+        const char* typed;
+        int answer;  // 0: no question
+    } cases[] = {
+        {"victim", rt::Button::Yes},
+        {"victim.svl", 0},  // the dialog asked about that very name
+        {"fresh", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::size_t before = user.messages().size();
+        rt::Text<100> path;
+        user.chooseFile(files_.file(c.typed));
+        if (c.answer) user.answer(c.answer);
+        ASSERT_TRUE(rt::fileDialog("Save", path, "Scrivelander|*.svl", rt::FileMode::Save));
+        EXPECT_EQ(path.str(), files_.file(c.typed) + (c.answer || c.typed[0] == 'f' ? ".svl" : ""));
+        ASSERT_EQ(user.messages().size(), before + (c.answer ? 1 : 0));
+        if (c.answer) {
+            EXPECT_EQ(user.messages().back().text,
+                      files_.file("victim.svl") + " already exists.\nDo you want to replace it?");
+            EXPECT_EQ(user.messages().back().defaultButton, rt::Button::No);
+        }
+    }
+}
+
+// No: the dialog comes back at the name it asked about, and the next name typed is the one taken.
+TEST_F(DialogsTest, NoToReplacingAsksAgainAndTakesTheNextName) {
+    std::ofstream(files_.file("victim.svl")) << "kept";
+    rt::Text<100> path = "old.svl";
+    user.chooseFile(files_.file("victim"));
+    user.answer(rt::Button::No);
+    user.chooseFile(files_.file("other"));
+    ASSERT_TRUE(rt::fileDialog("Save", path, "Scrivelander|*.svl", rt::FileMode::Save));
+    EXPECT_EQ(path.str(), files_.file("other.svl"));
+    ASSERT_EQ(user.fileRequests().size(), 2u);
+    EXPECT_EQ(user.fileRequests()[0].path, "old.svl");
+    EXPECT_EQ(user.fileRequests()[1].path, files_.file("victim.svl"));
+    EXPECT_EQ(user.messages().size(), 1u);
 }
 
 TEST_F(DialogsTest, CancelledDialogLeavesTheVariable) {

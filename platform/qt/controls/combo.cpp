@@ -22,8 +22,8 @@ QWidget* ComboType::build(Window::Impl& w, ControlState& s) const {
     // Chapters that differ in case are different chapters: what is typed is matched exactly.
     if (QCompleter* completer = combo->completer())
         completer->setCaseSensitivity(Qt::CaseSensitive);
-    combo->lineEdit()->setMaxLength(maxLength(s.decl));
-    combo->lineEdit()->setValidator(storableValidator(w, combo, feq));
+    // The validator holds the field to its width, so that a paste cut short is told about.
+    combo->lineEdit()->setValidator(storableValidator(w, combo, s.decl));
     QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, w.top,
                      [&w, feq] { w.edited(feq); });
     QObject::connect(combo, &QComboBox::textActivated, w.top, [&w, feq](const QString&) {

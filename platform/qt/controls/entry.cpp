@@ -10,8 +10,8 @@ namespace rt::qt {
 QWidget* EntryType::build(Window::Impl& w, ControlState& s) const {
     const int feq = s.decl.feq;
     auto* edit = new QLineEdit(w.canvas);
-    edit->setMaxLength(maxLength(s.decl));
-    edit->setValidator(storableValidator(w, edit, feq));
+    // The validator holds the field to its width, so that a paste cut short is told about.
+    edit->setValidator(storableValidator(w, edit, s.decl));
     QObject::connect(edit, &QLineEdit::textEdited, w.top, [&w, feq] { w.edited(feq); });
     QObject::connect(edit, &QLineEdit::returnPressed, w.top, [&w, feq] {
         if (w.commit(feq)) w.enqueue(Event::Accepted, feq);

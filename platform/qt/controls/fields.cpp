@@ -7,6 +7,7 @@
 #include "platform/qt/internal/binding.h"
 #include "platform/qt/internal/convert.h"
 #include "platform/qt/internal/widgets.h"
+#include "platform/runtime/dialogs.h"
 #include "platform/runtime/picture.h"
 #include "platform/runtime/text.h"
 
@@ -42,15 +43,17 @@ int maxLength(const ControlDeclaration& c) {
     return n > 0 ? n : 32767;
 }
 
-QValidator* storableValidator(Window::Impl& w, QObject* parent, int feq) {
-    return new StorableValidator(parent, [&w, feq](const QString& leftOut, bool typed) {
-        if (typed) return w.refusedKey(leftOut[0], feq);
-        w.notice(
-            "These characters cannot be kept in a Scrivelander file, which stores its text as "
-            "Windows-1252, and were left out: " +
-                fromQString(namesOf(leftOut)) + ".",
-            feq);
-    });
+QValidator* storableValidator(Window::Impl& w, QObject* parent, const ControlDeclaration& c) {
+    const int capacity = maxLength(c);
+    const int feq = c.feq;
+    return new StorableValidator(
+        parent, capacity,
+        [&w, feq, capacity](const QString& leftOut, const QString& cutOff, bool typed) {
+            if (typed) return w.refusedKey(leftOut[0], feq);
+            w.notice(fromQString(
+                         pasteNotice(leftOut, cutOff, static_cast<std::size_t>(capacity), false)),
+                     feq);
+        });
 }
 
 bool commitLine(Window::Impl& w, ControlState& s, const QLineEdit& edit) {
@@ -63,7 +66,7 @@ bool commitLine(Window::Impl& w, ControlState& s, const QLineEdit& edit) {
             const bool date = picture.kind() == Picture::Kind::Date;
             const std::string example = date ? "Type a date as month/day/year, for example 9/14/26."
                                              : "Type a whole number.";
-            w.notice("\"" + std::string(clip(typed)) + "\" is not a " + (date ? "date" : "number") +
+            w.notice("\"" + literal(clip(typed)) + "\" is not a " + (date ? "date" : "number") +
                          ".|" + example,
                      d.feq, true);
             return false;

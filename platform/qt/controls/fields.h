@@ -14,9 +14,10 @@ namespace rt::qt {
 QString shown(const ControlDeclaration& c);
 // The characters a one-line field accepts: its picture's width, never more than its variable.
 int maxLength(const ControlDeclaration& c);
-// Refuses what a Windows-1252 field cannot hold: a typed key beeps, a paste keeps what can be
-// stored and the user is told what was left out.
-QValidator* storableValidator(Window::Impl& window, QObject* parent, int feq);
+// Refuses what a one-line Windows-1252 field of the control's width cannot hold: a typed key
+// is refused, a paste keeps what can be stored and fits, and the user is told what was left out
+// and what was cut off.
+QValidator* storableValidator(Window::Impl& window, QObject* parent, const ControlDeclaration& c);
 // Writes the text of `edit` into the control's variable through its picture; false when it is
 // not a value of the picture (the user is told).
 bool commitLine(Window::Impl& window, ControlState& control, const QLineEdit& edit);

@@ -44,16 +44,25 @@ private:
 // (the message itself is Windows-1252 text, so it names them by their code).
 QString namesOf(const QString& characters);
 
-// Accepts only text a Windows-1252 field can hold. Characters outside the set are left out;
-// `onRefused` hears what was left out, and whether it came from one typed key or a paste.
+// What the user is told of a paste the field could not take whole: the characters the file
+// cannot store (`leftOut`), and the end that did not fit in `capacity` characters (`cutOff`).
+// Message text, "|" between its parts.
+QString pasteNotice(const QString& leftOut, const QString& cutOff, std::size_t capacity,
+                    bool lineBreaksTakeTwo);
+
+// Accepts only text a one-line Windows-1252 field of `capacity` characters can hold. Characters
+// outside the set are left out; a typed key past the end is refused with a beep; a paste keeps
+// what fits. `onRefused` hears what was left out and what was cut off, and whether a refused
+// character came from one typed key.
 class StorableValidator : public QValidator {
     Q_OBJECT
 public:
-    using Refused = std::function<void(const QString& leftOut, bool typed)>;
-    StorableValidator(QObject* parent, Refused onRefused);
+    using Refused = std::function<void(const QString& leftOut, const QString& cutOff, bool typed)>;
+    StorableValidator(QObject* parent, int capacity, Refused onRefused);
     State validate(QString& input, int& pos) const override;
 
 private:
+    int capacity_;
     Refused onRefused_;
     mutable int lastLength_ = 0;
 };
