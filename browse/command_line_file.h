@@ -10,5 +10,10 @@
 // asks for another; the file opened last is neither opened instead nor forgotten.
 void takeCommandLineFile();
 
+// The class file at `utf8` as LEDGERQUILLFILE can name it, in `stored`. A path it cannot hold
+// (longer than its 100 characters, or with characters it cannot store) is explained, calling the
+// file `shownAs` when its own name cannot be shown, and gives false.
+bool storableFileName(const std::string& utf8, std::string& stored, const std::string& shownAs);
+
 // Tells the teacher that `name` cannot be opened and why, before another file is asked for.
 void explainCannotOpen(const std::string& name, const std::string& why);

@@ -41,6 +41,7 @@ void MainWindow::OPENLEDGERQUILL() {
         return;
     }
     writeSetting(SETTING::CURRENTFILE, LEDGERQUILLFILE.str());
+    rememberRecentFile();
     ALLQUEUE.free();
     TABQUEUE.free();
     // Positions and the displayed record of an earlier load mean nothing in this one.
@@ -157,6 +158,10 @@ void MainWindow::fileNew() {
 void MainWindow::fileOpen() {
     if (!rt::fileDialog("Open a Different File", LEDGERQUILLFILE, kFilter, rt::FileMode::Open))
         return;
+    openChosenFile();
+}
+
+void MainWindow::openChosenFile() {
     settleBeforeAnotherFile();
     LEDGERQUILL.close();
     enableNewAndCopy();

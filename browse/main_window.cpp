@@ -25,6 +25,7 @@ void MainWindow::startUp() {
     rt::setHelpFile("rOzev.hlp");
     WINDOW.open();
     WINDOW.setIcon("rozev.bmp");
+    showRecentFiles();
     disableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
     WINDOW.select(FEQ::ALL);
     CURRENTTAB = static_cast<std::int16_t>(FEQ::ALL);
@@ -43,6 +44,8 @@ void MainWindow::handleEvent() {
             return selected(field);
         case rt::Event::AlertKey:
             return alertKey(field);
+        case rt::Event::Drop:
+            return openDroppedFile();
         case rt::Event::NewSelection:
             if (field == FEQ::SHEET) {
                 removeFindTab();
@@ -97,6 +100,8 @@ void MainWindow::accepted(int field) {
         case FEQ::HELPABOUT:
             return ABOUTLEDGERQUILL();
         default:
+            if (field >= FEQ::RECENTFILE1 && field <= FEQ::RECENTFILE5)
+                return openRecentFile(field - FEQ::RECENTFILE1 + 1);
             return;
     }
 }

@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QFont>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <cstdlib>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "platform/qt/internal/convert.h"
 #include "platform/qt/internal/fonts.h"
 #include "platform/qt/internal/help.h"
+#include "platform/qt/internal/widgets.h"
 #include "platform/qt/internal/window_impl.h"
 #include "platform/runtime/user.h"
 #include "platform/runtime/window.h"
@@ -72,6 +74,13 @@ QStringList nameFilters(const std::string& filter) {
     return out;
 }
 
+// The window a box or dialog belongs to: the one whose loop waits, so the box stands over it and
+// the desktop keeps the two together.
+QWidget* owningWindow() {
+    Window* w = currentWindow();
+    return w && w->impl().top ? w->impl().top.data() : nullptr;
+}
+
 // The person at the desktop.
 class DesktopUser : public User {
 public:
@@ -86,7 +95,10 @@ public:
     }
 
     int answer(const MessageRequest& request) override {
-        QMessageBox box;
+        // Held by a guard: the window it belongs to takes it along if it goes first.
+        const QPointer<QMessageBox> guard = new QMessageBox(owningWindow());
+        QMessageBox& box = *guard;
+        box.setWindowModality(Qt::ApplicationModal);
         box.setWindowTitle(qt::toQString(request.caption));
         box.setText(qt::toQString(request.text));
         box.setWindowIcon(qt::icon("rozev.bmp"));
@@ -118,7 +130,9 @@ public:
                 b->setAutoDefault(false);
         }
         box.exec();
-        auto it = codes.find(box.clickedButton());
+        QAbstractButton* clicked = guard ? guard->clickedButton() : nullptr;
+        delete guard.data();
+        auto it = codes.find(clicked);
         if (it != codes.end()) return it->second;
         // Closed without a button: the box's cancelling button, else its first.
         for (int code : {Button::Cancel, Button::No, Button::Ok})
@@ -127,8 +141,11 @@ public:
     }
 
     bool chooseFile(const FileRequest& request, std::string& path) override {
-        QFileDialog dialog(nullptr, qt::toQString(request.title));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        // The desktop's own file dialog where it has one, over the window that asks.
+        const QPointer<QFileDialog> guard =
+            new QFileDialog(owningWindow(), qt::toQString(request.title));
+        QFileDialog& dialog = *guard;
+        dialog.setWindowModality(Qt::ApplicationModal);
         dialog.setNameFilters(nameFilters(request.filter));
         if (request.mode == FileMode::Open) {
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -142,9 +159,11 @@ public:
             dialog.selectFile(QString::fromStdString(path));
         else
             dialog.setDirectory(QDir::homePath());
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-        path = dialog.selectedFiles().first().toStdString();
-        return true;
+        const bool confirmed = dialog.exec() == QDialog::Accepted && guard &&
+                               !guard->selectedFiles().isEmpty();
+        if (confirmed) path = guard->selectedFiles().first().toStdString();
+        delete guard.data();
+        return confirmed;
     }
 
     [[noreturn]] void endProcess(int code) override {

@@ -183,8 +183,13 @@ void Window::Impl::build() {
     canvas = new QWidget(top);
     canvas->setFixedSize(qRound(declaration.width * unitX), qRound(declaration.height * unitY));
     layout->addWidget(canvas);
+    if (declaration.acceptsFiles) {
+        dropWatcher = new qt::Watcher(top, [this](QObject*, QEvent* e) { return dropped(e); });
+        takeDropsOn(top);
+    }
     for (int feq : std::vector<int>(order)) buildControl(feq);
     if (menuBar) layout->setMenuBar(menuBar);
+    settleMnemonics();
 
     top->setWindowTitle(qt::toQString(declaration.caption));
     if (!declaration.icon.empty()) top->setWindowIcon(qt::icon(declaration.icon));
@@ -237,6 +242,8 @@ void Window::Impl::buildControl(int feq) {
         w->setEnabled(!c.disabled);
         w->setVisible(!c.hidden);
         w->setProperty("feq", feq);
+        nameControl(feq);
+        if (dropWatcher) takeDropsOn(w);
     }
 
     // A prompt's mnemonic focuses the control that follows it.
@@ -280,7 +287,7 @@ bool Window::accept() {
         // value of its picture stops the event: the user has been told and fixes it first.
         const bool ownEvent = r.feq != 0 && r.feq == d.focusFeq;
         const bool input = r.event == Event::Accepted || r.event == Event::NewSelection ||
-                           r.event == Event::AlertKey;
+                           r.event == Event::AlertKey || r.event == Event::Drop;
         if (input && !ownEvent && !d.commitFocused()) continue;
         // A close request commits too, so the close box keeps what was typed; what is not a
         // value stays out of its variable, but never keeps the window from closing.
@@ -299,6 +306,9 @@ int Window::field() const {
 }
 int Window::keyCode() const {
     return impl_->current.key;
+}
+std::string Window::droppedFile() const {
+    return impl_->current.event == Event::Drop ? impl_->current.text : std::string();
 }
 
 void Window::post(Event event, int feq) {
@@ -337,6 +347,7 @@ void Window::close() {
     }
     d.focusFeq = 0;
     d.menuBar = nullptr;
+    d.dropWatcher = nullptr;
     d.canvas = nullptr;
 }
 

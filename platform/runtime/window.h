@@ -43,6 +43,7 @@ enum class Event {
     LoseFocus,
     Timer,
     Sized,
+    Drop,  // a file was dropped on the window (droppedFile())
 };
 
 // What a list or a combo's drop list shows: a count and the text of each row, read when the
@@ -84,6 +85,8 @@ public:
     Event event() const;
     int field() const;    // the control of the event (0 for the window)
     int keyCode() const;  // for AlertKey
+    // For Drop: the path of the dropped file, UTF-8 as the system gave it.
+    std::string droppedFile() const;
     // Posts an event for a control (0: the window); it arrives after those already waiting.
     void post(Event event, int feq = 0);
     // Keeps the window open after a CloseWindow event.

@@ -4,6 +4,8 @@
 #include "platform/testing/scripted_user.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -12,9 +14,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QUrl>
 
 #include "platform/qt/internal/convert.h"
 #include "platform/qt/internal/keys.h"
@@ -200,6 +205,33 @@ void ScriptedUser::press(int feq, int keyCode) {
             keyCode == Key::Enter ? QStringLiteral("\r") : QString());
 }
 
+void ScriptedUser::keys(std::string_view sequence) {
+    Window* w = currentWindow();
+    if (!w || !w->impl().top) return fail("press keys with no window open");
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target) target = w->impl().top->focusWidget();
+    if (!target) target = w->impl().top;
+    const QKeySequence keys(fromUtf8(sequence));
+    if (keys.isEmpty()) return fail("press keys \"" + std::string(sequence) + "\", which are none");
+    QTest::keySequence(target, keys);
+    QApplication::processEvents();
+}
+
+void ScriptedUser::dropFile(std::string pathUtf8) {
+    Window* w = currentWindow();
+    if (!w || !w->impl().canvas) return fail("drop a file with no window open");
+    QWidget* target = w->impl().canvas;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(fromUtf8(pathUtf8))});
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return fail("drop a file on a window that does not take files");
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
 void ScriptedUser::focus(int feq) {
     SCRIPT_TARGET(feq, "click into")
     if (!usable(*this, *w, *c, "click into")) return;
@@ -323,6 +355,22 @@ bool ScriptedUser::isChecked(int feq) const {
     qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
     auto* b = c ? qobject_cast<QAbstractButton*>(c->widget.data()) : nullptr;
     return b && b->isChecked();
+}
+
+std::string ScriptedUser::openMenu() const {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu && menu->isVisible() ? menu->title().toStdString() : std::string();
+}
+
+std::string ScriptedUser::accessibleName(int feq) const {
+    Window* w = currentWindow();
+    qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
+    QWidget* widget = c ? c->widget.data() : nullptr;
+    if (c && c->decl.kind == ControlKind::Tab)
+        if (QTabWidget* sheet = w->impl().sheetOf(feq))
+            widget = sheet->widget(w->impl().tabIndex(feq));
+    QAccessibleInterface* a = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    return a ? a->text(QAccessible::Name).toStdString() : std::string();
 }
 
 int ScriptedUser::focused() const {

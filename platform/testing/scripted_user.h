@@ -53,6 +53,10 @@ public:
     void paste(int feq, std::string_view utf8);    // focus the field and paste at the cursor
     void closeBox();                               // the window's close box
     void mouse(int keyCode);        // a click on the window itself (Key::MouseLeft, ...)
+    // Keys pressed together where the keyboard is: "Ctrl+S", "Alt+F", "Ctrl+Shift+Tab",
+    // "Escape"; an open menu takes them first.
+    void keys(std::string_view sequence);
+    void dropFile(std::string pathUtf8);  // a file from the desktop dropped on the window
     void advance(std::int64_t ms);  // the clock moves on
 
     // What the user sees on the current window.
@@ -65,6 +69,8 @@ public:
     bool isEnabled(int feq) const;
     bool isChecked(int feq) const;
     int focused() const;                              // feq of the control with the focus, 0 none
+    std::string openMenu() const;                     // the title of the menu shown open, "" none
+    std::string accessibleName(int feq) const;        // what a screen reader calls the control
     std::pair<int, int> selectedText(int feq) const;  // characters from 1, {0, 0} none
 
     const std::vector<MessageRequest>& messages() const { return messages_; }

@@ -53,6 +53,7 @@ struct rt::Window::Impl {
     WindowDeclaration declaration;
     QPointer<qt::TopWidget> top;
     qt::Watcher* watcher = nullptr;
+    qt::Watcher* dropWatcher = nullptr;  // windows that take dropped files
     QWidget* canvas = nullptr;
     int focusFeq = 0;  // the field that last received the focus
     // Set when the program redisplays the focused field: the user's next change there counts as
@@ -80,6 +81,13 @@ struct rt::Window::Impl {
     void build();
     bool filter(QObject* object, QEvent* event);
     void buildControl(int feq);
+    // Access keys unique in the window, the menu bar's first (keyboard.cpp).
+    void settleMnemonics();
+    // The control's name and description for screen readers (accessible_names.cpp).
+    void nameControl(int feq);
+    // Dropped files (drops.cpp): `widget` and its children hand them to the window.
+    void takeDropsOn(QWidget* widget);
+    bool dropped(QEvent* event);
     void enqueue(Event event, int feq, int key = 0);
     void notice(std::string text, int feq);
     // Writes the focused control into its variable; false when what it holds is not a value of
