@@ -208,6 +208,9 @@ void ScriptedUser::press(int feq, int keyCode) {
 void ScriptedUser::keys(std::string_view sequence) {
     Window* w = currentWindow();
     if (!w || !w->impl().top) return fail("press keys with no window open");
+    // Keys reach the window the person looks at, once the desktop has made it the active one.
+    if (!w->impl().top->isActiveWindow()) w->impl().top->activateWindow();
+    QApplication::processEvents();
     QWidget* target = QApplication::activePopupWidget();
     if (!target) target = w->impl().top->focusWidget();
     if (!target) target = w->impl().top;
