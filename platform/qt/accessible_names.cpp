@@ -1,11 +1,14 @@
 // What screen readers call the controls of a window.
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <algorithm>
 
 #include "platform/qt/controls/control_type.h"
 #include "platform/qt/internal/convert.h"
+#include "platform/qt/internal/widgets.h"
 #include "platform/qt/internal/window_impl.h"
 
 namespace rt {
@@ -52,3 +55,22 @@ void Window::Impl::nameControl(int feq) {
 }
 
 }  // namespace rt
+
+namespace rt::qt {
+namespace {
+
+QAccessibleInterface* windowInterface(const QString& className, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || className != QLatin1String(TopWidget::staticMetaObject.className()))
+        return nullptr;
+    return new QAccessibleWidget(widget, QAccessible::Window);
+}
+
+}  // namespace
+
+// A window of the program is read out as a window with its caption, not as a bare pane.
+void installAccessibleWindows() {
+    QAccessible::installFactory(windowInterface);
+}
+
+}  // namespace rt::qt

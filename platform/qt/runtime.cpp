@@ -243,6 +243,7 @@ Runtime::Runtime(int& argc, char** argv) {
     QApplication::setFont(font);
     QApplication::setWindowIcon(qt::icon("book.ico"));
     qt::installHelpKey();
+    qt::installAccessibleWindows();
 #ifdef SCRIVELANDER_START_PROBE
     if (std::getenv("SCRIVELANDER_START_PROBE"))
         application()->installEventFilter(new StartProbe(application().get()));
