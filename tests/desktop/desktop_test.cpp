@@ -244,6 +244,13 @@ TEST_F(Installed, ClassFilesAreKnownByTheirNameAndByTheirContent) {
 
 namespace {
 
+// With SCRIVELANDER_SHOTS naming a folder, the check leaves its screenshots there.
+std::string shots() {
+    const char* dir = std::getenv("SCRIVELANDER_SHOTS");
+    if (!dir || !*dir) return {};
+    return " " + quoted(dir) + " " + quoted(SCRIVELANDER_DARK_PROGRAM);
+}
+
 // On a real display with a screen reader's bus: session_check.py presses the keys and reads the
 // accessibility tree, over a class file of two chapters.
 TEST(Session, KeyboardAndScreenReaderUsersReachEveryControl) {
@@ -263,9 +270,9 @@ TEST(Session, KeyboardAndScreenReaderUsersReachEveryControl) {
         ASSERT_EQ(rt::errorCode(), 0) << rt::error();
     }
     LEDGERQUILL.close();
-    const std::string line = quoted(SCRIVELANDER_SESSION_PYTHON) + " " +
-                             quoted(SCRIVELANDER_SESSION_CHECK) + " " +
-                             quoted(SCRIVELANDER_PROGRAM) + " " + quoted(LEDGERQUILLFILE.str());
+    const std::string line =
+        quoted(SCRIVELANDER_SESSION_PYTHON) + " " + quoted(SCRIVELANDER_SESSION_CHECK) + " " +
+        quoted(SCRIVELANDER_PROGRAM) + " " + quoted(LEDGERQUILLFILE.str()) + shots();
     const Outcome r = run(files, "", line);
     if (r.code == 77) GTEST_SKIP() << r.out << r.err;
     EXPECT_EQ(r.code, 0) << r.out << r.err;

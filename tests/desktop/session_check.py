@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """The program on a real X display, as keyboard and screen-reader users meet it.
 
-Usage: session_check.py PROGRAM CLASSFILE [SHOTS_DIR]
+Usage: session_check.py PROGRAM CLASSFILE [SHOTS_DIR DARK_PROGRAM]
 
 Starts a private X server and a private session bus with its accessibility bus, runs PROGRAM on
 CLASSFILE, then checks through the accessibility tree that every control has a name and that the
 menu letters and shortcuts do their commands, pressing the keys with xdotool. With SHOTS_DIR it
-also leaves a screenshot of the main window there. Exits 77 when the display or the
+also leaves screenshots of the main window there: as it starts, under DARK_PROGRAM (the program
+under a dark palette) and at twice the scale. Exits 77 when the display or the
 accessibility bus cannot be had, so the suite reports the check as skipped.
 """
 
@@ -238,6 +239,31 @@ def inner(program, class_file, shots):
         shutil.rmtree(home, ignore_errors=True)
 
 
+def screenshot(program, class_file, shot, extra_env):
+    """Starts `program` on its own display, lets the splash go and photographs the screen."""
+    server, display = start_display()
+    home = tempfile.mkdtemp(prefix="scrivelander-shot-")
+    runtime = os.path.join(home, "run")
+    os.makedirs(runtime, mode=0o700)
+    env = dict(os.environ, DISPLAY=display, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "cfg"),
+               XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb", **extra_env)
+    xenv = dict(os.environ, DISPLAY=display)
+    app = subprocess.Popen([program, class_file], env=env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(2)
+        subprocess.run(["xdotool", "mousemove", "1200", "800", "click", "1"], env=xenv)
+        time.sleep(1.5)
+        subprocess.run(["import", "-window", "root", "-crop", "1800x1300+0+0", shot], env=xenv)
+        print("screenshot " + shot)
+    finally:
+        app.kill()
+        app.wait()
+        server.kill()
+        server.wait()
+        shutil.rmtree(home, ignore_errors=True)
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
@@ -250,7 +276,12 @@ def main():
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         r = subprocess.run(["dbus-run-session", "--", sys.executable, *sys.argv], env=env)
         return r.returncode
-    inner(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None)
+    shots = sys.argv[3] if len(sys.argv) > 3 else None
+    inner(sys.argv[1], sys.argv[2], shots)
+    if shots and len(sys.argv) > 4 and shutil.which("import"):
+        screenshot(sys.argv[4], sys.argv[2], os.path.join(shots, "dark.png"), {})
+        screenshot(sys.argv[1], sys.argv[2], os.path.join(shots, "scale-2.png"),
+                   {"QT_SCALE_FACTOR": "2"})
     if failures:
         print("%d check(s) failed" % len(failures))
         return 1
