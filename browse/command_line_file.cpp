@@ -10,18 +10,23 @@ void takeCommandLineFile() {
     if (named.empty()) return;
     std::string stored;
     LEDGERQUILLFILE.clear();
-    if (!rt::fromUtf8(named, stored)) {
-        explainCannotOpen("The file named on the command line",
+    if (storableFileName(named, stored, "The file named on the command line"))
+        LEDGERQUILLFILE = stored;
+}
+
+bool storableFileName(const std::string& utf8, std::string& stored, const std::string& shownAs) {
+    if (!rt::fromUtf8(utf8, stored)) {
+        explainCannotOpen(shownAs,
                           "Its name has characters that cannot be kept as a file name here.");
-        return;
+        return false;
     }
     if (stored.size() > LEDGERQUILLFILE.width) {
         explainCannotOpen(rt::literal(stored), "Its path is longer than " +
                                                    std::to_string(LEDGERQUILLFILE.width) +
                                                    " characters and cannot be kept.");
-        return;
+        return false;
     }
-    LEDGERQUILLFILE = stored;
+    return true;
 }
 
 void explainCannotOpen(const std::string& name, const std::string& why) {

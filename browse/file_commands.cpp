@@ -93,6 +93,7 @@ void MainWindow::OPENLEDGERQUILL() {
         return;
     }
     writeSetting(SETTING::CURRENTFILE, LEDGERQUILLFILE.str());
+    rememberRecentFile();
     ALLQUEUE.free();
     TABQUEUE.free();
     // Positions and the displayed record of an earlier load mean nothing in this one.
@@ -255,6 +256,10 @@ void MainWindow::fileOpen() {
     if (!settleTypedChanges("Open a Different File")) return;
     if (!rt::fileDialog("Open a Different File", LEDGERQUILLFILE, kFilter, rt::FileMode::Open))
         return;
+    openChosenFile();
+}
+
+void MainWindow::openChosenFile() {
     settleBeforeAnotherFile();
     LEDGERQUILL.close();
     enableNewAndCopy();

@@ -26,6 +26,7 @@ void MainWindow::startUp() {
     rt::setHelpFile("rOzev.hlp");
     WINDOW.open();
     WINDOW.setIcon("rozev.bmp");
+    showRecentFiles();
     disableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
     WINDOW.select(FEQ::ALL);
     CURRENTTAB = static_cast<std::int16_t>(FEQ::ALL);
@@ -48,6 +49,8 @@ void MainWindow::handleEvent() {
             // Exit and the close box: typed changes are kept first, or the window stays.
             if (!settleTypedChanges("Exit")) WINDOW.cycle();
             return;
+        case rt::Event::Drop:
+            return openDroppedFile();
         case rt::Event::NewSelection:
             if (field == FEQ::SHEET) {
                 removeFindTab();
@@ -114,6 +117,8 @@ void MainWindow::accepted(int field) {
         case FEQ::GRADEREPORT:
             return runReport(GRADEREPORT, "Print by Grade");
         default:
+            if (field >= FEQ::RECENTFILE1 && field <= FEQ::RECENTFILE5)
+                return openRecentFile(field - FEQ::RECENTFILE1 + 1);
             return;
     }
 }

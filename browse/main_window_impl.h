@@ -106,6 +106,14 @@ struct MainWindow {
     void fileOpen();
     void fileSaveAs();
     void settleBeforeAnotherFile();
+    // Opens LEDGERQUILLFILE in place of the open file, as Open File does once a file is chosen.
+    void openChosenFile();
+
+    // The class files opened last, and files dropped on the window (recent_files.cpp).
+    void rememberRecentFile();
+    void showRecentFiles();
+    void openRecentFile(int item);
+    void openDroppedFile();
 
     // Find (find.cpp).
     void find();

@@ -47,23 +47,24 @@ rt::WindowDeclaration mainWindowDeclaration() {
     w.icon = "book.ico";
     w.modal = false;
     w.font = {"MS Sans Serif", 8};
+    w.acceptsFiles = true;
 
     const rt::Font bold{"MS Sans Serif", 8, true};
     using Std = rt::ControlDeclaration::Standard;
     w.controls = {
         menu(FEQ::FILE, "&File"),
         item(FEQ::FILENEW, "&New File...", FEQ::FILE),
-        item(FEQ::FILEOPEN, "&Open File ...", FEQ::FILE),
+        item(FEQ::FILEOPEN, "&Open File ...", FEQ::FILE).key("Ctrl+O"),
         item(FEQ::FILESAVEAS, "&Save File As ...", FEQ::FILE),
         separator(FEQ::FILESEPARATOR, FEQ::FILE),
-        item(FEQ::FILEEXIT, "E&xit", FEQ::FILE),
+        item(FEQ::FILEEXIT, "E&xit", FEQ::FILE).key("Ctrl+Q"),
         menu(FEQ::BOOK, "&Student"),
         item(FEQ::BOOKNEW, "&New\tCtrl N", FEQ::BOOK).key("Ctrl+N"),
         item(FEQ::BOOKDUPLICATE, "Copy", FEQ::BOOK),
         item(FEQ::BOOKDELETE, "&Delete\tCtrl D", FEQ::BOOK).key("Ctrl+D"),
-        item(FEQ::BOOKSAVE, "&Save", FEQ::BOOK),
-        item(FEQ::BOOKUNDO, "&Undo", FEQ::BOOK),
-        item(FEQ::BOOKFIND, "&Find", FEQ::BOOK),
+        item(FEQ::BOOKSAVE, "&Save", FEQ::BOOK).key("Ctrl+S"),
+        item(FEQ::BOOKUNDO, "&Undo", FEQ::BOOK).key("Ctrl+Z"),
+        item(FEQ::BOOKFIND, "&Find", FEQ::BOOK).key("Ctrl+F"),
         menu(FEQ::REPORTS, "&Reports"),
         item(FEQ::STUDENTREPORT, "Print by Student", FEQ::REPORTS),
         item(FEQ::AUTHORREPORT, "Print by Author", FEQ::REPORTS),
@@ -72,7 +73,7 @@ rt::WindowDeclaration mainWindowDeclaration() {
         item(FEQ::CHAPTERREPORT, "Print by Chapter", FEQ::REPORTS),
         item(FEQ::GRADEREPORT, "Print by Grade", FEQ::REPORTS),
         menu(FEQ::HELP, "&Help"),
-        item(FEQ::HELPCONTENTS, "&How to Use...", FEQ::HELP).act(Std::HelpContents),
+        item(FEQ::HELPCONTENTS, "&How to Use...", FEQ::HELP).act(Std::HelpContents).key("F1"),
         item(FEQ::HELPSEARCH, "&Search Help...", FEQ::HELP).act(Std::HelpSearch),
         separator(FEQ::HELPSEPARATOR, FEQ::HELP),
         item(FEQ::HELPABOUT, "&About Scrivelander ...", FEQ::HELP),
@@ -101,6 +102,7 @@ rt::WindowDeclaration mainWindowDeclaration() {
         tool(FEQ::TEACHER, "Teacher Only", "note.ICO", "Grades and Comments", 348, 185, 63),
         control(ControlKind::List, FEQ::BOOKLIST)
             .at(9, 21, 185, 114)
+            .named("Entries")
             .withFont(bold)
             .indentBy(2)
             .alert(rt::Key::Insert)

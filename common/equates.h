@@ -30,6 +30,10 @@ enum : int {
     HELPSEARCH,
     HELPSEPARATOR,
     HELPABOUT,
+    // Main window: the class files opened last, at the end of the File menu.
+    RECENTSEPARATOR = 30,
+    RECENTFILE1,
+    RECENTFILE5 = RECENTFILE1 + 4,
     // Main window: the sheet, the letter bar and the buttons.
     SHEET = 40,
     ALL,

@@ -16,6 +16,10 @@ struct Setting {
 namespace SETTING {
 // The data file opened last, opened again at the next start.
 inline constexpr Setting CURRENTFILE{"Scrivelander.INI", "CurrentFile", "LedgerquillFile", ""};
+// The class files opened last, newest first, offered at the end of the File menu: keys "File1"
+// to "File5" of this section.
+inline constexpr Setting RECENTFILES{"Scrivelander.INI", "RecentFiles", "File", ""};
+inline constexpr int RECENTCOUNT = 5;
 // Where windows were left: one section per procedure (INISAVEWINDOW), in this file.
 inline constexpr const char* PLACEMENTFILE = "DUDU.INI";
 inline constexpr const char* MAXIMIZE = "Maximize";  // "Yes" or "No"

@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QFont>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <cstdlib>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "platform/qt/internal/fonts.h"
 #include "platform/qt/internal/help.h"
 #include "platform/qt/internal/popup.h"
+#include "platform/qt/internal/widgets.h"
 #include "platform/qt/internal/window_impl.h"
 #include "platform/runtime/user.h"
 #include "platform/runtime/window.h"
@@ -74,6 +76,13 @@ QStringList nameFilters(const std::string& filter) {
     return out;
 }
 
+// The window a box or dialog belongs to: the one whose loop waits, so the box stands over it and
+// the desktop keeps the two together.
+QWidget* owningWindow() {
+    Window* w = currentWindow();
+    return w && w->impl().top ? w->impl().top.data() : nullptr;
+}
+
 // The person at the desktop.
 class DesktopUser : public User {
 public:
@@ -88,7 +97,10 @@ public:
     }
 
     int answer(const MessageRequest& request) override {
-        QMessageBox box;
+        // Held by a guard: the window it belongs to takes it along if it goes first.
+        const QPointer<QMessageBox> guard = new QMessageBox(owningWindow());
+        QMessageBox& box = *guard;
+        box.setWindowModality(Qt::ApplicationModal);
         box.setWindowTitle(qt::toQString(request.caption));
         box.setText(qt::toQString(request.text));
         box.setWindowIcon(qt::icon("rozev.bmp"));
@@ -120,7 +132,9 @@ public:
                 b->setAutoDefault(false);
         }
         box.exec();
-        auto it = codes.find(box.clickedButton());
+        QAbstractButton* clicked = guard ? guard->clickedButton() : nullptr;
+        delete guard.data();
+        auto it = codes.find(clicked);
         if (it != codes.end()) return it->second;
         // Closed without a button: the box's cancelling button, else its first.
         for (int code : {Button::Cancel, Button::No, Button::Ok})
@@ -129,8 +143,11 @@ public:
     }
 
     bool chooseFile(const FileRequest& request, std::string& path) override {
-        QFileDialog dialog(nullptr, qt::toQString(request.title));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        // The desktop's own file dialog where it has one, over the window that asks.
+        const QPointer<QFileDialog> guard =
+            new QFileDialog(owningWindow(), qt::toQString(request.title));
+        QFileDialog& dialog = *guard;
+        dialog.setWindowModality(Qt::ApplicationModal);
         dialog.setNameFilters(nameFilters(request.filter));
         if (request.mode == FileMode::Open) {
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -147,9 +164,11 @@ public:
             dialog.selectFile(QString::fromStdString(path));
         else
             dialog.setDirectory(QDir::homePath());
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-        path = dialog.selectedFiles().first().toStdString();
-        return true;
+        const bool confirmed = dialog.exec() == QDialog::Accepted && guard &&
+                               !guard->selectedFiles().isEmpty();
+        if (confirmed) path = guard->selectedFiles().first().toStdString();
+        delete guard.data();
+        return confirmed;
     }
 
     int choose(const PopupRequest& request) override {
@@ -235,6 +254,7 @@ Runtime::Runtime(int& argc, char** argv) {
     QApplication::setFont(font);
     QApplication::setWindowIcon(qt::icon("book.ico"));
     qt::installHelpKey();
+    qt::installAccessibleWindows();
 #ifdef SCRIVELANDER_START_PROBE
     if (std::getenv("SCRIVELANDER_START_PROBE"))
         application()->installEventFilter(new StartProbe(application().get()));

@@ -234,8 +234,13 @@ void Window::Impl::build() {
         canvas->setAutoFillBackground(true);
     }
     layout->addWidget(canvas, 1);
+    if (declaration.acceptsFiles) {
+        dropWatcher = new qt::Watcher(top, [this](QObject*, QEvent* e) { return dropped(e); });
+        takeDropsOn(top);
+    }
     for (int feq : std::vector<int>(order)) buildControl(feq);
     if (menuBar) layout->setMenuBar(menuBar);
+    settleMnemonics();
     buildStatusBar();
     windowAlerts = declaration.alerts;
     keyWatcher = new qt::Watcher(top, [this](QObject* o, QEvent* e) { return keyAlert(o, e); });
@@ -294,6 +299,8 @@ void Window::Impl::buildControl(int feq) {
         w->setEnabled(!c.disabled);
         w->setVisible(!c.hidden);
         w->setProperty("feq", feq);
+        nameControl(feq);
+        if (dropWatcher) takeDropsOn(w);
     }
 
     // A prompt's mnemonic focuses the control that follows it.
@@ -338,7 +345,7 @@ bool Window::accept() {
         // value of its picture stops the event: the user has been told and fixes it first.
         const bool ownEvent = r.feq != 0 && r.feq == d.focusFeq;
         const bool input = r.event == Event::Accepted || r.event == Event::NewSelection ||
-                           r.event == Event::AlertKey;
+                           r.event == Event::AlertKey || r.event == Event::Drop;
         d.holdRejections = true;
         bool stop = input && !ownEvent && !d.commitFocused();
         // A close request commits too, so the close box keeps what was typed; what is not a
@@ -368,6 +375,9 @@ int Window::field() const {
 }
 int Window::keyCode() const {
     return impl_->current.key;
+}
+std::string Window::droppedFile() const {
+    return impl_->current.event == Event::Drop ? impl_->current.text : std::string();
 }
 
 void Window::post(Event event, int feq) {
@@ -406,6 +416,7 @@ void Window::close() {
     }
     d.focusFeq = 0;
     d.menuBar = nullptr;
+    d.dropWatcher = nullptr;
     d.canvas = nullptr;
 }
 

@@ -371,7 +371,10 @@ void Window::setText(int feq, std::string_view text) {
     if (!c) return;
     c->decl.text = std::string(text);
     if (c->decl.kind == ControlKind::Tab) {
-        if (QTabWidget* sheet = d.sheetOf(feq)) sheet->setTabText(d.tabIndex(feq), escapeTab(text));
+        if (QTabWidget* sheet = d.sheetOf(feq)) {
+            sheet->setTabText(d.tabIndex(feq), escapeTab(text));
+            sheet->widget(d.tabIndex(feq))->setAccessibleName(qt::toQString(text));
+        }
         return;
     }
     if (c->decl.kind == ControlKind::PageImage) return qt::controlType(c->decl.kind).show(d, *c);
@@ -385,6 +388,10 @@ void Window::setText(int feq, std::string_view text) {
     }
     if (auto* button = qobject_cast<QAbstractButton*>(c->widget.data()))
         button->setText(qt::toQString(text));
+    if (c->widget) {
+        d.settleMnemonics();
+        d.nameControl(feq);
+    }
 }
 
 int Window::tabAt(int sheetFeq, int index) const {

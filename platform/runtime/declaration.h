@@ -105,6 +105,9 @@ struct ControlDeclaration {
     Binding binding;
     std::string icon;         // image name, "book2.ICO"
     std::string tip;          // a tooltip; for a menu item, its hint
+    // What a screen reader calls a control that shows no text of its own and has no prompt
+    // before it ("" = its text, its prompt or its tip).
+    std::string name;
     std::string shortcut;     // "Ctrl+N"
     int value = 0;            // radio value
     int indent = 0;           // list text indent in pixels of the font
@@ -135,6 +138,7 @@ struct ControlDeclaration {
     ControlDeclaration& use(Binding b) { return binding = b, *this; }
     ControlDeclaration& withIcon(std::string i) { return icon = std::move(i), *this; }
     ControlDeclaration& withTip(std::string t) { return tip = std::move(t), *this; }
+    ControlDeclaration& named(std::string n) { return name = std::move(n), *this; }
     ControlDeclaration& key(std::string s) { return shortcut = std::move(s), *this; }
     ControlDeclaration& val(int v) { return value = v, *this; }
     ControlDeclaration& indentBy(int i) { return indent = i, *this; }
@@ -181,6 +185,8 @@ struct WindowDeclaration {
     // the others leave; empty for no status bar. Zone 1 also shows the hints of menu items.
     std::vector<int> statusZones;
     std::vector<int> alerts;  // keys that arrive as AlertKey events wherever the focus is
+    // A file dropped on the window arrives as a Drop event (Window::droppedFile()).
+    bool acceptsFiles = false;
     std::vector<ControlDeclaration> controls;
 };
 

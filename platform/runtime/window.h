@@ -48,6 +48,7 @@ enum class Event {
     Timer,
     Sized,     // the user resized the window
     Rejected,  // a spin refused a value; keyCode() tells why (Reject::Low, High, NotANumber)
+    Drop,      // a file was dropped on the window (droppedFile())
 };
 
 // Why a spin refused what the user entered. The variable keeps its value and the spin shows it
@@ -104,6 +105,8 @@ public:
     Event event() const;
     int field() const;    // the control of the event (0 for the window)
     int keyCode() const;  // for AlertKey
+    // For Drop: the path of the dropped file, UTF-8 as the system gave it.
+    std::string droppedFile() const;
     // Posts an event for a control (0: the window); it arrives after those already waiting.
     void post(Event event, int feq = 0);
     // Keeps the window open after a CloseWindow event.

@@ -4,6 +4,8 @@
 #include "platform/testing/scripted_user.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -15,6 +17,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -25,6 +28,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTest>
+#include <QUrl>
 
 #include "platform/qt/internal/convert.h"
 #include "platform/qt/internal/keys.h"
@@ -225,7 +230,7 @@ void sendClick(QWidget* target, QPoint at, QEvent::Type type = QEvent::MouseButt
 }
 
 // The menu a person has open: the popup that has the keyboard.
-QMenu* openMenu() {
+QMenu* activeMenu() {
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
@@ -259,7 +264,7 @@ void ScriptedUser::chooseMenuItem(Window& w, qt::ControlState& item) {
     if (at.isEmpty()) return fail("choose from a menu the menu bar does not show");
     sendClick(bar, at.center());
     for (std::size_t i = 0; i < menus.size(); ++i) {
-        QMenu* open = openMenu();
+        QMenu* open = activeMenu();
         if (open != menus[i]) {
             closePopups();
             return fail("choose a menu item: its menu did not open");
@@ -387,6 +392,36 @@ void ScriptedUser::tabKey() {
     if (!at) return fail("Tab with nothing focused");
     sendKey(at, Qt::Key_Tab, QStringLiteral("\t"));
     QApplication::processEvents();
+}
+
+void ScriptedUser::keys(std::string_view sequence) {
+    Window* w = currentWindow();
+    if (!w || !w->impl().top) return fail("press keys with no window open");
+    // Keys reach the window the person looks at, once the desktop has made it the active one.
+    if (!w->impl().top->isActiveWindow()) w->impl().top->activateWindow();
+    QApplication::processEvents();
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target) target = w->impl().top->focusWidget();
+    if (!target) target = w->impl().top;
+    const QKeySequence keys(fromUtf8(sequence));
+    if (keys.isEmpty()) return fail("press keys \"" + std::string(sequence) + "\", which are none");
+    QTest::keySequence(target, keys);
+    QApplication::processEvents();
+}
+
+void ScriptedUser::dropFile(std::string pathUtf8) {
+    Window* w = currentWindow();
+    if (!w || !w->impl().canvas) return fail("drop a file with no window open");
+    QWidget* target = w->impl().canvas;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(fromUtf8(pathUtf8))});
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return fail("drop a file on a window that does not take files");
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
 }
 
 void ScriptedUser::focus(int feq) {
@@ -692,6 +727,22 @@ Placement ScriptedUser::onWindow(int feq) const {
     const QWidget* widget = c->widget;
     return w->impl().placementOf(
         QRect(widget->mapTo(w->impl().top.data(), QPoint(0, 0)), widget->size()));
+}
+
+std::string ScriptedUser::openMenu() const {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu && menu->isVisible() ? menu->title().toStdString() : std::string();
+}
+
+std::string ScriptedUser::accessibleName(int feq) const {
+    Window* w = currentWindow();
+    qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
+    QWidget* widget = c ? c->widget.data() : nullptr;
+    if (c && c->decl.kind == ControlKind::Tab)
+        if (QTabWidget* sheet = w->impl().sheetOf(feq))
+            widget = sheet->widget(w->impl().tabIndex(feq));
+    QAccessibleInterface* a = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    return a ? a->text(QAccessible::Name).toStdString() : std::string();
 }
 
 int ScriptedUser::focused() const {

@@ -76,6 +76,10 @@ public:
     void closeMenus();              // the open menu closes without a choice
     void clickImage(int feq);       // a left click on the page a page image shows, where it shows
     void mouse(int keyCode);        // a click on the window itself (Key::MouseLeft, ...)
+    // Keys pressed together where the keyboard is: "Ctrl+S", "Alt+F", "Ctrl+Shift+Tab",
+    // "Escape"; an open menu takes them first.
+    void keys(std::string_view sequence);
+    void dropFile(std::string pathUtf8);  // a file from the desktop dropped on the window
     void advance(std::int64_t ms);  // the clock moves on
 
     // What the user sees on the current window.
@@ -105,6 +109,8 @@ public:
     // Whether a page image shows its horizontal (or vertical) scroll bar now.
     bool showsScrollBar(int feq, bool horizontal) const;
     int focused() const;                              // feq of the control with the focus, 0 none
+    std::string openMenu() const;                     // the title of the menu shown open, "" none
+    std::string accessibleName(int feq) const;        // what a screen reader calls the control
     std::pair<int, int> selectedText(int feq) const;  // characters from 1, {0, 0} none
 
     const std::vector<MessageRequest>& messages() const { return messages_; }

@@ -16,6 +16,7 @@
 
 #include "data/ledgerquill.h"
 #include "platform/runtime/error.h"
+#include "tests/support/entries.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -237,6 +238,44 @@ TEST_F(Installed, ClassFilesAreKnownByTheirNameAndByTheirContent) {
         EXPECT_EQ(r.code, 0) << c.name << ": " << r.err;
         EXPECT_EQ(r.out, c.type + "\n") << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// With SCRIVELANDER_SHOTS naming a folder, the check leaves its screenshots there.
+std::string shots() {
+    const char* dir = std::getenv("SCRIVELANDER_SHOTS");
+    if (!dir || !*dir) return {};
+    return " " + quoted(dir) + " " + quoted(SCRIVELANDER_DARK_PROGRAM);
+}
+
+// On a real display with a screen reader's bus: session_check.py presses the keys and reads the
+// accessibility tree, over a class file of two chapters.
+TEST(Session, KeyboardAndScreenReaderUsersReachEveryControl) {
+    TempDir files;
+    LEDGERQUILLFILE = files.file("class.svl");
+    LEDGERQUILL.create();
+    ASSERT_EQ(rt::errorCode(), 0) << rt::error();
+    LEDGERQUILL.open();
+    LDQ.clear();
+    LEDGERQUILL.add();
+    for (const testing_support::Entry& e :
+         {testing_support::Entry{"Adams", "Jo", "Holes", "Group A"},
+          testing_support::Entry{"Baker", "Al", "Wonder", "Group B"}}) {
+        testing_support::fill(LDQ, e);
+        BUILDKEYS();
+        LEDGERQUILL.add();
+        ASSERT_EQ(rt::errorCode(), 0) << rt::error();
+    }
+    LEDGERQUILL.close();
+    const std::string line =
+        quoted(SCRIVELANDER_SESSION_PYTHON) + " " + quoted(SCRIVELANDER_SESSION_CHECK) + " " +
+        quoted(SCRIVELANDER_PROGRAM) + " " + quoted(LEDGERQUILLFILE.str()) + shots();
+    const Outcome r = run(files, "", line);
+    if (r.code == 77) GTEST_SKIP() << r.out << r.err;
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
 }
 
 }  // namespace

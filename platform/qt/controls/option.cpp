@@ -38,12 +38,14 @@ QWidget* RadioType::build(Window::Impl& w, ControlState& s) const {
         tb->setIconSize(QSize(16, 16));
         tb->setCheckable(true);
         tb->setAutoRaise(false);
-        // The chosen picture must stand out from the other pictures of its group.
+        // The chosen picture must stand out from the other pictures of its group, in the
+        // colours of the desktop's palette, light or dark.
         tb->setStyleSheet(QStringLiteral(
-            "QToolButton { border: 1px solid #9aa7b8; border-radius: 2px; background: "
-            "#f4f4f4; }"
-            "QToolButton:checked { border: 1px solid #1f5fa8; background: #a9cdf5; }"
-            "QToolButton:hover { border-color: #1f5fa8; }"));
+            "QToolButton { border: 1px solid palette(mid); border-radius: 2px; background: "
+            "palette(button); }"
+            "QToolButton:checked { border: 2px solid palette(highlight); background: "
+            "palette(highlight); }"
+            "QToolButton:hover { border-color: palette(highlight); }"));
         b = tb;
     } else {
         b = new QRadioButton(toQString(c.text), w.canvas);

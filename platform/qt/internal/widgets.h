@@ -26,6 +26,9 @@ private:
     std::function<void()> onClose_;
 };
 
+// From now on screen readers know the program's windows as windows (accessible_names.cpp).
+void installAccessibleWindows();
+
 // Hands the events of the widgets it watches to a function.
 class Watcher : public QObject {
     Q_OBJECT

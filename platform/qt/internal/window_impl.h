@@ -58,6 +58,7 @@ struct rt::Window::Impl {
     WindowDeclaration declaration;
     QPointer<qt::TopWidget> top;
     qt::Watcher* watcher = nullptr;
+    qt::Watcher* dropWatcher = nullptr;  // windows that take dropped files
     QWidget* canvas = nullptr;
     QVBoxLayout* layout = nullptr;
     qt::Watcher* keyWatcher = nullptr;  // the window's alert keys, wherever the focus is
@@ -104,6 +105,13 @@ struct rt::Window::Impl {
     bool keyAlert(QObject* object, QEvent* event);
     bool filter(QObject* object, QEvent* event);
     void buildControl(int feq);
+    // Access keys unique in the window, the menu bar's first (keyboard.cpp).
+    void settleMnemonics();
+    // The control's name and description for screen readers (accessible_names.cpp).
+    void nameControl(int feq);
+    // Dropped files (drops.cpp): `widget` and its children hand them to the window.
+    void takeDropsOn(QWidget* widget);
+    bool dropped(QEvent* event);
     void enqueue(Event event, int feq, int key = 0);
     // `stops`: the notice says why the user's last action was not done (a field holds what is
     // not a value); what that action set off is undone.
