@@ -26,6 +26,14 @@ constexpr Pair kPairs[] = {
     {"SaveInMemoryAllView", nullptr, 0, 0, "queue work of a save, ALL view"},
     {"StartMapped", nullptr, 0, 0.050, "exec to the main window exposed"},
     {"StartPainted", "StartFloor", 1.6, 0, "exec to the list painted vs a bare load program"},
+    // Listings on the virtual clock: their work beside the pacing; real time is pacing + work.
+    {"ReportGeneration", "ReportPacingFloor", 0.1, 0, "work vs pacing (1.1x real = 0.1 here)"},
+    {"ReportCancel", nullptr, 0, 0.020, "Cancel to the listing's return"},
+    {"PreviewOpen", nullptr, 0, 0.300, "2,000 pages, first screen painted"},
+    {"PageTurn100", nullptr, 0, 0.030, "Next at 100 %, painted"},
+    {"PageTurn300", nullptr, 0, 0.060, "Next at 300 %, painted"},
+    {"Thumbnails10x10", "ThumbnailPaintFloor", 0, 0.100, "vs 100 paints of a page file"},
+    {"PdfOf2000Pages", nullptr, 0, 10.0, "savePdf of 2,000 pages"},
 };
 
 std::string key(const benchmark::BenchmarkReporter::Run& run) {
