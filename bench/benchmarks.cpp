@@ -29,6 +29,7 @@
 #include "platform/runtime/ini.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/user.h"
+#include "platform/testing/scripted_user.h"
 
 namespace bench {
 namespace {
