@@ -385,6 +385,8 @@ void StartPainted(benchmark::State& state) {
 void PeakMemory(benchmark::State& state) {
     const auto entries = static_cast<std::size_t>(state.range(0));
     const std::string& path = dataFile(entries);
+    // The file must not be open here: the probe's start would find it in use.
+    loadIntoWindow(dataFile(1000));
     ProbeResult result;
     for (auto _ : state) result = runMemoryProbe(path);
     if (!result.ok) state.SkipWithError("the memory probe failed");
