@@ -188,27 +188,51 @@ void SaveFloor(benchmark::State& state) {
 }
 
 // A displayed entry in the middle of the list, edited, then saved: by SAVERECORD alone or by the
-// Save command (which shows the entry again afterwards).
+// Save command (which shows the entry again afterwards). The bare save of the floor runs beside
+// it, one of each in every iteration, in turns, each on a copy of its own in the same folder and
+// with the same syncs per transaction: the disk's moods fall on both alike. The time is the
+// program's; the floor's is the counter floor_s.
 void save(benchmark::State& state, bool chapterView, bool command) {
     const auto entries = static_cast<std::size_t>(state.range(0));
     MainWindow& w = mainWindow();
     loadIntoWindow(freshCopy(entries, "save.svl"));
     if (chapterView) showChapter(kSaveChapter);
     showRow(static_cast<int>(w.ACT.QUEUE->records() / 2));
+    SaveConnection floor(freshCopy(entries, "save-floor-beside.svl"),
+                         static_cast<std::int64_t>(entries / 2));
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point from) {
+        return std::chrono::duration<double>(Clock::now() - from).count();
+    };
     int saved = 0;
+    double floorSeconds = 0;
+    bool floorFirst = false;
     for (auto _ : state) {
+        floorFirst = !floorFirst;
+        if (floorFirst) {
+            const auto t = Clock::now();
+            floor.save();
+            floorSeconds += seconds(t);
+        }
         LDQ.COMMENTS[0] = LDQ.COMMENTS[0] == 'X' ? 'Y' : 'X';
         RECORDCHANGED = 1;
+        const auto t = Clock::now();
         if (command) {
             w.saveEntry();
             saved += RECORDCHANGED == 0;
         } else {
             saved += w.SAVERECORD() == MainWindow::Saved::Yes;
         }
-        state.PauseTiming();
+        state.SetIterationTime(seconds(t));
+        if (!floorFirst) {
+            const auto f = Clock::now();
+            floor.save();
+            floorSeconds += seconds(f);
+        }
         flushEvents();
-        state.ResumeTiming();
     }
+    state.counters["floor_s"] =
+        benchmark::Counter(floorSeconds, benchmark::Counter::kAvgIterations);
     if (saved != static_cast<int>(state.iterations())) state.SkipWithError("a save did not happen");
     if (CURRENTTEXT != (chapterView ? kSaveChapter : "ALL"))
         state.SkipWithError("the view changed");
@@ -361,6 +385,8 @@ void StartPainted(benchmark::State& state) {
 void PeakMemory(benchmark::State& state) {
     const auto entries = static_cast<std::size_t>(state.range(0));
     const std::string& path = dataFile(entries);
+    // The file must not be open here: the probe's start would find it in use.
+    loadIntoWindow(dataFile(1000));
     ProbeResult result;
     for (auto _ : state) result = runMemoryProbe(path);
     if (!result.ok) state.SkipWithError("the memory probe failed");
@@ -393,9 +419,17 @@ BENCHMARK(FindDialog)->MEDIAN_OF_FIVE->UseRealTime();
 TIMED(ScanFloor);
 TIMED(ListByTitleReload);
 TIMED(SaveFloor);
-TIMED(SaveRecordChapterView);
-TIMED(SaveRecordAllView);
-TIMED(SaveCommandChapterView);
+// Saves wait for the disk, whose time varies more than anything else measured here: more runs.
+#define PAIRED(name)                 \
+    BENCHMARK(name)                  \
+        ->SIZES->Repetitions(9)      \
+        ->ReportAggregatesOnly(true) \
+        ->MinTime(0.2)               \
+        ->Unit(kMs)                  \
+        ->UseManualTime()
+PAIRED(SaveRecordChapterView);
+PAIRED(SaveRecordAllView);
+PAIRED(SaveCommandChapterView);
 TIMED(SaveInMemoryChapterView);
 TIMED(SaveInMemoryAllView);
 PROCESS(StartFloor);

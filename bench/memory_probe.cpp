@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/data_files.h"
 #include "bench/harness.h"
 #include "browse/queues.h"
 #include "platform/runtime/runtime.h"
@@ -16,7 +17,12 @@ ProbeResult runMemoryProbe(const std::string& path) {
     std::error_code error;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
     if (error) return result;
-    const std::string command = "'" + self + "' --memory-probe '" + path + "'";
+    // Settings of its own: what the benchmarks before it left in theirs (the last file opened,
+    // the window's place) is no part of a fresh start.
+    const std::string config = workFolder() + "/probe-config";
+    std::filesystem::create_directories(config, error);
+    const std::string command =
+        "XDG_CONFIG_HOME='" + config + "' '" + self + "' --memory-probe '" + path + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
     char line[256];

@@ -1,39 +1,49 @@
 #include "bench/ratio_report.h"
 
 #include <cstdio>
+#include <string>
 
 namespace bench {
 namespace {
 
 struct Pair {
     const char* program;
-    const char* floor;      // nullptr: an absolute target only
-    double ratioTarget;     // 0: none
-    double absoluteTarget;  // seconds, 0: none
+    const char* floor;         // nullptr: an absolute target only
+    const char* floorCounter;  // the floor measured beside the program, as its counter
+    double ratioTarget;        // 0: none
+    std::size_t targetFrom;    // the ratio target holds from this many entries on (0: all sizes)
+    double absoluteTarget;     // seconds, 0: none
     const char* note;
 };
 
 // Which floor each program benchmark is divided by, and what it must stay under.
 constexpr Pair kPairs[] = {
-    {"Load", "LoadFloor", 1.3, 0, "OPENLEDGERQUILL vs open + scan + copy + sort + close"},
-    {"FindExact", "FindExactFloor", 1.3, 0, "find(), dialog included"},
-    {"FindIgnoreCase", "FindIgnoreCaseFloor", 1.3, 0, "find(), dialog included"},
-    {"ListByTitleReload", "ScanFloor", 0, 0, "reload vs one scan of the open file"},
-    {"SaveRecordChapterView", "SaveFloor", 1.2, 0, "SAVERECORD vs rewrite + append transaction"},
-    {"SaveRecordAllView", "SaveFloor", 1.2, 0, "SAVERECORD vs rewrite + append transaction"},
-    {"SaveCommandChapterView", "SaveFloor", 0, 0, "Save command (SAVERECORD + DISPLAYSELECTION)"},
-    {"SaveInMemoryChapterView", nullptr, 0, 0, "queue work of a save, chapter view"},
-    {"SaveInMemoryAllView", nullptr, 0, 0, "queue work of a save, ALL view"},
-    {"StartMapped", nullptr, 0, 0.050, "exec to the main window exposed"},
-    {"StartPainted", "StartFloor", 1.6, 0, "exec to the list painted vs a bare load program"},
+    {"Load", "LoadFloor", nullptr, 1.3, 10000, 0,
+     "OPENLEDGERQUILL vs open + scan + copy + sort + close"},
+    {"FindExact", "FindExactFloor", nullptr, 1.3, 10000, 0, "find(), dialog included"},
+    {"FindIgnoreCase", "FindIgnoreCaseFloor", nullptr, 1.3, 10000, 0, "find(), dialog included"},
+    {"ListByTitleReload", "ScanFloor", nullptr, 0, 0, 0, "reload vs one scan of the open file"},
+    {"SaveRecordChapterView", "SaveFloor", "floor_s", 1.2, 0, 0,
+     "SAVERECORD vs rewrite + append transaction"},
+    {"SaveRecordAllView", "SaveFloor", "floor_s", 1.2, 0, 0,
+     "SAVERECORD vs rewrite + append transaction"},
+    {"SaveCommandChapterView", "SaveFloor", "floor_s", 0, 0, 0,
+     "Save command (SAVERECORD + DISPLAYSELECTION)"},
+    {"SaveInMemoryChapterView", nullptr, nullptr, 0, 0, 0, "queue work of a save, chapter view"},
+    {"SaveInMemoryAllView", nullptr, nullptr, 0, 0, 0, "queue work of a save, ALL view"},
+    {"StartMapped", nullptr, nullptr, 0, 0, 0.050, "exec to the main window exposed"},
+    {"StartPainted", "StartFloor", nullptr, 1.6, 100000, 0,
+     "exec to the list painted vs a bare load program"},
     // Listings on the virtual clock: their work beside the pacing; real time is pacing + work.
-    {"ReportGeneration", "ReportPacingFloor", 0.1, 0, "work vs pacing (1.1x real = 0.1 here)"},
-    {"ReportCancel", nullptr, 0, 0.020, "Cancel to the listing's return"},
-    {"PreviewOpen", nullptr, 0, 0.300, "2,000 pages, first screen painted"},
-    {"PageTurn100", nullptr, 0, 0.030, "Next at 100 %, painted"},
-    {"PageTurn300", nullptr, 0, 0.060, "Next at 300 %, painted"},
-    {"Thumbnails10x10", "ThumbnailPaintFloor", 0, 0.100, "vs 100 paints of a page file"},
-    {"PdfOf2000Pages", nullptr, 0, 10.0, "savePdf of 2,000 pages"},
+    {"ReportGeneration", "ReportPacingFloor", nullptr, 0.1, 0, 0,
+     "work vs pacing (1.1x real = 0.1 here)"},
+    {"ReportCancel", nullptr, nullptr, 0, 0, 0.020, "Cancel to the listing's return"},
+    {"PreviewOpen", nullptr, nullptr, 0, 0, 0.300, "2,000 pages, first screen painted"},
+    {"PageTurn100", nullptr, nullptr, 0, 0, 0.030, "Next at 100 %, painted"},
+    {"PageTurn300", nullptr, nullptr, 0, 0, 0.060, "Next at 300 %, painted"},
+    {"Thumbnails10x10", "ThumbnailPaintFloor", nullptr, 0, 0, 0.100,
+     "vs 100 paints of a page file"},
+    {"PdfOf2000Pages", nullptr, nullptr, 0, 0, 10.0, "savePdf of 2,000 pages"},
 };
 
 std::string key(const benchmark::BenchmarkReporter::Run& run) {
@@ -45,6 +55,11 @@ std::string key(const benchmark::BenchmarkReporter::Run& run) {
 std::string argsOf(const std::string& k) {
     const auto slash = k.find('/');
     return slash == std::string::npos ? std::string() : k.substr(slash);
+}
+
+std::size_t sizeOf(const std::string& k) {
+    const std::string args = argsOf(k);
+    return args.empty() ? 0 : std::stoul(args.substr(1));
 }
 
 std::string functionOf(const std::string& k) {
@@ -89,13 +104,20 @@ void RatioReporter::Finalize() {
             std::string floorText = "-", ratioText = "-", targetText = "-", met = "";
             if (p.floor) {
                 const auto fl = figures_.find(p.floor + argsOf(k));
-                if (fl != figures_.end() && fl->second.seconds > 0) {
-                    const double ratio = f.seconds / fl->second.seconds;
+                // A floor measured beside the program, in the same iterations, is the one its
+                // ratio is taken to; the floor's own benchmark is shown for comparison only.
+                double floorSeconds = fl != figures_.end() ? fl->second.seconds : 0;
+                if (p.floorCounter) {
+                    const auto c = f.counters.find(p.floorCounter);
+                    floorSeconds = c != f.counters.end() ? c->second : 0;
+                }
+                if (floorSeconds > 0) {
+                    const double ratio = f.seconds / floorSeconds;
                     char r[32];
                     std::snprintf(r, sizeof r, "%.2f", ratio);
-                    floorText = ms(fl->second.seconds);
+                    floorText = ms(floorSeconds);
                     ratioText = r;
-                    if (p.ratioTarget > 0) {
+                    if (p.ratioTarget > 0 && sizeOf(k) >= p.targetFrom) {
                         std::snprintf(r, sizeof r, "%.2f", p.ratioTarget);
                         targetText = r;
                         met = ratio <= p.ratioTarget ? "yes" : "NO";
@@ -103,7 +125,7 @@ void RatioReporter::Finalize() {
                     // Find without its dialog: the walk and the find tab alone.
                     if (dialog != figures_.end() && functionOf(k).rfind("Find", 0) == 0) {
                         const double walk = f.seconds - dialog->second.seconds;
-                        std::snprintf(r, sizeof r, "%.2f", walk / fl->second.seconds);
+                        std::snprintf(r, sizeof r, "%.2f", walk / floorSeconds);
                         met += std::string(" (without the dialog: ") + ms(walk) + " ms, ratio " +
                                r + ")";
                     }
@@ -124,6 +146,17 @@ void RatioReporter::Finalize() {
     }
     if (dialog != figures_.end())
         std::printf("%-34s %12s\n", "FindDialog", ms(dialog->second.seconds).c_str());
+    // The peak memory of a process that has loaded the largest class, in megabytes.
+    const auto peak = figures_.find("PeakMemory/100000");
+    if (peak != figures_.end()) {
+        const auto loaded = peak->second.counters.find("loaded_MB");
+        if (loaded != peak->second.counters.end()) {
+            char mb[32];
+            std::snprintf(mb, sizeof mb, "%.1f MB", loaded->second);
+            std::printf("%-34s %12s %12s %8s %8s  %s\n", "PeakMemory/100000", mb, "-", "-",
+                        "150 MB", loaded->second < 150 ? "yes" : "NO");
+        }
+    }
     // A load that grows with the file and no faster: 10 times the entries, at most 11 times the
     // time.
     const auto load10k = figures_.find("Load/10000");

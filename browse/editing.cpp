@@ -218,7 +218,7 @@ MainWindow::Saved MainWindow::SAVERECORD() {
 // The part of a save that follows the file: the saved entry's rows replace those of its previous
 // version, its chapter gets a tab, the undo step is pushed and the entry is selected again.
 void MainWindow::showSavedEntry(std::int32_t previous) {
-    // The view is rebuilt once the new version is in (below): a chapter's only entry being
+    // The view is refreshed once the new version is in (below): a chapter's only entry being
     // saved does not empty its tab on the way.
     deleteRowsOf(previous, false);
     INSERTQUEUE();
@@ -238,7 +238,7 @@ void MainWindow::showSavedEntry(std::int32_t previous) {
     UNDO.POINTER = CURRENTPOINTER;
     UNDOQUEUE.add();
     PENDINGADD = 0;
-    if (CURRENTTEXT != "ALL") BUILDTABQUEUE();
+    if (CURRENTTEXT != "ALL") refreshTabQueue();
     enableNewAndCopy();
     enableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
     SELECTCURRENTENTRY();
@@ -338,7 +338,7 @@ void MainWindow::undo() {
             CURRENTPOINTER = UNDO.OLDPOINTER;
             INSERTQUEUE();
             INSERTCHAPTER();
-            if (CURRENTTEXT != "ALL") BUILDTABQUEUE();
+            if (CURRENTTEXT != "ALL") refreshTabQueue();
             break;
         }
         case 4:
@@ -348,7 +348,7 @@ void MainWindow::undo() {
             LEDGERQUILL.put();
             INSERTQUEUE();
             INSERTCHAPTER();
-            if (CURRENTTEXT != "ALL") BUILDTABQUEUE();
+            if (CURRENTTEXT != "ALL") refreshTabQueue();
             break;
         default:
             break;

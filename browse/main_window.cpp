@@ -30,6 +30,8 @@ void MainWindow::startUp() {
     disableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
     WINDOW.select(FEQ::ALL);
     CURRENTTAB = static_cast<std::int16_t>(FEQ::ALL);
+    // The window is on the screen before the file is read, however long that takes.
+    WINDOW.present();
     LEDGERQUILLFILE = readSetting(SETTING::CURRENTFILE);
     takeCommandLineFile();
     OPENLEDGERQUILL();

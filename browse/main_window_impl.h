@@ -28,6 +28,19 @@ struct MainWindow {
     rt::Window WINDOW;
     ActReferences ACT;
 
+    // What TABQUEUE held when it was last made or brought up to date: the rows of `chapter` in
+    // ALLQUEUE, listed by title or by name. While neither queue has changed since, a change to
+    // ALLQUEUE is made to TABQUEUE as well, so that a save does not walk every row again.
+    struct ChapterViewState {
+        bool kept = false;
+        rt::Text<24> chapter;
+        std::uint8_t byTitle = 0;
+        std::uint64_t allChanges = 0;
+        std::uint64_t tabChanges = 0;
+    } chapterView;
+    bool chapterViewKept() const;
+    void noteChapterViewKept();
+
     void run();
 
     // Start-up, the event table and shut-down (main_window.cpp).
@@ -47,9 +60,11 @@ struct MainWindow {
     void fillAllRow();
     void DELETEQUEUE();
     // DELETEQUEUE for a given position; refreshView false leaves the chapter or find view to the
-    // caller, which rebuilds it.
+    // caller, which refreshes it.
     void deleteRowsOf(std::int32_t position, bool refreshView);
     void BUILDTABQUEUE();
+    // BUILDTABQUEUE where TABQUEUE has not been kept up to date by the steps since the last one.
+    void refreshTabQueue();
     void bindAllView();
     void bindTabView(bool findView);
     std::string takeSelectedTab();

@@ -9,13 +9,37 @@
 #include "common/small_windows.h"
 #include "data/ledgerquill.h"
 
+namespace {
+
+// A chapter view's row: the first five fields of the entry's row in ALLQUEUE.
+void copyFirstFields(const AllRow& from, TabRow& to) {
+    to.POINTER = from.POINTER;
+    to.SORTKEY = from.SORTKEY;
+    to.NAMEKEY = from.NAMEKEY;
+    to.TITLEKEY = from.TITLEKEY;
+    to.KEYTYPE = from.KEYTYPE;
+}
+
+}  // namespace
+
 // Adds the entry in the record buffer, at the file's current position, to ALLQUEUE.
 void MainWindow::INSERTQUEUE() {
     fillAllRow();
-    if (LISTBYTITLE == 1)
-        ALLQUEUE.add(&AllRow::TITLEKEY);
-    else
-        ALLQUEUE.add(&AllRow::NAMEKEY);
+    rt::Text<50> AllRow::*allColumn = LISTBYTITLE == 1 ? &AllRow::TITLEKEY : &AllRow::NAMEKEY;
+    rt::Text<50> TabRow::*tabColumn = LISTBYTITLE == 1 ? &TabRow::TITLEKEY : &TabRow::NAMEKEY;
+    // With both queues wholly in key order, the row goes into the chapter view where the view
+    // made again would have it: after the chapter's rows whose key is at or before its own.
+    const bool keep =
+        chapterViewKept() && ALLQUEUE.inOrderOf(allColumn) && TABQUEUE.inOrderOf(tabColumn);
+    ALLQUEUE.add(allColumn);
+    if (!keep) return;
+    if (ALL.CHAPTER == CURRENTTEXT) {
+        const TabRow before = TAB;
+        copyFirstFields(ALL, TAB);
+        TABQUEUE.add(tabColumn);
+        TAB = before;
+    }
+    noteChapterViewKept();
 }
 
 void MainWindow::fillAllRow() {
@@ -31,6 +55,7 @@ void MainWindow::DELETEQUEUE() {
 }
 
 void MainWindow::deleteRowsOf(std::int32_t position, bool refreshView) {
+    const bool keep = chapterViewKept();
     // An empty queue is read all the same; the failed read is reported.
     if (ALLQUEUE.records() == 0) {
         ALLQUEUE.get(1);
@@ -39,6 +64,7 @@ void MainWindow::deleteRowsOf(std::int32_t position, bool refreshView) {
     // The rows that carry the position are found through the queue's index by position, so a
     // save does not walk the whole list.
     ALLQUEUE.indexBy(&AllRow::POINTER);
+    bool failed = false;
     for (std::size_t row = ALLQUEUE.positionOf(position); row != 0;
          row = ALLQUEUE.positionOf(position)) {
         I = static_cast<decltype(I)>(row);
@@ -46,10 +72,23 @@ void MainWindow::deleteRowsOf(std::int32_t position, bool refreshView) {
         ALLQUEUE.remove();
         if (rt::errorCode() != 0) {
             CHECKERROR("Can't Delete Book Element");
+            failed = true;
             break;
         }
     }
-    if (refreshView && CURRENTTEXT != "ALL") BUILDTABQUEUE();
+    if (keep && !failed) {
+        // The chapter view loses the same rows, found the same way.
+        const TabRow before = TAB;
+        TABQUEUE.indexBy(&TabRow::POINTER);
+        for (std::size_t row = TABQUEUE.positionOf(position); row != 0;
+             row = TABQUEUE.positionOf(position)) {
+            TABQUEUE.get(row);
+            TABQUEUE.remove();
+        }
+        TAB = before;
+        noteChapterViewKept();
+    }
+    if (refreshView && CURRENTTEXT != "ALL") refreshTabQueue();
 }
 
 // Fills TABQUEUE with the rows of the chapter named by CURRENTTEXT, in ALLQUEUE's order. An empty
@@ -62,17 +101,31 @@ void MainWindow::BUILDTABQUEUE() {
     for (std::size_t i = 1; i <= rows; ++i) {
         const AllRow& row = ALLQUEUE.row(i);
         if (row.CHAPTER != CURRENTTEXT) continue;
-        TAB.POINTER = row.POINTER;
-        TAB.SORTKEY = row.SORTKEY;
-        TAB.NAMEKEY = row.NAMEKEY;
-        TAB.TITLEKEY = row.TITLEKEY;
-        TAB.KEYTYPE = row.KEYTYPE;
+        copyFirstFields(row, TAB);
         TABQUEUE.add();
     }
+    noteChapterViewKept();
     if (TABQUEUE.records() == 0) {
         WINDOW.select(FEQ::ALL);
         WINDOW.post(rt::Event::NewSelection, FEQ::SHEET);
     }
+}
+
+void MainWindow::refreshTabQueue() {
+    if (!chapterViewKept() || TABQUEUE.records() == 0) return BUILDTABQUEUE();
+    // Kept up to date: the rows are those a rebuild would make. It would leave the last of them
+    // in the buffer as the current row; so does this.
+    TABQUEUE.get(TABQUEUE.records());
+}
+
+bool MainWindow::chapterViewKept() const {
+    return chapterView.kept && chapterView.chapter == CURRENTTEXT &&
+           chapterView.byTitle == LISTBYTITLE && chapterView.allChanges == ALLQUEUE.changes() &&
+           chapterView.tabChanges == TABQUEUE.changes();
+}
+
+void MainWindow::noteChapterViewKept() {
+    chapterView = {true, CURRENTTEXT, LISTBYTITLE, ALLQUEUE.changes(), TABQUEUE.changes()};
 }
 
 void MainWindow::bindAllView() {

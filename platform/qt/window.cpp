@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -200,6 +202,15 @@ void Window::open() {
             break;
         }
     }
+}
+
+void Window::present() {
+    Impl& d = *impl_;
+    if (!d.isOpen) return;
+    // Input stays queued for the program's own loop; only the window's mapping and painting
+    // are let through.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (d.top->isVisible()) d.top->repaint();
 }
 
 void Window::Impl::build() {

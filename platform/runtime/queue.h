@@ -143,6 +143,7 @@ public:
         order_ = trackedOf(field);
         ordered_ = count_;
         current_ = 0;
+        ++changes_;
         resetCache();
         renumberBlocks(0);
         clearError();
@@ -206,6 +207,7 @@ public:
         } else {
             pool_[index] = buffer_;
         }
+        ++changes_;
         clearError();
     }
 
@@ -228,6 +230,7 @@ public:
         }
         if (current_ <= ordered_) --ordered_;
         --count_;
+        ++changes_;
         current_ = 0;
         resetCache();
         clearError();
@@ -244,11 +247,22 @@ public:
         slots_.clear();
         slotsUsed_ = 0;
         blockOf_.clear();
+        ++changes_;
         resetCache();
         clearError();
     }
 
     std::size_t records() const override { return count_; }
+    // A number that changes whenever a row is added, rewritten or removed, or the rows are put
+    // in another order; reading rows leaves it alone. Equal numbers read at two moments mean the
+    // rows are the same.
+    std::uint64_t changes() const { return changes_; }
+    // Whether every row stands in order of `field`, as add(field) keeps them.
+    template <typename Field>
+    bool inOrderOf(Field Row::*field) const {
+        const Tracked t = trackedOf(field);
+        return t.offset == order_.offset && t.width == order_.width && ordered_ == count_;
+    }
     // Room for `rows` rows, so filling a queue of known size moves no row twice.
     void reserve(std::size_t rows) { pool_.reserve(rows); }
     // Position of the row last read, added or inserted; 0 if none.
@@ -453,6 +467,7 @@ private:
             renumberBlocks(b + 1);
         }
         ++count_;
+        ++changes_;
         if (indexed()) reindex(index);
         current_ = position;
         resetCache();
@@ -488,6 +503,7 @@ private:
     std::vector<std::uint32_t> free_;
     std::vector<std::vector<std::uint32_t>> blocks_;
     std::size_t count_ = 0;
+    std::uint64_t changes_ = 0;
     Row buffer_{};
     std::size_t current_ = 0;
     mutable std::size_t cacheBlock_ = 0;

@@ -97,6 +97,10 @@ public:
 
     // Builds and shows the window; OpenWindow is its first event.
     void open();
+    // Maps and paints the window now, as a desktop does as soon as a window opens, for a
+    // program that has a long step to take before its next accept(). What the toolkit reports
+    // meanwhile (focus and the like) waits in the window's queue as it would have.
+    void present();
     // Closes and destroys it; accept() then returns false.
     void close();
     bool isOpen() const;

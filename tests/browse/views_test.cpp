@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "browse/queues.h"
 #include "tests/browse/browse_fixture.h"
 
 namespace {
@@ -140,6 +146,148 @@ TEST_F(ViewsTest, TypingAfterTheEntryWasShownAgainCountsAsAChange) {
     user.then([&] { user.pickRow(FEQ::BOOKLIST, 1); });
     run();
     EXPECT_EQ(liveNames(), (std::vector<std::string>{"Adams/Holes", "Baker/Wonderstruck"}));
+}
+
+// The chapter view is kept up to date by saves, deletes, undos and new entries rather than made
+// again each time. After every step of a long random session it must list what making it again
+// from the whole list gives: the chapter's rows of ALLQUEUE, in their order (equal keys among
+// them), with the entry the step left selected being the first row of its key.
+TEST_F(ViewsTest, AChapterViewAfterRandomEditsListsWhatMakingItAgainGives) {
+    std::mt19937 random(20240611);
+    const auto pick = [&random](std::size_t n) {
+        return static_cast<std::size_t>(
+            std::uniform_int_distribution<std::size_t>(0, n - 1)(random));
+    };
+    // Few names and titles, so that many keys are equal; names differing only in case or by a
+    // trailing blank.
+    const std::vector<std::string> names = {"Adams", "adams", "Baker", "Baker ", "Clark", "Zorn"};
+    const std::vector<std::string> titles = {"Holes", "Holes ", "Matilda"};
+    const std::vector<std::string> chapters = {"Unit 1", "Unit 1", "Unit 2", ""};
+    std::vector<Entry> entries;
+    for (int i = 0; i < 40; ++i)
+        entries.push_back({names[pick(names.size())], "", titles[pick(titles.size())],
+                           chapters[pick(chapters.size())]});
+    start(entries);
+
+    int checked = 0;
+    bool savedLast = false;  // the step saved an entry, which selects the first row of its key
+    const auto check = [&] {
+        if (CURRENTTEXT != "Unit 1") return;
+        std::vector<std::int32_t> expected;
+        std::vector<std::string> shown;
+        for (std::size_t i = 1; i <= ALLQUEUE.records(); ++i) {
+            const AllRow& row = ALLQUEUE.row(i);
+            if (row.CHAPTER != CURRENTTEXT) continue;
+            expected.push_back(row.POINTER);
+            shown.push_back(LISTBYTITLE == 1 ? row.TITLEKEY.str() : row.NAMEKEY.str());
+        }
+        std::vector<std::int32_t> listed;
+        for (std::size_t i = 1; i <= TABQUEUE.records(); ++i)
+            listed.push_back(TABQUEUE.row(i).POINTER);
+        ASSERT_EQ(listed, expected) << "after step " << checked;
+        EXPECT_EQ(rows(), shown) << "after step " << checked;
+        const int selected = user.selectedRow(FEQ::BOOKLIST);
+        ASSERT_GE(selected, 1);
+        ASSERT_LE(static_cast<std::size_t>(selected), shown.size());
+        EXPECT_EQ(TABQUEUE.row(static_cast<std::size_t>(selected)).POINTER, CURRENTPOINTER)
+            << "after step " << checked;
+        if (savedLast) {
+            int first = selected;
+            while (first > 1 && shown[static_cast<std::size_t>(first) - 2] ==
+                                    shown[static_cast<std::size_t>(selected) - 1])
+                --first;
+            EXPECT_EQ(selected, first) << "after step " << checked;
+        }
+        ++checked;
+    };
+
+    // Undoing the save of a new entry brings back its nameless first version; saved without a
+    // name, it would be refused a place at the next load and the program says so.
+    const auto nameIfNameless = [&] {
+        if (user.fieldText(FEQ::LDQ_LASTNAME).empty())
+            user.replace(FEQ::LDQ_LASTNAME, names[pick(names.size())]);
+    };
+    // The reload behind List by Title drops the earlier versions the undo steps lead back to:
+    // from then on the session does not undo.
+    bool reloaded = false;
+    int left = 300;
+    std::function<void()> step = [&] {
+        check();
+        if (left-- == 0) return user.click(FEQ::FILEEXIT);
+        if (user.currentTab(FEQ::SHEET) != "Unit 1") {
+            const auto t = tabs();
+            if (std::find(t.begin(), t.end(), "Unit 1") == t.end())
+                return user.click(FEQ::FILEEXIT);
+            pickTab("Unit 1");
+            return user.then(step);
+        }
+        const int listed = static_cast<int>(rows().size());
+        savedLast = true;
+        const int row = static_cast<int>(pick(static_cast<std::size_t>(listed))) + 1;
+        switch (pick(11)) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:  // another name, perhaps another chapter, then Save
+                user.pickRow(FEQ::BOOKLIST, row);
+                user.then([&] { user.replace(FEQ::LDQ_LASTNAME, names[pick(names.size())]); });
+                if (pick(3) == 0) {
+                    const std::string& chapter = chapters[pick(chapters.size())];
+                    user.then([&] { user.replace(FEQ::LDQ_CHAPTER, chapter); });
+                    // An entry saved into another chapter leaves the view; nothing is selected
+                    // by its key.
+                    savedLast = chapter == "Unit 1";
+                }
+                user.then([&] { user.click(FEQ::SAVE); });
+                break;
+            case 4:  // an edit saved by moving to another row, which then shows that row
+                savedLast = false;
+                user.pickRow(FEQ::BOOKLIST, row);
+                user.then([&] {
+                    user.replace(FEQ::LDQ_TITLE, titles[pick(titles.size())]);
+                    nameIfNameless();
+                });
+                user.then([&] {
+                    user.pickRow(FEQ::BOOKLIST, static_cast<int>(pick(rows().size())) + 1);
+                });
+                break;
+            case 5:
+                user.pickRow(FEQ::BOOKLIST, row);
+                user.then([&] { user.click(FEQ::DELETE); });
+                savedLast = false;
+                break;
+            case 6:
+            case 7:
+                if (user.isEnabled(FEQ::UNDO) && !reloaded) user.click(FEQ::UNDO);
+                savedLast = false;
+                break;
+            case 8:  // a new entry in the chapter, or a copy of the one shown
+                user.click(pick(2) == 0 ? FEQ::NEW : FEQ::DUPLICATE);
+                user.then([&] { user.replace(FEQ::LDQ_LASTNAME, names[pick(names.size())]); });
+                user.then([&] { user.click(FEQ::SAVE); });
+                break;
+            case 9:  // the other order
+                user.click(FEQ::LISTBYTITLE);
+                savedLast = false;
+                reloaded = true;
+                break;
+            default:  // a save of the entry shown with its key unchanged
+                user.pickRow(FEQ::BOOKLIST, row);
+                user.then([&] {
+                    user.replace(FEQ::LDQ_REPORT, "Read again");
+                    nameIfNameless();
+                });
+                user.then([&] { user.click(FEQ::SAVE); });
+                break;
+        }
+        user.then(step);
+    };
+    user.then([&] {
+        pickTab("Unit 1");
+        user.then(step);
+    });
+    DISPLAYLEDGERQUILL();
+    EXPECT_GT(checked, 250);
 }
 
 }  // namespace

@@ -26,9 +26,11 @@ inline std::ostream& operator<<(std::ostream& os, const Seen& s) {
 // event. Returns the events without OpenWindow, Selected, GainFocus and LoseFocus, which the
 // tests look at separately.
 inline std::vector<Seen> runWindow(rt::WindowDeclaration d,
-                                   const std::function<void(rt::Window&)>& onEvent = {}) {
+                                   const std::function<void(rt::Window&)>& onEvent = {},
+                                   const std::function<void(rt::Window&)>& afterOpen = {}) {
     rt::Window w(std::move(d));
     w.open();
+    if (afterOpen) afterOpen(w);
     std::vector<Seen> seen;
     while (w.accept()) {
         if (onEvent) onEvent(w);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+#include <QWindow>
 #include <string>
 #include <vector>
 
@@ -55,10 +59,70 @@ protected:
     }
 
     std::vector<Seen> run(rt::WindowDeclaration d,
-                          const std::function<void(rt::Window&)>& onEvent = {}) {
-        return testing_support::runWindow(std::move(d), onEvent);
+                          const std::function<void(rt::Window&)>& onEvent = {},
+                          const std::function<void(rt::Window&)>& afterOpen = {}) {
+        return testing_support::runWindow(std::move(d), onEvent, afterOpen);
     }
 };
+
+// Counts the paint events of widgets.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+QWindow* windowTitled(const char* caption) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == QLatin1String(caption) && w->windowHandle())
+            return w->windowHandle();
+    return nullptr;
+}
+
+// A window presented before a long step is on the screen and painted before its loop first
+// runs, and the program still gets every event, in its order, at the next accept().
+TEST_F(WindowTest, APresentedWindowIsShownAtOnceAndKeepsItsEvents) {
+    PaintCounter counter;
+    qApp->installEventFilter(&counter);
+    bool exposedAtOpen = true;
+    int paintsAtOpen = -1;
+    bool exposedPresented = false;
+    int paintsPresented = 0;
+    const auto script = [&] {
+        user.then([&] { user.type(NAME, "Adams"); });
+        user.then([&] { user.click(GO); });
+        user.then([&] { user.closeBox(); });
+    };
+    std::vector<Seen> all;
+    const auto everyEvent = [&all](rt::Window& w) {
+        all.push_back({w.event(), w.field(), w.keyCode()});
+    };
+    script();
+    run(declaration(), everyEvent, [&](rt::Window&) {
+        const QWindow* w = windowTitled("Test");
+        exposedAtOpen = w && w->isExposed();
+        paintsAtOpen = counter.paints;
+    });
+    const std::vector<Seen> plain = std::exchange(all, {});
+    counter.paints = 0;
+    script();
+    run(declaration(), everyEvent, [&](rt::Window& w) {
+        w.present();
+        const QWindow* q = windowTitled("Test");
+        exposedPresented = q && q->isExposed();
+        paintsPresented = counter.paints;
+    });
+    qApp->removeEventFilter(&counter);
+    EXPECT_FALSE(exposedAtOpen);
+    EXPECT_EQ(paintsAtOpen, 0);
+    EXPECT_TRUE(exposedPresented);
+    EXPECT_GT(paintsPresented, 0);
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(all, plain);
+}
 
 TEST_F(WindowTest, FocusedFieldWritesItsVariableBeforeAButtonEvent) {
     std::string atClick;
