@@ -109,7 +109,7 @@ def inner(program, class_file, shots):
                     return a
             return None
 
-        if not wait_for(application, 15):
+        if not wait_for(application, 30):
             skip("the program did not appear on the accessibility bus")
 
         def nodes(root):
@@ -413,7 +413,7 @@ def tour_at_twice_the_scale(program, class_file, shots):
             click(found)
 
     try:
-        if not wait_for(application, 15):
+        if not wait_for(application, 30):
             skip("the program did not appear on the accessibility bus")
         splash = wait_for(lambda: next((w for w in windows() if not is_main(w)), None), 15)
         main_window = wait_for(lambda: next((w for w in windows() if is_main(w)), None), 15)
