@@ -214,8 +214,7 @@ void MainWindow::loadLoop(bool withChapters) {
 
 // Tells the teacher that the file could not be read from its `firstUnread`-th entry on.
 void MainWindow::tellDamaged(std::int64_t firstUnread) {
-    const std::string reason =
-        rt::errorCode() == rt::FileSystemError ? rt::fileError() : rt::error();
+    const std::string reason = rt::reason();
     const std::string from =
         firstUnread == 1 ? "its first entry" : "entry " + std::to_string(firstUnread);
     rt::message(rt::literal(LEDGERQUILLFILE.str()) + " is damaged: from " + from +

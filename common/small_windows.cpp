@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/equates.h"
+#include "common/standard_warning.h"
 #include "data/ledgerquill.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
@@ -104,13 +105,7 @@ void CHECKERROR(std::string_view caption, std::string_view fileName) {
     if (rt::errorCode() == 0) return;
     // The table's text says only that the system refused; its reason is what the teacher can act
     // on (a full disk, a file made read-only).
-    std::string text = "          " + rt::literal(rt::error());
-    const std::string reason =
-        rt::errorCode() == rt::FileSystemError ? rt::literal(rt::fileError()) : "";
-    const std::string file = rt::literal(rt::clip(fileName));
-    if (!file.empty() && !reason.empty())
-        text += "|" + file + ": " + reason + ".";
-    else if (!file.empty() || !reason.empty())
-        text += "|" + file + reason + (reason.empty() ? "" : ".");
+    const std::string text =
+        "          " + rt::literal(rt::error()) + fileFailureLine(fileName, false, false);
     rt::message(text, caption, rt::Icon::Exclamation, rt::Button::Ok, 0);
 }

@@ -234,6 +234,21 @@ std::int32_t STANDARDWARNING(std::int32_t WARNINGID, std::string_view WARNINGTEX
 
 std::int32_t STANDARDWARNING(std::int32_t WARNINGID, std::string_view WARNINGTEXT1,
                              std::string_view WARNINGTEXT2) {
+    return STANDARDWARNING(WARNINGID, WARNINGTEXT1, WARNINGTEXT2, WarningFile{});
+}
+
+std::string fileFailureLine(std::string_view fileName, bool nameShown, bool reasonShown) {
+    const std::string file = nameShown ? "" : rt::literal(rt::clip(fileName));
+    const std::string reason = reasonShown || rt::errorCode() != rt::FileSystemError
+                                   ? ""
+                                   : rt::literal(rt::clip(rt::fileError()));
+    if (file.empty() && reason.empty()) return "";
+    if (reason.empty()) return "|" + file;
+    return "|" + file + (file.empty() ? "" : ": ") + reason + ".";
+}
+
+std::int32_t STANDARDWARNING(std::int32_t WARNINGID, std::string_view WARNINGTEXT1,
+                             std::string_view WARNINGTEXT2, WarningFile file) {
     const std::int32_t CURRENTERRORCODE = rt::errorCode();
     rt::Text<150> ERRORTEXT;
     if (CURRENTERRORCODE == rt::FileSystemError)
@@ -265,7 +280,11 @@ std::int32_t STANDARDWARNING(std::int32_t WARNINGID, std::string_view WARNINGTEX
     const Form& form = holds ? warning.form : warning.otherwise;
 
     std::string message;
+    bool nameShown = false;
+    bool reasonShown = false;
     for (const Piece& piece : form.text) {
+        nameShown = nameShown || (piece.kind == Piece::Text1 && text1 == rt::clip(file.name));
+        reasonShown = reasonShown || piece.kind == Piece::ErrorText;
         switch (piece.kind) {
             case Piece::Fixed:
                 message += piece.text;
@@ -286,6 +305,8 @@ std::int32_t STANDARDWARNING(std::int32_t WARNINGID, std::string_view WARNINGTEX
                 break;
         }
     }
+
+    message += fileFailureLine(file.name, nameShown, reasonShown);
 
     const int button =
         rt::message(message, form.caption, warning.icon, warning.buttons, warning.defaultButton);

@@ -27,6 +27,11 @@ namespace {
 using rt::control;
 using rt::ControlKind;
 
+// The warnings name the data file's label; the teacher is told its path as well.
+WarningFile dataFile() {
+    return WarningFile{LEDGERQUILLFILE.clipped()};
+}
+
 // What each listing changes: the key that orders it and its layout.
 struct Listing {
     const char* key;
@@ -165,7 +170,7 @@ void ReportProcedure::run() {
             REPORTPREVIEW(PRINTPREVIEWQUEUE);
             if (GLOBALRESPONSE == RequestCompleted && !REPORT.printStoredPages() &&
                 rt::errorCode() != 0)
-                rt::message("The report was not printed.|" + rt::literal(rt::error()) + ".",
+                rt::message("The report was not printed.|" + rt::literal(rt::reason()) + ".",
                             "Print", rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
         }
     }
@@ -177,9 +182,9 @@ void ReportProcedure::run() {
 void ReportProcedure::windowOpened() {
     VIEW.setOrder(LISTING.key);
     VIEW.setFilter("");
-    if (rt::errorCode() != 0) STANDARDWARNING(36);
+    if (rt::errorCode() != 0) STANDARDWARNING(36, {}, {}, dataFile());
     VIEW.open();
-    if (rt::errorCode() != 0) STANDARDWARNING(36);
+    if (rt::errorCode() != 0) STANDARDWARNING(36, {}, {}, dataFile());
     readAhead();
     if (RECORDSTATUS == OutOfRange) {
         LOCALRESPONSE = RequestCancelled;
@@ -231,7 +236,7 @@ void ReportProcedure::GETNEXTRECORD() {
     if (rt::errorCode() != 0) {
         if (rt::errorCode() != rt::RecordNotAvailable) {
             const rt::ErrorState failed = rt::saveError();
-            STANDARDWARNING(35, "Ledgerquill");
+            STANDARDWARNING(35, "Ledgerquill", {}, dataFile());
             rt::restoreError(failed);
             READFAILED = true;
         }
@@ -265,7 +270,7 @@ void ReportProcedure::VALIDATERECORD() {
 
 // The pages cannot be made: the teacher is told why, and the report ends with nothing printed.
 void ReportProcedure::stop(const std::string& what) {
-    rt::message(what + ".|" + rt::literal(rt::error()) + ".|Nothing is printed.",
+    rt::message(what + ".|" + rt::literal(rt::reason()) + ".|Nothing is printed.",
                 "Generating Report", rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
     COMPLETED = false;
     LOCALRESPONSE = RequestCancelled;

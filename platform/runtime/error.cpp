@@ -46,6 +46,10 @@ std::string fileError() {
     return state().systemText;
 }
 
+std::string reason() {
+    return state().code == FileSystemError ? state().systemText : state().text;
+}
+
 std::string errorText(int code) {
     if (code == 0) return "";
     for (const auto& [c, text] : kTable)

@@ -35,6 +35,9 @@ std::string error();
 // Both are "" for every other code.
 std::string fileErrorCode();
 std::string fileError();
+// Why the last operation failed, in words: the system's message for a failure of the system
+// (90), the table's text otherwise.
+std::string reason();
 
 // Sets the state. setError(code) takes the text from the table; setFileError records a system
 // failure as code 90 with the system's code and message.

@@ -355,4 +355,58 @@ TEST_F(StandardWarningTest, ABarInTheNameOrTheErrorShowsAsItself) {
               "Invalid|page (36)");
 }
 
+// A warning about a file whose text names only a label, or nothing, names the file on a second
+// line, with the system's reason when the text does not give it; what the text shows already is
+// not said again.
+struct AboutFile {
+    const char* name;
+    int id;
+    const char* text1;  // nullptr: none
+    ErrorState error;
+    const char* file;
+    int answer;
+    const char* text;
+};
+
+void PrintTo(const AboutFile& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// clang-format off
+const AboutFile kAboutFile[] = {
+    {"RetrievalNamesThePathBelowTheLabel", 35, "Ledgerquill", {90, 5, "Input/output error"}, kPath,
+     B::Ok,
+     "Error: (Input/output error (5)) attempting to access a record from the Ledgerquill file.  "
+     "Returning to previous window.\n/home/teacher/class.svl"},
+    {"ViewOpenNamesThePath", 36, nullptr, {47}, kPath, B::Ok,
+     "Error: (Invalid Record Declaration (47)) attempting to open the current VIEW. Filter and "
+     "Range Limits ignored.\n/home/teacher/class.svl"},
+    {"AccessErrorThatNamesTheFileAndReasonAddsNothing", 30, kPath, kDiskFull, kPath, B::Ok,
+     "File (/home/teacher/class.svl) could not be opened.  Error: No space left on device (28)."},
+    {"ATextWithoutTheErrorGetsTheReason", 23, nullptr, kDiskFull, "/tmp/a|b.svl", B::No,
+     "Are you sure you want to cancel?\n/tmp/a|b.svl: No space left on device."},
+    {"ATextThatNamesTheFileGetsTheReasonAlone", 2, kPath, kDiskFull, kPath, B::Yes,
+     "/home/teacher/class.svl key file is invalid.  Do you want to rebuild the key?\n"
+     "No space left on device."},
+    {"NoFileAndNoSystemFailureAddsNothing", 36, nullptr, {47}, "", B::Ok,
+     "Error: (Invalid Record Declaration (47)) attempting to open the current VIEW. Filter and "
+     "Range Limits ignored."},
+};
+// clang-format on
+
+class WarningAboutAFile : public StandardWarningTest,
+                          public ::testing::WithParamInterface<AboutFile> {};
+
+TEST_P(WarningAboutAFile, NamesWhatItsTextDoesNotShow) {
+    const AboutFile& c = GetParam();
+    setErrorState(c.error);
+    user.answer(c.answer);
+    STANDARDWARNING(c.id, c.text1 ? c.text1 : "", {}, WarningFile{c.file});
+    ASSERT_EQ(user.messages().size(), 1u);
+    EXPECT_EQ(user.messages()[0].text, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WarningAboutAFile, ::testing::ValuesIn(kAboutFile),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

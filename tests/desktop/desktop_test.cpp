@@ -251,28 +251,44 @@ std::string shots() {
     return " " + quoted(dir) + " " + quoted(SCRIVELANDER_DARK_PROGRAM);
 }
 
-// On a real display with a screen reader's bus: session_check.py presses the keys and reads the
-// accessibility tree, over a class file of two chapters.
-TEST(Session, KeyboardAndScreenReaderUsersReachEveryControl) {
-    TempDir files;
-    LEDGERQUILLFILE = files.file("class.svl");
+// Writes a class file of `entries` to `path`.
+void makeClassFile(const std::string& path, const std::vector<testing_support::Entry>& entries) {
+    LEDGERQUILLFILE = path;
     LEDGERQUILL.create();
     ASSERT_EQ(rt::errorCode(), 0) << rt::error();
     LEDGERQUILL.open();
+    LEDGERQUILL.begin();
     LDQ.clear();
     LEDGERQUILL.add();
-    for (const testing_support::Entry& e :
-         {testing_support::Entry{"Adams", "Jo", "Holes", "Group A"},
-          testing_support::Entry{"Baker", "Al", "Wonder", "Group B"}}) {
+    for (const testing_support::Entry& e : entries) {
         testing_support::fill(LDQ, e);
         BUILDKEYS();
         LEDGERQUILL.add();
         ASSERT_EQ(rt::errorCode(), 0) << rt::error();
     }
+    LEDGERQUILL.commit();
+    ASSERT_EQ(rt::errorCode(), 0) << rt::error();
     LEDGERQUILL.close();
+}
+
+// On a real display with a screen reader's bus: session_check.py presses the keys and reads the
+// accessibility tree, over a class file of two chapters; then it opens every window at twice the
+// scale over a class file long enough for its report to stay on screen a while.
+TEST(Session, KeyboardAndScreenReaderUsersReachEveryControl) {
+    TempDir files;
+    const std::string small = files.file("class.svl");
+    ASSERT_NO_FATAL_FAILURE(
+        makeClassFile(small, {testing_support::Entry{"Adams", "Jo", "Holes", "Group A"},
+                              testing_support::Entry{"Baker", "Al", "Wonder", "Group B"}}));
+    std::vector<testing_support::Entry> many;
+    for (int i = 0; i < 8000; ++i)
+        many.push_back({"Pupil" + std::to_string(i), "Jo", "Book " + std::to_string(i % 97),
+                        i % 2 == 0 ? "Group A" : "Group B"});
+    const std::string large = files.file("large.svl");
+    ASSERT_NO_FATAL_FAILURE(makeClassFile(large, many));
     const std::string line =
         quoted(SCRIVELANDER_SESSION_PYTHON) + " " + quoted(SCRIVELANDER_SESSION_CHECK) + " " +
-        quoted(SCRIVELANDER_PROGRAM) + " " + quoted(LEDGERQUILLFILE.str()) + shots();
+        quoted(SCRIVELANDER_PROGRAM) + " " + quoted(small) + " " + quoted(large) + shots();
     const Outcome r = run(files, "", line);
     if (r.code == 77) GTEST_SKIP() << r.out << r.err;
     EXPECT_EQ(r.code, 0) << r.out << r.err;

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """The program on a real X display, as keyboard and screen-reader users meet it.
 
-Usage: session_check.py PROGRAM CLASSFILE [SHOTS_DIR DARK_PROGRAM]
+Usage: session_check.py PROGRAM CLASSFILE LARGE_CLASSFILE [SHOTS_DIR DARK_PROGRAM]
 
 Starts a private X server and a private session bus with its accessibility bus, runs PROGRAM on
 CLASSFILE, then checks through the accessibility tree that every control has a name and that the
-menu letters and shortcuts do their commands, pressing the keys with xdotool. With SHOTS_DIR it
-also leaves screenshots of the main window there: as it starts, under DARK_PROGRAM (the program
-under a dark palette) and at twice the scale. Exits 77 when the display or the
-accessibility bus cannot be had, so the suite reports the check as skipped.
+menu letters and shortcuts do their commands, pressing the keys with xdotool. Then it runs PROGRAM
+at twice the scale on LARGE_CLASSFILE (long enough for a report's progress window to stay a
+while), opens each of its windows in turn and checks that every control shown lies inside its
+window. With SHOTS_DIR it also leaves screenshots there: the main window as it starts, under
+DARK_PROGRAM (the program under a dark palette), and each window at twice the scale. Exits 77 when
+the display or the accessibility bus cannot be had, so the suite reports the check as skipped.
 """
 
 import os
@@ -63,22 +65,38 @@ def start_display():
     return server, ":" + number.decode().strip()
 
 
+class Run:
+    """PROGRAM on CLASSFILE on a display of its own, with a home and settings of its own."""
+
+    def __init__(self, program, class_file, prefix, **extra_env):
+        self.server, display = start_display()
+        self.home = tempfile.mkdtemp(prefix=prefix)
+        runtime = os.path.join(self.home, "run")
+        os.makedirs(runtime, mode=0o700)
+        env = dict(os.environ, DISPLAY=display, HOME=self.home,
+                   XDG_CONFIG_HOME=os.path.join(self.home, "cfg"), XDG_RUNTIME_DIR=runtime,
+                   QT_QPA_PLATFORM="xcb", **extra_env)
+        self.xenv = dict(os.environ, DISPLAY=display)
+        self.app = subprocess.Popen([program, class_file], env=env, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+
+    def end(self):
+        if self.app.poll() is None:
+            self.app.kill()
+            self.app.wait()
+        self.server.kill()
+        self.server.wait()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
 def inner(program, class_file, shots):
     try:
         import pyatspi
     except ImportError:
         skip("pyatspi is not installed (python3-pyatspi)")
 
-    server, display = start_display()
-    home = tempfile.mkdtemp(prefix="scrivelander-session-")
-    runtime = os.path.join(home, "run")
-    os.makedirs(runtime, mode=0o700)
-    env = dict(os.environ, DISPLAY=display, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "cfg"),
-               XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb",
-               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    xenv = dict(os.environ, DISPLAY=display)
-    app = subprocess.Popen([program, class_file], env=env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
+    run = Run(program, class_file, "scrivelander-session-", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    app, xenv = run.app, run.xenv
 
     def xdotool(*args):
         subprocess.run(["xdotool", *args], env=xenv, check=False)
@@ -91,7 +109,7 @@ def inner(program, class_file, shots):
                     return a
             return None
 
-        if not wait_for(application, 15):
+        if not wait_for(application, 30):
             skip("the program did not appear on the accessibility bus")
 
         def nodes(root):
@@ -167,8 +185,7 @@ def inner(program, class_file, shots):
         check(not unnamed, "every control shown has a name (unnamed: %s)" % unnamed)
 
         if shots:
-            subprocess.run(["import", "-window", "root", "-crop", "1400x1000+0+0",
-                            os.path.join(shots, "main-window.png")], env=xenv, check=False)
+            photograph(xenv, os.path.join(shots, "main-window.png"))
 
         # Menu letters, from the field whose prompt used to take Alt+F.
         click(named("First", ("text",)))
@@ -231,41 +248,222 @@ def inner(program, class_file, shots):
         except subprocess.TimeoutExpired:
             check(False, "ctrl+q ends the program")
     finally:
-        if app.poll() is None:
-            app.kill()
-            app.wait()
-        server.kill()
-        server.wait()
-        shutil.rmtree(home, ignore_errors=True)
+        run.end()
 
 
-def screenshot(program, class_file, shot, extra_env):
-    """Starts `program` on its own display, lets the splash go and photographs the screen."""
-    server, display = start_display()
-    home = tempfile.mkdtemp(prefix="scrivelander-shot-")
-    runtime = os.path.join(home, "run")
-    os.makedirs(runtime, mode=0o700)
-    env = dict(os.environ, DISPLAY=display, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "cfg"),
-               XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb", **extra_env)
-    xenv = dict(os.environ, DISPLAY=display)
-    app = subprocess.Popen([program, class_file], env=env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
+def photograph(xenv, shot):
+    """Photographs the main window, whole, wherever it stands on the screen."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^'Scrivelander'"],
+                           env=xenv, capture_output=True, text=True).stdout.split()
+    if found:
+        subprocess.run(["import", "-window", found[0], shot], env=xenv, check=False)
+        print("screenshot " + shot)
+
+
+def screenshot(program, class_file, shot):
+    """Starts `program` on its own display, lets the splash go and photographs the main window."""
+    run = Run(program, class_file, "scrivelander-shot-")
+    xenv = run.xenv
     try:
         time.sleep(2)
         subprocess.run(["xdotool", "mousemove", "1200", "800", "click", "1"], env=xenv)
         time.sleep(1.5)
-        subprocess.run(["import", "-window", "root", "-crop", "1800x1300+0+0", shot], env=xenv)
-        print("screenshot " + shot)
+        photograph(xenv, shot)
     finally:
-        app.kill()
-        app.wait()
-        server.kill()
-        server.wait()
-        shutil.rmtree(home, ignore_errors=True)
+        run.end()
+
+
+def tour_at_twice_the_scale(program, class_file, shots):
+    """Opens every window of the program at twice the scale, one after the other, and checks that
+    each control shown lies inside its window; with `shots`, photographs each window there."""
+    import pyatspi
+
+    run = Run(program, class_file, "scrivelander-scale-", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+              QT_SCALE_FACTOR="2")
+    app, xenv = run.app, run.xenv
+
+    def xdotool(*args):
+        return subprocess.run(["xdotool", *args], env=xenv, check=False, capture_output=True,
+                              text=True).stdout
+
+    # Lists and scrolled panes hold rows and pages that are meant to reach past their frame; the
+    # frame itself is checked, what scrolls inside it is not.
+    scrolled = ("list", "table", "tree", "tree table", "scroll pane", "viewport")
+
+    def children(node):
+        try:
+            return [c for c in node if c is not None]
+        except Exception:
+            return []
+
+    def application():
+        for a in children(pyatspi.Registry.getDesktop(0)):
+            if a.name == "Scrivelander":
+                return a
+        return None
+
+    def windows():
+        a = application()
+        out = []
+        for w in children(a) if a is not None else []:
+            try:
+                if w.getRoleName() in ("frame", "dialog", "window", "alert") and \
+                        w.getState().contains(pyatspi.STATE_SHOWING):
+                    out.append(w)
+            except Exception:
+                continue
+        return out
+
+    def is_main(w):
+        return (w.name or "").startswith("'Scrivelander'")
+
+    def window(caption):
+        return next((w for w in windows() if (w.name or "") == caption), None)
+
+    def extents(node):
+        return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+    def descendants(root):
+        out, stack = [], children(root)
+        while stack:
+            n = stack.pop()
+            try:
+                role, states = n.getRoleName(), n.getState()
+            except Exception:
+                continue
+            if not states.contains(pyatspi.STATE_SHOWING):
+                continue
+            out.append((role, n.name or "", n))
+            if role not in scrolled:
+                stack.extend(children(n))
+        return out
+
+    # How many screen pixels an accessible unit is: the toolkit may report either.
+    def pixel_ratio(w):
+        found = xdotool("search", "--onlyvisible", "--name", "^'Scrivelander'")
+        for wid in found.split():
+            shell = xdotool("getwindowgeometry", "--shell", wid)
+            width = next((int(line[6:]) for line in shell.splitlines()
+                          if line.startswith("WIDTH=")), 0)
+            if width:
+                return max(1, round(width / max(1, extents(w).width)))
+        return 1
+
+    ratio = [1]
+
+    def click(node):
+        e = extents(node)
+        r = ratio[0]
+        xdotool("mousemove", str((e.x + e.width // 2) * r), str((e.y + e.height // 2) * r),
+                "click", "1")
+        time.sleep(0.3)
+
+    def inspect(w, name):
+        box = extents(w)
+        outside = []
+        for role, nm, n in descendants(w):
+            e = extents(n)
+            if e.width <= 0 or e.height <= 0:
+                continue
+            if e.x < box.x - 1 or e.y < box.y - 1 or e.x + e.width > box.x + box.width + 1 or \
+                    e.y + e.height > box.y + box.height + 1:
+                outside.append("%s %r at %d,%d %dx%d" % (role, nm, e.x, e.y, e.width, e.height))
+        check(not outside, "at twice the scale every control of the %s lies inside it "
+              "(%d,%d %dx%d; outside: %s)" % (name, box.x, box.y, box.width, box.height,
+                                              outside))
+        if shots and shutil.which("import"):
+            r = ratio[0]
+            shot = os.path.join(shots, "scale-2-%s.png" % name.replace(" ", "-"))
+            subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (
+                box.width * r, box.height * r, box.x * r, box.y * r), shot], env=xenv,
+                check=False)
+            print("screenshot " + shot)
+
+    def opened(caption, seconds=10.0):
+        w = wait_for(lambda: window(caption), seconds)
+        check(w is not None, "%r opens at twice the scale" % caption)
+        return w
+
+    def closed(caption, seconds=10.0):
+        return check(wait_for(lambda: window(caption) is None, seconds), "%r closes" % caption)
+
+    def button(w, name):
+        return next((n for role, nm, n in descendants(w)
+                     if role == "push button" and nm == name), None)
+
+    # Checks the window `caption` that the last action opens, then closes it with its button
+    # `answer` (with Escape when there is none).
+    def visit(caption, name, answer):
+        w = opened(caption)
+        if w is None:
+            return
+        inspect(w, name)
+        if answer:
+            click(button(w, answer))
+        else:
+            xdotool("key", "Escape")
+        closed(caption, 20)
+
+    def menu_item(menu_keys, item):
+        xdotool("key", menu_keys)
+        a = application()
+        found = wait_for(lambda: next((n for role, nm, n in descendants(a)
+                                       if role == "menu item" and nm == item), None), 5)
+        if check(found is not None, "%s shows %r" % (menu_keys, item)):
+            click(found)
+
+    try:
+        if not wait_for(application, 30):
+            skip("the program did not appear on the accessibility bus")
+        splash = wait_for(lambda: next((w for w in windows() if not is_main(w)), None), 15)
+        main_window = wait_for(lambda: next((w for w in windows() if is_main(w)), None), 15)
+        if not check(main_window is not None, "the main window shows at twice the scale"):
+            return
+        ratio[0] = pixel_ratio(main_window)
+        if check(splash is not None, "the splash shows at twice the scale"):
+            inspect(splash, "splash")
+            click(splash)
+        check(wait_for(lambda: len(windows()) == 1, 8), "a click closes the splash")
+        inspect(main_window, "main window")
+
+        entries = next((n for role, nm, n in descendants(main_window) if role == "list"), None)
+        click(entries)
+        xdotool("key", "ctrl+f")
+        visit("Find Matching Book Entries", "find dialog", None)
+        click(button(main_window, "Teacher Only"))
+        visit("Teacher's Comments", "teacher's window", "OK")
+        menu_item("alt+h", "About Scrivelander ...")
+        visit("About Scrivelander", "about box", "OK")
+        menu_item("alt+r", "Print by Student")
+        visit("Generating Report", "progress window", "Cancel")
+
+        menu_item("alt+r", "Print by Student")
+        w = opened("Report Preview", 120)
+        if w is not None:
+            inspect(w, "preview")
+            for keys, caption, name, answer in [
+                    ("j", "Jump to a Report Page", "jump dialog", "Cancel"),
+                    ("c", "Change the Report Display", "display dialog", "OK")]:
+                xdotool("key", "alt+v")
+                time.sleep(0.5)
+                xdotool("key", keys)
+                visit(caption, name, answer)
+            xdotool("key", "alt+f")
+            time.sleep(0.5)
+            xdotool("key", "x")
+            closed("Report Preview", 20)
+
+        xdotool("key", "ctrl+q")
+        try:
+            app.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            check(False, "ctrl+q ends the program at twice the scale")
+    finally:
+        run.end()
 
 
 def main():
-    if len(sys.argv) < 3:
+    if len(sys.argv) < 4:
         print(__doc__)
         return 2
     if os.environ.get("SCRIVELANDER_SESSION_INNER") != "1":
@@ -276,12 +474,11 @@ def main():
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         r = subprocess.run(["dbus-run-session", "--", sys.executable, *sys.argv], env=env)
         return r.returncode
-    shots = sys.argv[3] if len(sys.argv) > 3 else None
+    shots = sys.argv[4] if len(sys.argv) > 4 else None
     inner(sys.argv[1], sys.argv[2], shots)
-    if shots and len(sys.argv) > 4 and shutil.which("import"):
-        screenshot(sys.argv[4], sys.argv[2], os.path.join(shots, "dark.png"), {})
-        screenshot(sys.argv[1], sys.argv[2], os.path.join(shots, "scale-2.png"),
-                   {"QT_SCALE_FACTOR": "2"})
+    tour_at_twice_the_scale(sys.argv[1], sys.argv[3], shots)
+    if shots and len(sys.argv) > 5 and shutil.which("import"):
+        screenshot(sys.argv[5], sys.argv[2], os.path.join(shots, "dark.png"))
     if failures:
         print("%d check(s) failed" % len(failures))
         return 1

@@ -2,6 +2,12 @@
 // of the progress window, cancelling, and the main window before and after.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -238,6 +244,70 @@ TEST_F(ReportsTest, WithNoFileOpenTheReportsSaySoAndMakeNoFile) {
     EXPECT_FALSE(std::filesystem::exists(stale));
     ASSERT_FALSE(user.messages().empty());
     EXPECT_NE(user.messages().back().text.find("nothing to print"), std::string::npos);
+}
+
+// A record that cannot be read, late in the listing, is told with the data file's label and,
+// below it, the file's path; nothing is previewed or printed.
+TEST_F(ReportsTest, AFailedReadNamesTheFileAndShowsNoPreview) {
+    path = files_.file("class|4b.svl");  // a "|" in the path must not split the message
+    makeFile(numbered(200));
+    // The last entry, in the file and in the listing, as another program might have left it.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE records SET data = x'00' WHERE pos = 201", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    remember(path);
+    // The load's notice that the file is damaged, the warning, the notice of the load after it.
+    for (int box = 0; box < 3; ++box) user.answer(rt::Button::Ok);
+    user.then([&] { user.click(FEQ::STUDENTREPORT); });
+    tickUntilDone([&] {
+        EXPECT_FALSE(inPreview());
+        EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+        EXPECT_TRUE(tmpEmpty()) << "the page folder is gone";
+    });
+    run();
+    ASSERT_EQ(user.messages().size(), 3u);
+    const rt::MessageRequest& box = user.messages()[1];
+    EXPECT_EQ(box.caption, "Record Retrieval Error");
+    EXPECT_EQ(box.text,
+              "Error: (Invalid Data File (36)) attempting to access a record from the Ledgerquill "
+              "file.  Returning to previous window.\n" +
+                  path);
+}
+
+// A page that the system refuses to write ends the report with the system's reason, not only
+// the word that the system refused.
+TEST_F(ReportsTest, APageThatCannotBeWrittenIsToldWithTheSystemsReason) {
+    start(numbered(40));
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    user.answer(rt::Button::Ok);
+    user.then([&] { user.click(FEQ::STUDENTREPORT); });
+    user.then([&] {
+        ASSERT_TRUE(inProgress());
+        rlimit tiny = before;
+        tiny.rlim_cur = 64;  // no page file is as small
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    });
+    tickUntilDone([&] {
+        setrlimit(RLIMIT_FSIZE, &before);
+        EXPECT_FALSE(inPreview());
+        EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+    });
+    run();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(user.messages().size(), 1u);
+    const std::string text = user.messages()[0].text;
+    EXPECT_EQ(
+        text.rfind("A page of the report cannot be written.\n" + std::string(std::strerror(EFBIG)),
+                   0),
+        0u)
+        << text;
+    EXPECT_NE(text.find("\nNothing is printed."), std::string::npos) << text;
 }
 
 }  // namespace
