@@ -17,7 +17,8 @@
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    if (argc == 3 && std::strcmp(argv[1], "--memory-probe") == 0)
+    if (argc == 3 && (std::strcmp(argv[1], "--memory-probe") == 0 ||
+                      std::strcmp(argv[1], "--listing-memory-probe") == 0))
         return bench::memoryProbeMain(argc, argv);
 
     // The settings the window writes go to the run's folder, not to the user's.

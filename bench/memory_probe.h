@@ -12,12 +12,15 @@ struct ProbeResult {
     double windowMb = 0;  // peak with the window open and no file loaded
     double loadedMb = 0;  // peak after the file was loaded into it
     std::size_t rows = 0;
+    double listingMb = 0;  // with `listing`: peak after a listing by student of the loaded file
 };
 
-// Runs the probe on `path` and reads its answer.
-ProbeResult runMemoryProbe(const std::string& path);
+// Runs the probe on `path` and reads its answer; with `listing` the probe also prints the
+// loaded class by student, through its preview.
+ProbeResult runMemoryProbe(const std::string& path, bool listing = false);
 
-// The probe's own main: opens the window, loads the file, prints what it measured.
+// The probe's own main (--memory-probe or --listing-memory-probe <file>): opens the window,
+// loads the file, prints what it measured.
 int memoryProbeMain(int argc, char** argv);
 
 }  // namespace bench

@@ -34,9 +34,8 @@ constexpr Pair kPairs[] = {
     {"StartMapped", nullptr, nullptr, 0, 0, 0.050, "exec to the main window exposed"},
     {"StartPainted", "StartFloor", nullptr, 1.6, 100000, 0,
      "exec to the list painted vs a bare load program"},
-    // Listings on the virtual clock: their work beside the pacing; real time is pacing + work.
-    {"ReportGeneration", "ReportPacingFloor", nullptr, 0.1, 0, 0,
-     "work vs pacing (1.1x real = 0.1 here)"},
+    {"ReportGeneration", "ReportPacingFloor", nullptr, 1.1, 0, 0,
+     "listing by student on the system clock vs its pacing"},
     {"ReportCancel", nullptr, nullptr, 0, 0, 0.020, "Cancel to the listing's return"},
     {"PreviewOpen", nullptr, nullptr, 0, 0, 0.300, "2,000 pages, first screen painted"},
     {"PageTurn100", nullptr, nullptr, 0, 0, 0.030, "Next at 100 %, painted"},
@@ -179,6 +178,32 @@ void RatioReporter::Finalize() {
             "(target 150 MB: %s)\n",
             get("window_MB"), get("loaded_MB"), get("loaded_MB") < 150 ? "yes" : "NO");
     }
+    // A listing's ticks: 25 entries printed with their pages, between two waits for the timer.
+    for (const auto& [k, f] : figures_) {
+        if (functionOf(k) != "ReportGeneration") continue;
+        const auto get = [&f](const char* name) {
+            const auto it = f.counters.find(name);
+            return it == f.counters.end() ? 0.0 : it->second;
+        };
+        std::printf(
+            "\n%s ticks: %.0f, median %.3f ms (target 3 ms: %s), 99th percentile %.3f ms "
+            "(target 8 ms: %s), longest %.3f ms, last tick to the preview %.3f ms",
+            k.c_str(), get("ticks"), get("tick_median_ms"),
+            get("tick_median_ms") < 3 ? "yes" : "NO", get("tick_p99_ms"),
+            get("tick_p99_ms") < 8 ? "yes" : "NO", get("tick_max_ms"), get("finish_ms"));
+    }
+    const auto listing = figures_.find("ReportPeakMemory/10000");
+    if (listing != figures_.end()) {
+        const auto& c = listing->second.counters;
+        const auto loaded = c.find("loaded_MB"), printed = c.find("listing_MB");
+        if (loaded != c.end() && printed != c.end())
+            std::printf(
+                "\n\nPeak memory, own process, 10000 entries: loaded %.1f MB, after a "
+                "listing by student %.1f MB, growth %.1f MB (target 50 MB: %s)",
+                loaded->second, printed->second, printed->second - loaded->second,
+                printed->second - loaded->second <= 50 ? "yes" : "NO");
+    }
+    std::printf("\n");
     std::fflush(stdout);
 }
 

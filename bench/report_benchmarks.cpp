@@ -1,8 +1,7 @@
-// The listings and the preview: a whole listing behind its progress window, each tick of it,
-// Cancel, the preview opening over 2,000 pages, a page turn, a screen of 10 x 10 thumbnails and
-// 2,000 pages to PDF. The listing runs on the scripted teacher's virtual clock, so the figures
-// are the program's own work: the waiting between ticks costs nothing here, and on a real clock
-// it is the pacing floor (entries / 25 ticks of 10 ms) that any correct listing spends.
+// The listings and the preview: a whole listing behind its progress window on the system clock
+// and the toolkit's own loop, each tick of it, Cancel, the preview opening over 2,000 pages, a
+// page turn, a screen of 10 x 10 thumbnails and 2,000 pages to PDF. A listing's time is its
+// pacing (one tick of 10 ms for each 25 entries) and whatever its own work makes the ticks slip.
 
 #include <benchmark/benchmark.h>
 
@@ -12,19 +11,24 @@
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/data_files.h"
 #include "bench/harness.h"
+#include "bench/memory_probe.h"
+#include "bench/report_benchmarks.h"
 #include "common/page_queue.h"
 #include "common/request.h"
 #include "data/ledgerquill.h"
 #include "platform/qt/internal/page_painter.h"
 #include "platform/qt/internal/widgets.h"
 #include "platform/qt/internal/window_impl.h"
+#include "platform/runtime/clock.h"
 #include "platform/runtime/report.h"
+#include "platform/runtime/user.h"
 #include "platform/runtime/window.h"
 #include "platform/testing/scripted_user.h"
 #include "preview/equates.h"
@@ -42,10 +46,6 @@ double since(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-bool inProgress() {
-    return rt::currentWindow() && rt::currentWindow()->caption() == "Generating Report";
-}
-
 // Paints what the current window has to show now, as the screen would before the next input.
 void paintNow() {
     rt::Window* w = rt::currentWindow();
@@ -59,55 +59,118 @@ bool scriptFailed(benchmark::State& state) {
     return true;
 }
 
-// Ticks the progress window until the listing is done, noting how long each tick took; then
-// leaves the preview with Exit.
-void tickThrough(std::vector<double>& ticks, Clock::time_point& last) {
-    user().then([&ticks, &last] {
-        if (inProgress()) {
-            ticks.push_back(since(last));
-            last = Clock::now();
-            user().advance(10);
-            return tickThrough(ticks, last);
-        }
-        if (rt::currentWindow()->caption() == "Report Preview") user().click(FEQ::EXIT);
-    });
-}
-
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
-// A listing by student from the click to its return after the preview, and each of its ticks.
+// The teacher at the desktop, as far as a listing needs one: each wait of the progress window
+// runs the toolkit's own loop, as the program does, until the window has its next event; the
+// preview, once it waits, is left with Exit by the scripted teacher. The time from one wake to
+// the next wait is the work of one tick.
+class DesktopListingUser : public rt::User {
+public:
+    DesktopListingUser() {
+        rt::setUser(nullptr);
+        desktop_ = &rt::currentUser();
+        rt::setUser(this);
+        rt::setClock(nullptr);
+    }
+    ~DesktopListingUser() override {
+        rt::setUser(&user());
+        rt::setClock(&user().clock());
+    }
+    DesktopListingUser(const DesktopListingUser&) = delete;
+    DesktopListingUser& operator=(const DesktopListingUser&) = delete;
+
+    std::vector<double> ticks;  // seconds of work of each tick that was followed by a wait
+    double finish = 0;          // from the last wake (the last tick) to the preview waiting
+
+    void waitForInput(rt::Window& window) override {
+        const double work = awake_ ? since(woke_) : 0;
+        if (window.caption() == "Report Preview") {
+            finish = work;
+            awake_ = false;
+            rt::setUser(&user());
+            user().then([] { user().click(FEQ::EXIT); });
+            user().waitForInput(window);
+            rt::setUser(this);
+            return;
+        }
+        // A wake that delivered a tick: what follows up to this wait is the tick's work.
+        if (ticked_) ticks.push_back(work);
+        desktop_->waitForInput(window);
+        const auto& queue = window.impl().queue;
+        ticked_ = std::any_of(queue.begin(), queue.end(),
+                              [](const auto& e) { return e.event == rt::Event::Timer; });
+        awake_ = true;
+        woke_ = Clock::now();
+    }
+    int answer(const rt::MessageRequest& request) override {
+        user().fail("a message box appeared during the listing: " + request.text);
+        return request.defaultButton ? request.defaultButton : rt::Button::Ok;
+    }
+    bool chooseFile(const rt::FileRequest&, std::string&) override {
+        user().fail("a file dialog appeared during the listing");
+        return false;
+    }
+    int choose(const rt::PopupRequest&) override {
+        user().fail("a pop-up menu appeared during the listing");
+        return 0;
+    }
+    [[noreturn]] void endProcess(int code) override {
+        user().endProcess(code);
+        std::abort();
+    }
+
+private:
+    rt::User* desktop_ = nullptr;
+    bool awake_ = false;
+    bool ticked_ = false;
+    Clock::time_point woke_;
+};
+
+// A listing by student on the system clock, from the call to its return after the preview, and
+// each of its ticks.
 void ReportGeneration(benchmark::State& state) {
     const auto entries = static_cast<std::size_t>(state.range(0));
     LEDGERQUILLFILE = dataFile(entries);
     std::vector<double> ticks;
-    const double peakBefore = peakResidentMb();
+    double finish = 0;
     for (auto _ : state) {
-        ticks.clear();
         LEDGERQUILL.USED = 0;
-        Clock::time_point last = Clock::now();
-        // The first step is the progress window after its priming read; the ticks follow.
-        user().then([&last] { last = Clock::now(); });
-        tickThrough(ticks, last);
+        DesktopListingUser desktop;
         STUDENTREPORT();
         if (GLOBALRESPONSE != RequestCompleted) state.SkipWithError("the listing did not complete");
         if (scriptFailed(state)) return;
+        ticks.insert(ticks.end(), desktop.ticks.begin(), desktop.ticks.end());
+        finish = std::max(finish, desktop.finish);
     }
-    // The first "tick" noted is the step before the first advance.
-    if (!ticks.empty()) ticks.erase(ticks.begin());
     state.counters["ticks"] = static_cast<double>(ticks.size());
     state.counters["tick_median_ms"] = percentile(ticks, 0.5) * 1e3;
     state.counters["tick_p99_ms"] = percentile(ticks, 0.99) * 1e3;
-    state.counters["peak_growth_MB"] = peakResidentMb() - peakBefore;
+    state.counters["tick_max_ms"] = percentile(ticks, 1.0) * 1e3;
+    state.counters["finish_ms"] = finish * 1e3;
 }
 
 // What any listing spends on a real clock: one 10 ms tick for each 25 entries.
 void ReportPacingFloor(benchmark::State& state) {
     const auto entries = state.range(0);
     for (auto _ : state) state.SetIterationTime(static_cast<double>((entries + 24) / 25) * 0.010);
+}
+
+// Peak memory of a listing of 10,000 entries in a process of its own: the class loaded into the
+// window, then printed by student through its preview.
+void ReportPeakMemory(benchmark::State& state) {
+    const std::string& path = dataFile(static_cast<std::size_t>(state.range(0)));
+    // The probe opens the file itself.
+    if (LEDGERQUILL.isOpen()) LEDGERQUILL.close();
+    ProbeResult result;
+    for (auto _ : state) result = runMemoryProbe(path, true);
+    if (!result.ok) return state.SkipWithError("the memory probe failed");
+    state.counters["loaded_MB"] = result.loadedMb;
+    state.counters["listing_MB"] = result.listingMb;
 }
 
 // Cancel in the middle of a listing of 10,000 entries, until the procedure has returned with
@@ -264,6 +327,7 @@ constexpr benchmark::TimeUnit kMs = benchmark::kMillisecond;
 
 BENCHMARK(ReportPacingFloor)->Arg(1000)->Arg(10000)->FIVE->Iterations(1)->UseManualTime();
 BENCHMARK(ReportGeneration)->Arg(1000)->Arg(10000)->FIVE->Iterations(1)->UseRealTime();
+BENCHMARK(ReportPeakMemory)->Arg(10000)->Iterations(1)->Unit(kMs)->UseRealTime();
 BENCHMARK(ReportCancel)->FIVE->Iterations(1)->UseManualTime();
 BENCHMARK(PreviewOpen)->FIVE->Iterations(1)->UseManualTime();
 BENCHMARK(PageTurn100)->FIVE->Iterations(1)->UseManualTime();
@@ -273,4 +337,14 @@ BENCHMARK(Thumbnails10x10)->FIVE->Iterations(1)->UseManualTime();
 BENCHMARK(PdfOf2000Pages)->FIVE->Iterations(1)->UseRealTime();
 
 }  // namespace
+
+bool printListingByStudent() {
+    LEDGERQUILL.USED = 0;
+    {
+        DesktopListingUser desktop;
+        STUDENTREPORT();
+    }
+    return GLOBALRESPONSE == RequestCompleted && user().takeFailures().empty();
+}
+
 }  // namespace bench

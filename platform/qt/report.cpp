@@ -9,17 +9,17 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTextLayout>
-#include <QTextOption>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/qt/internal/convert.h"
 #include "platform/qt/internal/fonts.h"
 #include "platform/qt/internal/page_painter.h"
+#include "platform/qt/internal/text_wrap.h"
 #include "platform/runtime/charset.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
@@ -40,6 +40,19 @@ struct Report::Impl {
     PageFile page;
     int bottom = 0;  // where the next detail band goes
     bool bandOnPage = false;
+
+    // The fonts the report has laid text in, each resolved and measured once.
+    struct LaidFont {
+        std::string face;
+        int points;
+        bool bold;
+        bool italic;
+        QFont font;
+        QFontMetricsF metrics;
+        int lineHeight;
+    };
+    std::vector<LaidFont> fonts;
+    const LaidFont& laidFont(const Font& f);
 
     void startPage();
     bool finishPage();
@@ -233,6 +246,18 @@ void Report::Impl::layBand(const BandDeclaration& band, int x, int y) {
     for (const ReportControl& c : band.controls) layControl(c, x, y);
 }
 
+const Report::Impl::LaidFont& Report::Impl::laidFont(const Font& f) {
+    for (const LaidFont& laid : fonts)
+        if (laid.points == f.points && laid.bold == f.bold && laid.italic == f.italic &&
+            laid.face == f.face)
+            return laid;
+    QFont font = qt::pageFont(f.face, f.points, f.bold, f.italic);
+    const QFontMetricsF metrics(font);
+    const int lineHeight = static_cast<int>(std::ceil(metrics.lineSpacing()));
+    fonts.push_back({f.face, f.points, f.bold, f.italic, std::move(font), metrics, lineHeight});
+    return fonts.back();
+}
+
 Font Report::Impl::fontOf(const ReportControl& c) const {
     Font f = c.font;
     if (f.face.empty()) f.face = declaration.font.face;
@@ -338,12 +363,11 @@ void Report::Impl::layControl(const ReportControl& c, int bandX, int bandY) {
             text = valueOf(c);
             break;
     }
-    const Font f = fontOf(c);
-    const QFont font = qt::pageFont(f.face, f.points, f.bold, f.italic);
-    const QFontMetricsF metrics(font);
-    const int lineHeight = static_cast<int>(std::ceil(metrics.lineSpacing()));
+    const LaidFont& laid = laidFont(fontOf(c));
+    const int lineHeight = laid.lineHeight;
     if (box.width <= 0)
-        box.width = static_cast<int>(std::ceil(metrics.horizontalAdvance(qt::toQString(text))));
+        box.width =
+            static_cast<int>(std::ceil(laid.metrics.horizontalAdvance(qt::toQString(text))));
     if (box.height <= 0) box.height = lineHeight;
 
     if (!c.transparent && c.background != kNoColor) {
@@ -366,27 +390,18 @@ void Report::Impl::layControl(const ReportControl& c, int bandX, int bandY) {
     QString whole = qt::toQString(text);
     whole.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     whole.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const int shownLines = std::max(1, box.height / lineHeight);
     int lineNumber = 0;
     for (const QString& paragraph : whole.split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragraph, font);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (;;) {
-            const int top = lineNumber * lineHeight;
-            if (lineNumber > 0 && top + lineHeight > box.height) break;
-            QTextLine line = layout.createLine();
-            if (!line.isValid()) break;
-            line.setLineWidth(box.width);
-            const QString shown = paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        for (const qt::LineSpan& line :
+             qt::firstLines(paragraph, laid.font, box.width, shownLines - lineNumber)) {
+            const QString shown = paragraph.mid(line.start, line.length).trimmed();
             if (!shown.isEmpty())
-                addText(c, {box.x, box.y + top, box.width, lineHeight}, box,
+                addText(c, {box.x, box.y + lineNumber * lineHeight, box.width, lineHeight}, box,
                         qt::fromQString(shown));
             ++lineNumber;
         }
-        layout.endLayout();
-        if (lineNumber > 0 && lineNumber * lineHeight + lineHeight > box.height) break;
+        if (lineNumber >= shownLines) break;
     }
 }
 

@@ -8,6 +8,9 @@
 #include <QEvent>
 #include <QWidget>
 #include <QWindow>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -360,6 +363,48 @@ TEST_F(WindowTest, NestedWindowsPostedEventsAndTimersOnTheVirtualClock) {
     });
     EXPECT_EQ(log, (std::vector<std::string>{"inner timer", "inner timer", "inner closed",
                                              "outer back", "outer posted"}));
+}
+
+// A tick whose work takes time leaves the ticks after it where their period puts them; one that
+// takes longer than the period is followed at once by a single late tick, never by a burst.
+TEST_F(WindowTest, TicksKeepTheirPeriodWhateverTheirWorkTakes) {
+    struct Case {
+        std::int64_t work;  // ms the clock moves while a tick is handled
+        std::vector<std::int64_t> ticks;
+    };
+    const Case cases[] = {
+        {0, {10, 20, 30, 40}},
+        {4, {10, 20, 30, 40}},
+        {9, {10, 20, 30, 40}},
+        {15, {10, 25, 40, 55}},
+    };
+    for (const Case& c : cases) {
+        const std::int64_t start = user.clock().elapsedMs();
+        const auto now = [&] { return user.clock().elapsedMs() - start; };
+        auto open = std::make_shared<bool>(true);
+        // While the window waits, the clock moves on to the next multiple of the period.
+        std::function<void()> wait = [&, open] {
+            if (!*open) return;
+            user.advance(10 - now() % 10);
+            user.then(wait);
+        };
+        user.then(wait);
+        std::vector<std::int64_t> ticks;
+        rt::WindowDeclaration d = declaration();
+        run(
+            std::move(d),
+            [&](rt::Window& w) {
+                if (w.event() != Event::Timer || !*open) return;
+                ticks.push_back(now());
+                user.advance(c.work);
+                if (ticks.size() == c.ticks.size()) {
+                    *open = false;
+                    w.post(Event::CloseWindow);
+                }
+            },
+            [](rt::Window& w) { w.setTimer(1); });
+        EXPECT_EQ(ticks, c.ticks) << "a tick of " << c.work << " ms";
+    }
 }
 
 TEST_F(WindowTest, AScriptThatEndsClosesTheWindowInsteadOfHanging) {
