@@ -165,7 +165,7 @@ void ReportProcedure::run() {
             REPORTPREVIEW(PRINTPREVIEWQUEUE);
             if (GLOBALRESPONSE == RequestCompleted && !REPORT.printStoredPages() &&
                 rt::errorCode() != 0)
-                rt::message("The report was not printed.|" + rt::literal(rt::error()) + ".",
+                rt::message("The report was not printed.|" + rt::literal(rt::errorMessage()) + ".",
                             "Print", rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
         }
     }
@@ -265,7 +265,7 @@ void ReportProcedure::VALIDATERECORD() {
 
 // The pages cannot be made: the teacher is told why, and the report ends with nothing printed.
 void ReportProcedure::stop(const std::string& what) {
-    rt::message(what + ".|" + rt::literal(rt::error()) + ".|Nothing is printed.",
+    rt::message(what + ".|" + rt::literal(rt::errorMessage()) + ".|Nothing is printed.",
                 "Generating Report", rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
     COMPLETED = false;
     LOCALRESPONSE = RequestCancelled;

@@ -73,6 +73,11 @@ void setFileError(int systemCode, const std::string& systemText) {
     s.systemText = systemText;
 }
 
+std::string errorMessage() {
+    const std::string system = fileError();
+    return errorCode() == FileSystemError && !system.empty() ? system : error();
+}
+
 void clearError() {
     setError(0);
 }

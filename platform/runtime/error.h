@@ -35,6 +35,9 @@ std::string error();
 // Both are "" for every other code.
 std::string fileErrorCode();
 std::string fileError();
+// The last error as a person should read it: the system's message for code 90, the table's
+// text for every other code.
+std::string errorMessage();
 
 // Sets the state. setError(code) takes the text from the table; setFileError records a system
 // failure as code 90 with the system's code and message.
