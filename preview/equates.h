@@ -37,6 +37,7 @@ enum : int {
     PAGEPROMPT,
     ACROSSPROMPT,
     DOWNPROMPT,
+    SAVEPDF,
     // Controls made while the window is open.
     PAGESIZEPROBE = 100,
     ZOOMIMAGE = 102,

@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/request.h"
+#include "platform/runtime/charset.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/error.h"
 #include "platform/runtime/page_file.h"
+#include "platform/runtime/report.h"
 #include "platform/runtime/window.h"
 #include "preview/equates.h"
 #include "preview/preview.h"
@@ -66,6 +70,7 @@ struct Preview {
     void FILLTHUMBNAILS();
     void DESTROYTHUMBNAILS();
     void zoomPopup();
+    void savePdf();
     void rejected(int feq, int why);
     std::string pageFile(std::int32_t page);
     std::uint8_t* zoomFlag(int feq);
@@ -87,6 +92,7 @@ rt::WindowDeclaration Preview::declaration() {
     w.controls = {
         control(ControlKind::Menu, FEQ::FILEMENU, "&File"),
         item(FEQ::PRINT, "&Print", FEQ::FILEMENU, "Print the report"),
+        item(FEQ::SAVEPDF, "&Save as PDF\x85", FEQ::FILEMENU, "Save the report as a PDF file"),
         separator(FEQ::PREVIEWSEPARATOR1, FEQ::FILEMENU),
         item(FEQ::EXIT, "E&xit", FEQ::FILEMENU, "Exit without printing the report"),
         control(ControlKind::Menu, FEQ::VIEWMENU, "&View"),
@@ -252,6 +258,8 @@ void Preview::handle() {
         case FEQ::EXIT:
         case FEQ::EXITBUTTON:
             return WINDOW.close();
+        case FEQ::SAVEPDF:
+            return savePdf();
         case FEQ::ZOOMBUTTON:
             return zoomPopup();
         case FEQ::CURRENTPAGE:
@@ -520,6 +528,23 @@ void Preview::zoomPopup() {
     CLEARZOOMVALUES();
     *flags[POPUPSELECTION - 1] = 1;
     CHANGEDISPLAY();
+}
+
+// Every page of the report, as the printer would get it, into a PDF file the teacher names; the
+// preview stays open.
+void Preview::savePdf() {
+    std::vector<std::string> pages;
+    for (std::int32_t page = 1; page <= IMAGECOUNT; ++page) pages.push_back(pageFile(page));
+    std::string saved;
+    if (rt::choosePdfAndSave(pages, "Save the Report as a PDF File", saved)) {
+        std::string shown;
+        rt::fromUtf8(saved, shown);
+        rt::message("The report was saved as a PDF file:|" + rt::literal(shown), "Save as PDF",
+                    rt::Icon::Information);
+    } else if (rt::errorCode() != 0) {
+        rt::message("The report was not saved.|" + rt::literal(rt::reason()) + ".", "Save as PDF",
+                    rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
+    }
 }
 
 }  // namespace

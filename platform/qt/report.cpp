@@ -19,6 +19,7 @@
 #include "platform/qt/internal/convert.h"
 #include "platform/qt/internal/fonts.h"
 #include "platform/qt/internal/page_painter.h"
+#include "platform/qt/internal/print_job.h"
 #include "platform/qt/internal/text_wrap.h"
 #include "platform/runtime/charset.h"
 #include "platform/runtime/dialogs.h"
@@ -126,9 +127,8 @@ private:
     std::string text_, systemCode_, systemText_;
 };
 
-void printerFailed(const QString& what) {
-    setFileError(EIO, qt::fromQString(what));
-}
+// How long a job still queued or printing is followed before it is left to the server.
+constexpr int kPrintWaitMs = 10000;
 
 }  // namespace
 
@@ -405,9 +405,9 @@ void Report::Impl::layControl(const ReportControl& c, int bandX, int bandY) {
     }
 }
 
-bool Report::savePdf(const std::string& path) {
+bool savePagesAsPdf(const std::vector<std::string>& pages, const std::string& path) {
     QSizeF size;
-    if (!checkAll(impl_->pages, size)) return false;
+    if (!checkAll(pages, size)) return false;
     const QString target = QString::fromUtf8(path.c_str());
     const QString part = target + QStringLiteral(".part");
     bool ok = true;
@@ -425,7 +425,7 @@ bool Report::savePdf(const std::string& path) {
         if (!painter.begin(&printer)) {
             ok = false;
         } else {
-            ok = paintAll(printer, painter, impl_->pages);
+            ok = paintAll(printer, painter, pages);
             ok = painter.end() && ok;
         }
         ok = ok && printer.printerState() != QPrinter::Error;
@@ -449,21 +449,43 @@ bool Report::savePdf(const std::string& path) {
     return true;
 }
 
+bool choosePdfAndSave(const std::vector<std::string>& pages, const std::string& title,
+                      std::string& saved) {
+    FileRequest request;
+    request.title = title;
+    request.filter = "PDF files|*.pdf";
+    request.mode = FileMode::Save;
+    std::string path;
+    if (!currentUser().chooseFile(request, path)) {
+        clearError();
+        return false;
+    }
+    if (!endsWithPdf(path)) path += ".pdf";
+    if (!savePagesAsPdf(pages, path)) return false;
+    saved = path;
+    return true;
+}
+
+bool Report::savePdf(const std::string& path) {
+    return savePagesAsPdf(impl_->pages, path);
+}
+
 bool Report::printStoredPages() {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
-        // No printer: the pages can still go to a PDF file the user names.
-        FileRequest request;
-        request.title = "No Printer: Save the Report as a PDF File";
-        request.filter = "PDF files|*.pdf";
-        request.mode = FileMode::Save;
-        std::string path;
-        if (!currentUser().chooseFile(request, path)) {
-            clearError();
+        // A print server that was named but does not answer has printers the program cannot
+        // see: saying "no printer" would send the teacher looking in the wrong place.
+        const qt::PrintServer server = qt::printServer();
+        if (server.configured && !server.answers) {
+            setFileError(EHOSTUNREACH, "The print server " + server.name +
+                                           " does not answer, so no printer can be reached; "
+                                           "check that the printing service is running");
             return false;
         }
-        if (!endsWithPdf(path)) path += ".pdf";
-        if (!savePdf(path)) return false;
+        // No printer: the pages can still go to a PDF file the user names.
+        std::string path;
+        if (!choosePdfAndSave(impl_->pages, "No Printer: Save the Report as a PDF File", path))
+            return false;
         std::string shown;
         fromUtf8(path, shown);
         message("No printer is installed, so the report was saved as a PDF file:|" + literal(shown),
@@ -472,40 +494,20 @@ bool Report::printStoredPages() {
         return true;
     }
 
-    QSizeF size;
-    if (!checkAll(impl_->pages, size)) return false;
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setDocName(QStringLiteral("Scrivelander"));
-    if (!printer.isValid()) {
-        printerFailed(QStringLiteral("The printer %1 cannot be used").arg(info.printerName()));
+    // The pages are drawn once, at the printer's paper size they were laid on, into a PDF file
+    // in the report's folder, and that file goes to the printer as one job.
+    if (impl_->folder.empty()) {
+        setError(BadValue, "The report has no pages to print");
         return false;
     }
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        printerFailed(
-            QStringLiteral("The printer %1 did not take the report").arg(info.printerName()));
-        return false;
-    }
-    if (!paintAll(printer, painter, impl_->pages)) {
-        const PendingError cause;
-        printer.abort();
-        painter.end();
-        if (cause.code() == InvalidDataFile || cause.code() == FileNotFound) {
-            cause.restore();
-            return false;
-        }
-        printerFailed(QStringLiteral("The printer %1 stopped in the middle of the report")
-                          .arg(info.printerName()));
-        return false;
-    }
-    if (!painter.end() || printer.printerState() == QPrinter::Error) {
-        printerFailed(
-            QStringLiteral("The printer %1 did not take the report").arg(info.printerName()));
-        return false;
-    }
-    clearError();
-    return true;
+    const std::string job = impl_->folder + "/print.pdf";
+    if (!savePagesAsPdf(impl_->pages, job)) return false;
+    const bool printed =
+        qt::printPdf(qt::fromQString(info.printerName()), job, "Scrivelander report", kPrintWaitMs);
+    const PendingError outcome;
+    std::remove(job.c_str());
+    outcome.restore();
+    return printed;
 }
 
 void Report::close() {

@@ -83,6 +83,17 @@ QWidget* owningWindow() {
     return w && w->impl().top ? w->impl().top.data() : nullptr;
 }
 
+// The extension of the filter's first pattern ("*.pdf" gives "pdf"), "" when it has none.
+QString firstSuffix(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+    if (parts.size() < 2) return {};
+    const QString pattern = parts[1].section(QLatin1Char(';'), 0, 0).trimmed();
+    if (!pattern.startsWith(QLatin1String("*."))) return {};
+    const QString suffix = pattern.mid(2);
+    return suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')) ? QString()
+                                                                                  : suffix;
+}
+
 // The person at the desktop.
 class DesktopUser : public User {
 public:
@@ -155,17 +166,18 @@ public:
         } else {
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
-            // The name typed without an extension is completed before the dialog asks whether
-            // to replace an existing file, so it asks about the file that would be replaced.
-            dialog.setDefaultSuffix(QStringLiteral("svl"));
+            // The name typed without an extension is completed (with the extension of the kind of
+            // file asked for) before the dialog asks whether to replace an existing file, so it
+            // asks about the file that would be replaced.
+            dialog.setDefaultSuffix(firstSuffix(request.filter));
         }
         // With no file named yet, the dialog starts in the teacher's home folder.
         if (!path.empty())
             dialog.selectFile(QString::fromStdString(path));
         else
             dialog.setDirectory(QDir::homePath());
-        const bool confirmed = dialog.exec() == QDialog::Accepted && guard &&
-                               !guard->selectedFiles().isEmpty();
+        const bool confirmed =
+            dialog.exec() == QDialog::Accepted && guard && !guard->selectedFiles().isEmpty();
         if (confirmed) path = guard->selectedFiles().first().toStdString();
         delete guard.data();
         return confirmed;

@@ -47,7 +47,8 @@ std::string fileError() {
 }
 
 std::string reason() {
-    return state().code == FileSystemError ? state().systemText : state().text;
+    const ErrorState& s = state();
+    return s.code == FileSystemError && !s.systemText.empty() ? s.systemText : s.text;
 }
 
 std::string errorText(int code) {

@@ -156,11 +156,13 @@ public:
     const std::string& folder() const;
 
     // Prints the stored pages on the system's default printer, full page on the printer's
-    // paper. With no printer installed the user is offered a PDF file instead (a save dialog
-    // through the user seam; ".pdf" is added to a name without it) and told where it went.
-    // True when the pages were printed or saved. False when nothing was printed: with error 0
-    // when the user declined the PDF file, else with the error set (no pages, a page file that
-    // cannot be read, a printer that refuses the job, a file that cannot be written).
+    // paper, as one job that is followed until the printer has printed it (or for ten seconds
+    // while it is still queued). With no printer installed the user is offered a PDF file
+    // instead (a save dialog through the user seam; ".pdf" is added to a name without it) and
+    // told where it went. True when the pages were printed or saved. False when nothing was
+    // printed: with error 0 when the user declined the PDF file, else with the error set (no
+    // pages, a page file that cannot be read, a print server that does not answer, a printer
+    // that refuses, stops or cancels the job, a file that cannot be written).
     bool printStoredPages();
     // Writes the stored pages as a PDF file at `path` (UTF-8), one PDF page per page, of the size
     // of the report's pages. The file is written under a temporary name and renamed into place,
@@ -177,5 +179,14 @@ public:
 private:
     std::unique_ptr<Impl> impl_;
 };
+
+// Writes the page files `pages` as a PDF file at `path`, as Report::savePdf does.
+bool savePagesAsPdf(const std::vector<std::string>& pages, const std::string& path);
+
+// Asks the user for a PDF file through the user seam (a save dialog titled `title`; ".pdf" is
+// added to a name without it) and writes `pages` there. True with the path in `saved` (UTF-8)
+// when the file was written; false with error 0 when the user cancelled, else with the error set.
+bool choosePdfAndSave(const std::vector<std::string>& pages, const std::string& title,
+                      std::string& saved);
 
 }  // namespace rt

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
+#include <QWidget>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "common/equates.h"
 #include "common/request.h"
 #include "data/ledgerquill.h"
+#include "platform/qt/internal/window_impl.h"
 #include "platform/runtime/ini.h"
 #include "platform/runtime/window.h"
 #include "tests/support/scripted_test.h"
@@ -93,6 +96,28 @@ TEST_F(SplashTest, ShowsTheProductOverTheMainWindowAndClosesFiveSecondsAfterOpen
     EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
     // The first run writes the section.
     EXPECT_EQ(saved(), seen);
+}
+
+TEST_F(SplashTest, TheBannerIsDrawnInARealTextFaceNeverASymbolFont) {
+    QString family;
+    bool bold = false;
+    user.then([&] {
+        const rt::qt::ControlState* banner = splash().impl().find(FEQ::STRING2);
+        ASSERT_NE(banner, nullptr);
+        ASSERT_NE(banner->widget.data(), nullptr);
+        const QFontInfo shown(banner->widget->font());
+        family = shown.family();
+        bold = shown.bold();
+        user.mouse(rt::Key::MouseLeft);
+    });
+    BOOKSPLASH();
+    // Its "Arial" is the metric twin that scripts/deps installs; a missing face must not fall
+    // to a dingbat or symbol face, which would show the name as pictures.
+    EXPECT_EQ(family, QStringLiteral("Liberation Sans")) << family.toStdString();
+    for (const char* symbol : {"D050000L", "Dingbats", "Symbol", "Standard Symbols"})
+        EXPECT_FALSE(family.contains(QLatin1String(symbol), Qt::CaseInsensitive))
+            << family.toStdString();
+    EXPECT_TRUE(bold);
 }
 
 class SplashClick : public SplashTest, public ::testing::WithParamInterface<int> {};

@@ -26,6 +26,7 @@
 #include "platform/runtime/queue.h"
 #include "tests/report_engine/long_folder.h"
 #include "tests/support/scripted_test.h"
+#include "tests/support/shell.h"
 
 namespace {
 
@@ -40,32 +41,15 @@ struct PreviewRow {
     rt::Text<80> PRINTPREVIEWIMAGE;
 };
 
-// What a command prints on its standard output.
-std::string run(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return out;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-    return out;
-}
-
-// A path as one word of a shell command.
-std::string quoted(const std::string& path) {
-    std::string out = "'";
-    for (const char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using testing_support::onPath;
+using testing_support::output;
+using testing_support::quoted;
 
 // The page count pdfinfo reads in a PDF file, -1 when it reads none.
 int pdfPages(const std::string& path) {
-    const std::string info = run("pdfinfo " + quoted(path) + " 2>&1");
+    const std::string info = output("pdfinfo " + quoted(path) + " 2>&1");
     const auto at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
-
-bool onPath(const std::string& tool) {
-    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 int lineHeight(int points, bool italic) {
@@ -374,13 +358,13 @@ TEST_F(ReportTest, SavePdfGivesOnePdfPageAPageInRealTextFaces) {
     EXPECT_FALSE(fs::exists(pdf + ".part"));
 
     EXPECT_EQ(pdfPages(pdf), 3);
-    const std::string info = run("pdfinfo " + quoted(pdf));
+    const std::string info = output("pdfinfo " + quoted(pdf));
     EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;  // the pages' Letter size
-    const std::string fonts = run("pdffonts " + quoted(pdf));
+    const std::string fonts = output("pdffonts " + quoted(pdf));
     EXPECT_NE(fonts.find("Liberation"), std::string::npos) << fonts;
     for (const char* symbol : {"D050000L", "Dingbat", "Symbol", "Standard Symbols"})
         EXPECT_EQ(fonts.find(symbol), std::string::npos) << fonts;
-    const std::string text = run("pdftotext -layout " + quoted(pdf) + " -");
+    const std::string text = output("pdftotext -layout " + quoted(pdf) + " -");
     EXPECT_NE(text.find("Student 1"), std::string::npos) << text;
     EXPECT_NE(text.find("Student 10"), std::string::npos) << text;
     EXPECT_NE(text.find("Zo\xC3\xAB \xE2\x82\xAC 5 \xE2\x80\x9Cquoted\xE2\x80\x9D"),
