@@ -499,16 +499,13 @@ private:
             nodes_[n].rows =
                 static_cast<std::size_t>(static_cast<std::ptrdiff_t>(nodes_[n].rows) + delta);
     }
-    std::uint32_t firstBlock() const {
+    std::uint32_t firstBlock() const { return endBlock(&Node::left); }
+    std::uint32_t lastBlock() const { return endBlock(&Node::right); }
+    // The block at one end of the list: down the tree by one side as far as it goes.
+    std::uint32_t endBlock(std::uint32_t Node::*side) const {
         std::uint32_t n = root_;
         if (n == kNone) return kNone;
-        while (nodes_[n].left != kNone) n = nodes_[n].left;
-        return n;
-    }
-    std::uint32_t lastBlock() const {
-        std::uint32_t n = root_;
-        if (n == kNone) return kNone;
-        while (nodes_[n].right != kNone) n = nodes_[n].right;
+        while (nodes_[n].*side != kNone) n = nodes_[n].*side;
         return n;
     }
     std::uint32_t nextBlock(std::uint32_t n) const {
