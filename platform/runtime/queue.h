@@ -8,7 +8,9 @@
 //
 // Rows live in a pool and the order is a list of blocks of pool indices, so inserting in key
 // order into a queue of 100,000 rows moves a few kilobytes, not the whole queue, and reading rows
-// one after another costs the same as in an array.
+// one after another costs the same as in an array. The blocks are the nodes of a balanced tree
+// (a treap) in list order, each node counting the rows under it, so the block holding a position,
+// and the position a block starts at, take a few steps whatever the queue's size.
 //
 // A queue knows how many of its leading rows stand in order of the text field it was last sorted
 // or inserted by (checked at every change, never assumed), so looking a key up there is a binary
@@ -69,21 +71,21 @@ public:
     void add(Field Row::*field) {
         const Field& key = buffer_.*field;
         // The first block whose last row sorts after the key holds the insertion point. The
-        // blocks' last rows stand in key order as the rows do, so a binary search finds it: a
-        // few comparisons instead of one per block, each of which would touch a row far away.
-        // (A row appended out of order, such as a new entry's blank row, only ever stands last;
-        // the search never looks at the last block unless every block before it sorts at or
-        // before the key, so the answer is the one a walk from the front gives.)
-        const auto found =
-            std::partition_point(blocks_.begin(), blocks_.end(),
-                                 [this, field, &key](const std::vector<std::uint32_t>& block) {
-                                     return !(key < pool_[block.back()].*field);
-                                 });
-        const auto b = static_cast<std::size_t>(found - blocks_.begin());
-        std::size_t start = 1;
-        for (std::size_t i = 0; i < b; ++i) start += blocks_[i].size();
+        // blocks' last rows stand in key order as the rows do, so a search down the tree finds
+        // it: a few comparisons instead of one per block, each of which would touch a row far
+        // away. (A row appended out of order, such as a new entry's blank row, only ever stands
+        // last; the last block is only looked at when every block before it sorts at or before
+        // the key, so the answer is the one a walk from the front gives.)
+        const std::uint32_t last = lastBlock();
+        const auto after = [this, field, &key, last](std::uint32_t n, std::size_t) {
+            return n == last || key < pool_[blocks_[n].back()].*field;
+        };
+        auto [b, start] = firstBlockWhere(after);
+        if (b != kNone && b == last && !(key < pool_[blocks_[b].back()].*field)) b = kNone;
         std::size_t offset = 0;
-        if (b < blocks_.size()) {
+        if (b == kNone) {
+            start = count_ + 1;
+        } else {
             const auto& block = blocks_[b];
             offset = static_cast<std::size_t>(
                 std::upper_bound(block.begin(), block.end(), key,
@@ -126,26 +128,26 @@ public:
         };
         std::vector<Item> order(count_);
         std::size_t n = 0;
-        for (const auto& block : blocks_)
-            for (std::uint32_t i : block) {
+        for (std::uint32_t b = firstBlock(); b != kNone; b = nextBlock(b))
+            for (std::uint32_t i : blocks_[b]) {
                 orderWords<Field::width>((pool_[i].*field).view(), order[n].key.data());
                 order[n++].index = i;
             }
         std::stable_sort(order.begin(), order.end(),
                          [](const Item& a, const Item& b) { return a.key < b.key; });
-        blocks_.clear();
+        clearBlocks();
         for (std::size_t i = 0; i < order.size(); i += kBlock) {
-            auto& block = blocks_.emplace_back();
+            auto& block = blocks_[newBlock()];
             const auto end = std::min(order.size(), i + kBlock);
-            block.reserve(2 * kBlock + 1);
             for (std::size_t j = i; j < end; ++j) block.push_back(order[j].index);
         }
+        buildTree();
         order_ = trackedOf(field);
         ordered_ = count_;
         current_ = 0;
         ++changes_;
         resetCache();
-        renumberBlocks(0);
+        if (!places_.empty()) placeAll();
         clearError();
     }
 
@@ -219,15 +221,15 @@ public:
             return;
         }
         locate(current_);
-        auto& block = blocks_[cacheBlock_];
+        const std::uint32_t b = cacheBlock_;
+        auto& block = blocks_[b];
         const std::size_t offset = current_ - cacheStart_;
         if (indexed()) unindex(block[offset]);
         free_.push_back(block[offset]);
         block.erase(block.begin() + static_cast<std::ptrdiff_t>(offset));
-        if (block.empty()) {
-            blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(cacheBlock_));
-            renumberBlocks(cacheBlock_);
-        }
+        addRows(b, -1);
+        placeFrom(b, offset);
+        mergeSmall(b);
         if (current_ <= ordered_) --ordered_;
         --count_;
         ++changes_;
@@ -238,7 +240,7 @@ public:
 
     // Empties the queue (the buffer keeps its contents).
     void free() override {
-        blocks_.clear();
+        clearBlocks();
         pool_.clear();
         free_.clear();
         count_ = 0;
@@ -246,7 +248,7 @@ public:
         current_ = 0;
         slots_.clear();
         slotsUsed_ = 0;
-        blockOf_.clear();
+        places_.clear();
         ++changes_;
         resetCache();
         clearError();
@@ -279,7 +281,7 @@ public:
         indexField_ = field;
         slots_.clear();
         slotsUsed_ = 0;
-        blockOf_.clear();
+        places_.clear();
     }
 
     // The position of the first row (in list order) whose indexed field is `value`, 0 if none;
@@ -351,19 +353,10 @@ private:
         };
         // The blocks wholly among the ordered rows, searched by their last rows; then the rows
         // of the block found, or of the block where the ordered rows end.
-        std::size_t whole = 0;
-        for (std::size_t start = 1;
-             whole < blocks_.size() && start + blocks_[whole].size() <= ordered_ + 1; ++whole)
-            start += blocks_[whole].size();
-        const auto last = blocks_.begin() + static_cast<std::ptrdiff_t>(whole);
-        const auto b = static_cast<std::size_t>(
-            std::partition_point(
-                blocks_.begin(), last,
-                [&below](const std::vector<std::uint32_t>& block) { return below(block.back()); }) -
-            blocks_.begin());
-        std::size_t start = 1;
-        for (std::size_t i = 0; i < b; ++i) start += blocks_[i].size();
-        if (b == blocks_.size()) return ordered_ + 1;
+        const auto [b, start] = firstBlockWhere([this, &below](std::uint32_t n, std::size_t first) {
+            return first + blocks_[n].size() > ordered_ + 1 || !below(blocks_[n].back());
+        });
+        if (b == kNone) return ordered_ + 1;
         const auto& block = blocks_[b];
         const std::size_t rows = std::min(block.size(), ordered_ + 1 - start);
         return start +
@@ -390,12 +383,9 @@ private:
         while (size < 2 * (count_ + 1)) size *= 2;
         slots_.assign(size, kEmpty);
         slotsUsed_ = 0;
-        blockOf_.assign(std::max(pool_.capacity(), pool_.size()), 0);
-        for (std::size_t b = 0; b < blocks_.size(); ++b)
-            for (std::uint32_t index : blocks_[b]) {
-                blockOf_[index] = static_cast<std::uint32_t>(b);
-                place(index);
-            }
+        placeAll();
+        for (std::uint32_t n = firstBlock(); n != kNone; n = nextBlock(n))
+            for (std::uint32_t index : blocks_[n]) place(index);
     }
     void place(std::uint32_t index) const {
         std::size_t s = slotOf(pool_[index].*indexField_);
@@ -418,19 +408,219 @@ private:
         }
     }
     std::size_t positionOfIndex(std::uint32_t index) const {
-        const std::size_t b = blockOf_[index];
-        std::size_t start = 1;
-        for (std::size_t i = 0; i < b; ++i) start += blocks_[i].size();
-        const auto& block = blocks_[b];
-        return start + static_cast<std::size_t>(std::find(block.begin(), block.end(), index) -
-                                                block.begin());
+        const Place& p = places_[index];
+        return startOf(p.block) + p.offset;
     }
-    // Blocks from `first` on moved: their rows learn their block's new number.
-    void renumberBlocks(std::size_t first) {
-        if (blockOf_.empty()) return;
-        if (blockOf_.size() < pool_.size()) blockOf_.resize(pool_.capacity());
-        for (std::size_t b = first; b < blocks_.size(); ++b)
-            for (std::uint32_t index : blocks_[b]) blockOf_[index] = static_cast<std::uint32_t>(b);
+
+    // ---- where rows stand, while the index is kept ----
+    struct Place {
+        std::uint32_t block = 0;
+        std::uint32_t offset = 0;
+    };
+    void placeAll() const {
+        places_.assign(std::max(pool_.capacity(), pool_.size()), Place{});
+        for (std::uint32_t n = firstBlock(); n != kNone; n = nextBlock(n)) placeFrom(n, 0);
+    }
+    // The rows of block `n` from `offset` on moved within it or into it.
+    void placeFrom(std::uint32_t n, std::size_t offset) const {
+        if (places_.empty()) return;
+        const auto& block = blocks_[n];
+        for (std::size_t i = offset; i < block.size(); ++i)
+            places_[block[i]] = {n, static_cast<std::uint32_t>(i)};
+    }
+
+    // ---- the tree of blocks ----
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    struct Node {
+        std::uint32_t left = kNone;
+        std::uint32_t right = kNone;
+        std::uint32_t parent = kNone;
+        std::uint32_t priority = 0;  // a parent's is never below its children's
+        std::size_t rows = 0;        // in this block and the blocks under it
+    };
+    std::size_t rowsUnder(std::uint32_t n) const { return n == kNone ? 0 : nodes_[n].rows; }
+    void pull(std::uint32_t n) {
+        nodes_[n].rows = rowsUnder(nodes_[n].left) + rowsUnder(nodes_[n].right) + blocks_[n].size();
+    }
+    // A node with an empty block, in no tree yet.
+    std::uint32_t newBlock() {
+        std::uint32_t n;
+        if (!freeNodes_.empty()) {
+            n = freeNodes_.back();
+            freeNodes_.pop_back();
+        } else {
+            n = static_cast<std::uint32_t>(nodes_.size());
+            nodes_.emplace_back();
+            blocks_.emplace_back().reserve(2 * kBlock + 1);
+        }
+        seed_ ^= seed_ << 13;
+        seed_ ^= seed_ >> 17;
+        seed_ ^= seed_ << 5;
+        nodes_[n] = Node{};
+        nodes_[n].priority = seed_;
+        return n;
+    }
+    void clearBlocks() {
+        nodes_.clear();
+        blocks_.clear();
+        freeNodes_.clear();
+        root_ = kNone;
+    }
+    // Links the nodes made since clearBlocks(), taken in list order, into one tree: each node's
+    // parent is the nearer of its neighbours with a higher priority, found with a stack.
+    void buildTree() {
+        std::vector<std::uint32_t> stack;
+        for (std::uint32_t n = 0; n < nodes_.size(); ++n) {
+            std::uint32_t below = kNone;
+            while (!stack.empty() && nodes_[stack.back()].priority < nodes_[n].priority) {
+                below = stack.back();
+                stack.pop_back();
+            }
+            nodes_[n].left = below;
+            if (below != kNone) nodes_[below].parent = n;
+            if (!stack.empty()) {
+                nodes_[stack.back()].right = n;
+                nodes_[n].parent = stack.back();
+            }
+            stack.push_back(n);
+        }
+        root_ = stack.empty() ? kNone : stack.front();
+        pullAll(root_);
+    }
+    // Counts the rows under every node, children before parents (the tree's depth is small).
+    void pullAll(std::uint32_t n) {
+        if (n == kNone) return;
+        pullAll(nodes_[n].left);
+        pullAll(nodes_[n].right);
+        pull(n);
+    }
+    void addRows(std::uint32_t n, std::ptrdiff_t delta) {
+        for (; n != kNone; n = nodes_[n].parent)
+            nodes_[n].rows =
+                static_cast<std::size_t>(static_cast<std::ptrdiff_t>(nodes_[n].rows) + delta);
+    }
+    std::uint32_t firstBlock() const { return endBlock(&Node::left); }
+    std::uint32_t lastBlock() const { return endBlock(&Node::right); }
+    // The block at one end of the list: down the tree by one side as far as it goes.
+    std::uint32_t endBlock(std::uint32_t Node::*side) const {
+        std::uint32_t n = root_;
+        if (n == kNone) return kNone;
+        while (nodes_[n].*side != kNone) n = nodes_[n].*side;
+        return n;
+    }
+    std::uint32_t nextBlock(std::uint32_t n) const {
+        if (nodes_[n].right != kNone) {
+            n = nodes_[n].right;
+            while (nodes_[n].left != kNone) n = nodes_[n].left;
+            return n;
+        }
+        for (std::uint32_t p = nodes_[n].parent; p != kNone; n = p, p = nodes_[p].parent)
+            if (nodes_[p].left == n) return p;
+        return kNone;
+    }
+    // The position of block `n`'s first row.
+    std::size_t startOf(std::uint32_t n) const {
+        std::size_t start = rowsUnder(nodes_[n].left) + 1;
+        for (std::uint32_t p = nodes_[n].parent; p != kNone; n = p, p = nodes_[p].parent)
+            if (nodes_[p].right == n) start += rowsUnder(nodes_[p].left) + blocks_[p].size();
+        return start;
+    }
+    // The first block, in list order, for which `stop(block, its first position)` holds, and its
+    // first position; kNone if none does. `stop` must hold for every block after one it holds for.
+    template <typename Stop>
+    std::pair<std::uint32_t, std::size_t> firstBlockWhere(const Stop& stop) const {
+        std::pair<std::uint32_t, std::size_t> found{kNone, 0};
+        std::size_t before = 0;
+        for (std::uint32_t n = root_; n != kNone;) {
+            const std::size_t start = before + rowsUnder(nodes_[n].left) + 1;
+            if (stop(n, start)) {
+                found = {n, start};
+                n = nodes_[n].left;
+            } else {
+                before = start - 1 + blocks_[n].size();
+                n = nodes_[n].right;
+            }
+        }
+        return found;
+    }
+    // Turns `n` above its parent, keeping the list order.
+    void rotateUp(std::uint32_t n) {
+        const std::uint32_t p = nodes_[n].parent;
+        const std::uint32_t g = nodes_[p].parent;
+        if (nodes_[p].left == n) {
+            nodes_[p].left = nodes_[n].right;
+            if (nodes_[n].right != kNone) nodes_[nodes_[n].right].parent = p;
+            nodes_[n].right = p;
+        } else {
+            nodes_[p].right = nodes_[n].left;
+            if (nodes_[n].left != kNone) nodes_[nodes_[n].left].parent = p;
+            nodes_[n].left = p;
+        }
+        nodes_[p].parent = n;
+        nodes_[n].parent = g;
+        if (g == kNone)
+            root_ = n;
+        else if (nodes_[g].left == p)
+            nodes_[g].left = n;
+        else
+            nodes_[g].right = n;
+        pull(p);
+        pull(n);
+    }
+    // Puts the new node `m` (its block filled) right after block `n` in the list.
+    void linkAfter(std::uint32_t n, std::uint32_t m) {
+        nodes_[m].rows = blocks_[m].size();
+        if (n == kNone) {
+            root_ = m;
+            return;
+        }
+        if (nodes_[n].right == kNone) {
+            nodes_[n].right = m;
+        } else {
+            n = nodes_[n].right;
+            while (nodes_[n].left != kNone) n = nodes_[n].left;
+            nodes_[n].left = m;
+        }
+        nodes_[m].parent = n;
+        addRows(n, static_cast<std::ptrdiff_t>(blocks_[m].size()));
+        while (nodes_[m].parent != kNone && nodes_[nodes_[m].parent].priority < nodes_[m].priority)
+            rotateUp(m);
+    }
+    // Takes the node of an empty block out of the tree.
+    void unlink(std::uint32_t n) {
+        for (;;) {
+            const std::uint32_t l = nodes_[n].left;
+            const std::uint32_t r = nodes_[n].right;
+            if (l == kNone && r == kNone) break;
+            rotateUp(r == kNone || (l != kNone && nodes_[l].priority > nodes_[r].priority) ? l : r);
+        }
+        const std::uint32_t p = nodes_[n].parent;
+        if (p == kNone)
+            root_ = kNone;
+        else if (nodes_[p].left == n)
+            nodes_[p].left = kNone;
+        else
+            nodes_[p].right = kNone;
+        nodes_[n] = Node{};
+        freeNodes_.push_back(n);
+    }
+    // After a removal from block `n`: an empty block goes, and a block down to a quarter of the
+    // usual takes in the rows of the block after it when they fit, so removals leave no trail of
+    // small blocks.
+    void mergeSmall(std::uint32_t n) {
+        if (blocks_[n].empty()) return unlink(n);
+        if (blocks_[n].size() > kBlock / 4) return;
+        const std::uint32_t next = nextBlock(n);
+        if (next == kNone || blocks_[n].size() + blocks_[next].size() > kBlock) return;
+        auto& block = blocks_[n];
+        const std::size_t offset = block.size();
+        block.insert(block.end(), blocks_[next].begin(), blocks_[next].end());
+        const auto moved = static_cast<std::ptrdiff_t>(blocks_[next].size());
+        blocks_[next].clear();
+        addRows(next, -moved);
+        addRows(n, moved);
+        unlink(next);
+        placeFrom(n, offset);
     }
 
     void insertAt(std::size_t position) {
@@ -443,11 +633,17 @@ private:
             index = static_cast<std::uint32_t>(pool_.size());
             pool_.push_back(buffer_);
         }
-        if (blocks_.empty()) blocks_.emplace_back();
-        std::size_t b;
+        std::uint32_t b;
         std::size_t offset;
-        if (position > count_) {
-            b = blocks_.size() - 1;
+        if (count_ == 0) {
+            if (root_ == kNone) linkAfter(kNone, newBlock());
+            b = root_;
+            offset = 0;
+            cacheBlock_ = b;
+            cacheStart_ = 1;
+        } else if (position > count_) {
+            locate(count_);
+            b = cacheBlock_;
             offset = blocks_[b].size();
         } else {
             locate(position);
@@ -456,30 +652,52 @@ private:
         }
         auto& block = blocks_[b];
         block.insert(block.begin() + static_cast<std::ptrdiff_t>(offset), index);
-        if (!blockOf_.empty()) {
-            if (blockOf_.size() <= index) blockOf_.resize(pool_.capacity());
-            blockOf_[index] = static_cast<std::uint32_t>(b);
-        }
+        addRows(b, 1);
+        if (!places_.empty() && places_.size() <= index) places_.resize(pool_.capacity());
+        placeFrom(b, offset);
         if (block.size() > 2 * kBlock) {
-            std::vector<std::uint32_t> tail(block.begin() + kBlock, block.end());
-            block.resize(kBlock);
-            blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(tail));
-            renumberBlocks(b + 1);
+            const std::uint32_t tail = newBlock();
+            auto& moved = blocks_[tail];
+            auto& from = blocks_[b];  // newBlock() may have moved the blocks
+            moved.assign(from.begin() + kBlock, from.end());
+            from.resize(kBlock);
+            addRows(b, -static_cast<std::ptrdiff_t>(moved.size()));
+            linkAfter(b, tail);
+            placeFrom(tail, 0);
         }
         ++count_;
         ++changes_;
         if (indexed()) reindex(index);
         current_ = position;
-        resetCache();
+        // The block inserted into still starts where it did.
     }
 
-    // Sets the cache to the block holding `position` (1..count_), walking from the cached block
-    // so that reading rows in order is constant time.
+    // Sets the cache to the block holding `position` (1..count_): the cached block or the one
+    // after it, so that reading rows in order is constant time, else a search down the tree.
     void locate(std::size_t position) const {
-        if (position < cacheStart_) resetCache();
-        while (position >= cacheStart_ + blocks_[cacheBlock_].size()) {
-            cacheStart_ += blocks_[cacheBlock_].size();
-            ++cacheBlock_;
+        if (cacheBlock_ != kNone && position >= cacheStart_) {
+            const std::size_t end = cacheStart_ + blocks_[cacheBlock_].size();
+            if (position < end) return;
+            const std::uint32_t next = position == end ? nextBlock(cacheBlock_) : kNone;
+            if (next != kNone) {
+                cacheBlock_ = next;
+                cacheStart_ = end;
+                return;
+            }
+        }
+        std::size_t before = 0;
+        for (std::uint32_t n = root_;;) {
+            const std::size_t left = rowsUnder(nodes_[n].left);
+            if (position <= before + left) {
+                n = nodes_[n].left;
+            } else if (position <= before + left + blocks_[n].size()) {
+                cacheBlock_ = n;
+                cacheStart_ = before + left + 1;
+                return;
+            } else {
+                before += left + blocks_[n].size();
+                n = nodes_[n].right;
+            }
         }
     }
 
@@ -489,24 +707,29 @@ private:
     }
 
     void resetCache() const {
-        cacheBlock_ = 0;
+        cacheBlock_ = kNone;
         cacheStart_ = 1;
     }
 
     Tracked order_;
     std::size_t ordered_ = 0;  // rows 1..ordered_ stand in order of order_
     std::int32_t Row::*indexField_ = nullptr;
-    mutable std::vector<std::uint32_t> slots_;    // pool indices by the indexed field
-    mutable std::size_t slotsUsed_ = 0;           // slots not empty (rows and marks)
-    mutable std::vector<std::uint32_t> blockOf_;  // pool index -> block number, with the index
+    mutable std::vector<std::uint32_t> slots_;  // pool indices by the indexed field
+    mutable std::size_t slotsUsed_ = 0;         // slots not empty (rows and marks)
+    // Where each row stands (pool index -> block and offset), kept with the index.
+    mutable std::vector<Place> places_;
     std::vector<Row> pool_;
     std::vector<std::uint32_t> free_;
-    std::vector<std::vector<std::uint32_t>> blocks_;
+    std::vector<std::vector<std::uint32_t>> blocks_;  // by node; a free node's block is empty
+    std::vector<Node> nodes_;
+    std::vector<std::uint32_t> freeNodes_;
+    std::uint32_t root_ = kNone;
+    std::uint32_t seed_ = 0x2545F491u;  // the nodes' priorities, drawn in turn
     std::size_t count_ = 0;
     std::uint64_t changes_ = 0;
     Row buffer_{};
     std::size_t current_ = 0;
-    mutable std::size_t cacheBlock_ = 0;
+    mutable std::uint32_t cacheBlock_ = kNone;  // a block and the position it starts at
     mutable std::size_t cacheStart_ = 1;
 };
 

@@ -342,3 +342,122 @@ TEST(QueueLookup, SortedLookupsAndTheIndexAgreeWithAWalk) {
         ASSERT_EQ(q.positionOf(q.row(i).position), walkPosition(q, q.row(i).position)) << i;
     }
 }
+
+namespace {
+
+// A plain model of a queue: its rows in list order in a vector.
+struct Model {
+    std::vector<KeyedRow> rows;
+
+    std::size_t insertInKeyOrder(const KeyedRow& r) {
+        const auto at =
+            std::upper_bound(rows.begin(), rows.end(), r, [](const KeyedRow& a, const KeyedRow& b) {
+                return rt::compareText(a.key.view(), b.key.view()) < 0;
+            });
+        const auto offset = at - rows.begin();
+        rows.insert(at, r);
+        return static_cast<std::size_t>(offset) + 1;
+    }
+    std::size_t positionOf(std::int32_t value) const {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].position == value) return i + 1;
+        return 0;
+    }
+};
+
+void expectSameRows(const rt::Queue<KeyedRow>& q, const Model& m, std::mt19937& random) {
+    ASSERT_EQ(q.records(), m.rows.size());
+    // In order, then at random (each read far from the one before).
+    for (std::size_t i = 1; i <= q.records(); ++i) {
+        ASSERT_EQ(q.row(i).position, m.rows[i - 1].position) << i;
+        ASSERT_EQ(q.row(i).key.view(), m.rows[i - 1].key.view()) << i;
+    }
+    for (std::size_t k = 0; k < 200 && !m.rows.empty(); ++k) {
+        const std::size_t i = 1 + random() % m.rows.size();
+        ASSERT_EQ(q.row(i).position, m.rows[i - 1].position) << i;
+    }
+}
+
+}  // namespace
+
+// Positions and rows stay where a plain vector has them while blocks fill and split (thousands
+// of rows inserted among equal keys, so inserts land inside full blocks), empty and merge (most
+// rows removed again at random), and after a bulk sort; each row's position is found from its
+// indexed field as a walk finds it.
+TEST(QueueBlocks, PositionsAgreeWithAVectorThroughSplitsAndMerges) {
+    std::mt19937 random(77);
+    rt::Queue<KeyedRow> q;
+    Model m;
+    q.indexBy(&KeyedRow::position);
+    std::int32_t next = 1;
+    const auto insert = [&] {
+        static const char* kKeys[] = {"a", "b", "b ", "c", "A", "\xE9"};
+        q.buffer().key = kKeys[random() % std::size(kKeys)];
+        q.buffer().position = next++;
+        const std::size_t expected = m.insertInKeyOrder(q.buffer());
+        q.add(&KeyedRow::key);
+        ASSERT_EQ(q.pointer(), expected);
+    };
+    const auto removeOne = [&] {
+        const std::size_t i = 1 + random() % m.rows.size();
+        q.get(i);
+        ASSERT_EQ(q.buffer().position, m.rows[i - 1].position) << i;
+        q.remove();
+        m.rows.erase(m.rows.begin() + static_cast<std::ptrdiff_t>(i - 1));
+        // A removal can merge blocks: rows anywhere after it may have moved.
+        for (int k = 0; k < 8 && !m.rows.empty(); ++k) {
+            const std::size_t j = 1 + random() % m.rows.size();
+            ASSERT_EQ(q.positionOf(m.rows[j - 1].position), j);
+        }
+    };
+    const auto checkLookups = [&] {
+        for (int k = 0; k < 50; ++k) {
+            const auto value = static_cast<std::int32_t>(1 + random() % next);
+            ASSERT_EQ(q.positionOf(value), m.positionOf(value)) << value;
+        }
+        for (std::size_t i = 1; i <= m.rows.size(); ++i)
+            ASSERT_EQ(q.positionOf(m.rows[i - 1].position), i);
+    };
+
+    for (int round = 0; round < 3; ++round) {
+        while (m.rows.size() < 6000) {
+            insert();
+            if (m.rows.size() % 1500 == 0) {
+                expectSameRows(q, m, random);
+                checkLookups();
+            }
+        }
+        // Down to a few rows, with a few inserts on the way, then to none in the last round.
+        const std::size_t floor = round == 2 ? 0 : 40;
+        while (m.rows.size() > floor) {
+            removeOne();
+            if (random() % 10 == 0) insert();
+            if (m.rows.size() % 250 == 0) {
+                expectSameRows(q, m, random);
+                checkLookups();
+            }
+        }
+        expectSameRows(q, m, random);
+        checkLookups();
+    }
+    EXPECT_EQ(q.records(), 0u);
+
+    // Appended out of order, then sorted in bulk: the order a stable sort of the vector gives,
+    // and the positions found from the index follow it.
+    for (int i = 0; i < 5000; ++i) {
+        q.buffer().key = randomName(random);
+        q.buffer().position = next++;
+        m.rows.push_back(q.buffer());
+        q.add();
+    }
+    q.sort(&KeyedRow::key);
+    std::stable_sort(m.rows.begin(), m.rows.end(), [](const KeyedRow& a, const KeyedRow& b) {
+        return rt::compareText(a.key.view(), b.key.view()) < 0;
+    });
+    expectSameRows(q, m, random);
+    checkLookups();
+    for (int i = 0; i < 3000; ++i) removeOne();
+    expectSameRows(q, m, random);
+    checkLookups();
+    EXPECT_EQ(rt::errorCode(), 0);
+}
