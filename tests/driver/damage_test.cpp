@@ -13,11 +13,8 @@ using drivertest::EntryFile;
 
 // Makes a data file with two entries at `path`.
 void makeDataFile(const std::string& path) {
-    EntryFile f(path);
-    f.createOpen();
-    f.add({.last = "Adams", .title = "Holes"});
-    f.add({.last = "Baker", .title = "Wonder"});
-    f.file.close();
+    drivertest::makeDataFile(
+        path, {{.last = "Adams", .title = "Holes"}, {.last = "Baker", .title = "Wonder"}});
 }
 
 class DriverOpenRefuses : public ::testing::TestWithParam<drivertest::FileCase> {};

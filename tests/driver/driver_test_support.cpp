@@ -79,6 +79,13 @@ void EntryFile::createOpen() {
     ASSERT_ERROR(0);
 }
 
+void makeDataFile(const std::string& path, const std::vector<Entry>& entries) {
+    EntryFile f(path);
+    f.createOpen();
+    for (const Entry& e : entries) f.add(e);
+    f.file.close();
+}
+
 std::int32_t EntryFile::add(const Entry& e) {
     fill(rec, e);
     file.add();

@@ -20,6 +20,9 @@ using testing_support::Entry;
 using testing_support::fill;
 using testing_support::TempDir;
 
+// Creates a data file at `path` holding `entries`, closed.
+void makeDataFile(const std::string& path, const std::vector<Entry>& entries);
+
 // A row of a table of files a test makes and what opening each must give.
 struct FileCase {
     const char* name;

@@ -18,12 +18,9 @@ namespace {
 using drivertest::EntryFile;
 
 void makeDataFile(const std::string& path) {
-    EntryFile f(path);
-    f.createOpen();
-    f.add({.last = "Adams", .title = "Holes"});
-    f.add({.last = "Baker", .title = "Wonder"});
-    f.add({.last = "Clark", .title = "Matilda"});
-    f.file.close();
+    drivertest::makeDataFile(path, {{.last = "Adams", .title = "Holes"},
+                                    {.last = "Baker", .title = "Wonder"},
+                                    {.last = "Clark", .title = "Matilda"}});
 }
 
 // A data file of the driver's, then `sql` run on it by another program.

@@ -294,7 +294,7 @@ TEST_F(ReportTest, ALongTemporaryFolderFallsBackToTmpAndPageNamesFit) {
     const fs::path deep = testing_support::makeLongFolder(files_.path());
     bool opened = false;
     {
-        testing_support::TemporaryFolderAs tmpdir(deep);
+        testing_support::ScopedEnv tmpdir("TMPDIR", deep.string());
         opened = report.open(declaration());
     }
     ASSERT_TRUE(opened) << rt::fileError();

@@ -20,20 +20,6 @@ namespace testing_support {
 
 class ReportFixture : public BrowseTest {
 protected:
-    ReportFixture() {
-        const char* old = std::getenv("TMPDIR");
-        hadTmp_ = old != nullptr;
-        if (old) savedTmp_ = old;
-        // Page folders go here, so a test sees what a report leaves behind.
-        setenv("TMPDIR", tmp_.path().c_str(), 1);
-    }
-    ~ReportFixture() override {
-        if (hadTmp_)
-            setenv("TMPDIR", savedTmp_.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-    }
-
     static bool inProgress() { return rt::currentWindow()->caption() == "Generating Report"; }
     static bool inPreview() { return rt::currentWindow()->caption() == "Report Preview"; }
 
@@ -102,10 +88,10 @@ protected:
 
     int ticks = 0;
     TempDir tmp_;
+    // Page folders go here, so a test sees what a report leaves behind.
+    ScopedEnv tmpdir_{"TMPDIR", tmp_.path()};
 
 private:
-    std::string savedTmp_;
-    bool hadTmp_ = false;
 };
 
 // The texts of a page, in drawing order.

@@ -5,29 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/testing/scripted_user.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace testing_support {
 
 class ScriptedTest : public ::testing::Test {
 protected:
-    ScriptedTest() {
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        savedConfig_ = old ? old : "";
-        hadConfig_ = old != nullptr;
-        setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
-    }
-    ~ScriptedTest() override {
-        if (hadConfig_)
-            setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-    }
-
     void TearDown() override {
         for (const std::string& f : user.failures()) ADD_FAILURE() << "scripted user: " << f;
     }
@@ -37,8 +24,7 @@ protected:
     rt::ScriptedUser user;
 
 private:
-    std::string savedConfig_;
-    bool hadConfig_ = false;
+    ScopedEnv configHome_{"XDG_CONFIG_HOME", config_.path()};
 };
 
 }  // namespace testing_support
