@@ -97,6 +97,16 @@ const Refused kRefused[] = {
                "SELECT name, value FROM m, c");
      },
      "It is not a Scrivelander class file."},
+    {"ZeroedPageOfTheRecords",
+     [](const std::string& p) {
+         const long root = std::stol(sqlOn(p,
+                                           "SELECT rootpage FROM sqlite_schema WHERE name = "
+                                           "'records'"));
+         std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
+         f.seekp((root - 1) * 16384);
+         f.write(std::string(16384, '\0').data(), 16384);
+     },
+     "The file is damaged."},
     {"TurnedWriteAheadLog", [](const std::string& p) { sqlOn(p, "PRAGMA journal_mode=WAL"); },
      "It is not a Scrivelander class file."},
     {"NamedPipe",
@@ -144,18 +154,6 @@ const Damaged kDamaged[] = {
      {"Baker, Al (Wonder)"},
      " is damaged: from entry 3 on, its entries could not be read (Invalid Data File).\n"
      "Only the entries before it are listed. Nothing in the file has been changed or removed."},
-    {"ZeroedPageOfTheRecords",
-     [](const std::string& p) {
-         const long root = std::stol(sqlOn(p,
-                                           "SELECT rootpage FROM sqlite_schema WHERE name = "
-                                           "'records'"));
-         std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
-         f.seekp((root - 1) * 16384);
-         f.write(std::string(16384, '\0').data(), 16384);
-     },
-     {},
-     " is damaged: from its first entry on, its entries could not be read (Invalid Data File).\n"
-     "No entry is listed. Nothing in the file has been changed or removed."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest, ::testing::ValuesIn(kDamaged),

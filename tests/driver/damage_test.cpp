@@ -200,13 +200,42 @@ TEST_P(DriverDamage, GivesAPreciseError) {
     EXPECT_ERROR(c.readCode);
 }
 
+// A damaged page between the first and the last is found only by reading through it: the
+// entries before it are read, then the reading fails with 36 and does not go on past it.
+TEST(DriverDamage, APageInTheMiddleFailsTheReadingWhereItStands) {
+    drivertest::TempDir dir;
+    const std::string path = dir.file("class.svl");
+    std::vector<testing_support::Entry> entries;
+    for (int i = 0; i < 24; ++i)
+        entries.push_back({.last = (i == 12 ? "Middlemarch" : "Pupil") + std::to_string(i)});
+    drivertest::makeDataFile(path, entries);
+    std::string bytes = drivertest::readBytes(path);
+    const std::size_t pageSize = std::stoul(drivertest::query(path, "PRAGMA page_size")[0]);
+    const std::size_t marker = bytes.find("Middlemarch12");
+    ASSERT_NE(marker, std::string::npos);
+    const std::size_t page = marker / pageSize * pageSize;
+    ASSERT_GT(page, 0u);
+    for (std::size_t i = page; i < page + 4; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0xA5);
+    drivertest::writeBytes(path, bytes);
+
+    EntryFile f(path);
+    f.file.open();
+    ASSERT_ERROR(0);
+    f.file.set();
+    int read = 0;
+    for (f.file.next(); rt::errorCode() == 0; f.file.next()) ++read;
+    EXPECT_ERROR(36);
+    EXPECT_GT(read, 1);    // the header record and the entries on the pages before
+    EXPECT_LT(read, 13);   // never the damaged page's entries, nor any after them
+}
+
 INSTANTIATE_TEST_SUITE_P(Bytes, DriverDamage,
                          ::testing::Values(DamageCase{"Magic", 0, 47, 0},
                                            DamageCase{"PageSize", 16, 47, 0},
                                            DamageCase{"PayloadFractions", 21, 47, 0},
                                            DamageCase{"ApplicationId", 68, 47, 0},
                                            DamageCase{"SchemaPage", 100, 36, 0},
-                                           DamageCase{"RecordsPage", -1, 0, 36}),
+                                           DamageCase{"RecordsPage", -1, 36, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

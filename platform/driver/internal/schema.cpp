@@ -309,9 +309,12 @@ Status checkLayout(sqlite3* db, const FileDeclaration& d, Layout& layout) {
     }
     if (!hasPos || !hasData) return Status::OK();
     {
-        // Positions are positive and fit the program's 32 bits; any other is damage.
+        // Positions are positive and fit the program's 32 bits; any other is damage. Each end
+        // is read by a query of its own: SQLite finds a lone min() or max() of the key at the
+        // end of the tree, but reads every row for the two together.
         Statement range;
-        int rc = range.prepare(db, "SELECT min(pos), max(pos) FROM records");
+        int rc = range.prepare(
+            db, "SELECT (SELECT min(pos) FROM records), (SELECT max(pos) FROM records)");
         if (rc == SQLITE_OK) rc = range.step();
         if (rc != SQLITE_ROW) return fromSqlite(db, rc);
         if (!range.columnNull(0) && (range.columnInt(0) < 1 || range.columnInt(1) > kLastPosition))
