@@ -1,8 +1,10 @@
 #include "platform/qt/internal/widgets.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QListView>
 #include <QMimeData>
 #include <QTextBlock>
 
@@ -192,16 +194,32 @@ void ListModel::setSource(ListSource source) {
 
 void ListModel::refresh() {
     const int rows = source_.rows ? static_cast<int>(source_.rows()) : 0;
-    // The same number of rows: their texts are read again when the view paints, and the view
-    // keeps its layout and its current row. A reset would make it lay out every row again,
-    // which for a list of 100,000 rows costs milliseconds each time the window is redisplayed.
-    if (rows == rows_ && rows > 0) {
-        emit dataChanged(index(0), index(rows - 1));
+    if (rows == rows_) {
+        if (rows > 0) textsChanged();
         return;
     }
     beginResetModel();
     rows_ = rows;
     endResetModel();
+}
+
+// The same rows, whose texts may have changed. A list view that is told so lays out every row
+// again, which for 100,000 rows costs many times the paint, each time the list is redisplayed:
+// its visible rows are painted again instead, reading their texts anew, and a screen reader is
+// told as the view would tell it. Other views (a combo's) are told the usual way.
+void ListModel::textsChanged() {
+    if (!list_) {
+        emit dataChanged(index(0), index(rows_ - 1));
+        return;
+    }
+    list_->viewport()->update();
+    if (!QAccessible::isActive()) return;
+    QAccessibleTableModelChangeEvent event(list_, QAccessibleTableModelChangeEvent::DataChanged);
+    event.setFirstRow(0);
+    event.setLastRow(rows_ - 1);
+    event.setFirstColumn(0);
+    event.setLastColumn(0);
+    QAccessible::updateAccessibility(&event);
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const {

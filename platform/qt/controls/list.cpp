@@ -9,7 +9,7 @@ namespace rt::qt {
 
 QWidget* ListType::build(Window::Impl& w, ControlState& s) const {
     auto* list = new QListView(w.canvas);
-    s.model = new ListModel(list);
+    s.model = new ListModel(list, list);
     list->setModel(s.model);
     s.model->setSource(s.source);
     list->setUniformItemSizes(true);

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 
+class QListView;
+
 #include "platform/runtime/window.h"
 
 namespace rt::qt {
@@ -95,17 +97,24 @@ private:
     RefusedKey onRefusedKey_;
 };
 
-// A list model that reads its rows from a ListSource when the view paints them.
+// A list model that reads its rows from a ListSource when the view paints them. A model that
+// is the one of a list view (`list`) tells it of changed texts by painting it again.
 class ListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    explicit ListModel(QObject* parent) : QAbstractListModel(parent) {}
+    explicit ListModel(QObject* parent, QListView* list = nullptr)
+        : QAbstractListModel(parent), list_(list) {}
     void setSource(ListSource source);
+    // Reads the source again: a different number of rows resets the model, the same number
+    // means every row's text may have changed.
     void refresh();
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
+    void textsChanged();
+
+    QListView* list_;
     ListSource source_;
     int rows_ = 0;
 };
