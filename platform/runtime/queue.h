@@ -120,21 +120,29 @@ public:
     void sort(Field Row::*field) {
         static_assert(IsText<Field>::value);
         // Each key made into words that compare as the texts do (see orderWords), kept inline
-        // with its row's index: a comparison never leaves the array being sorted.
+        // with its row's index and its place before the sort: a comparison never leaves the
+        // array being sorted, and the place settles ties as a stable sort would, without one's
+        // extra buffer.
         constexpr std::size_t kWords = (Field::width + 2 + 7) / 8;
         struct Item {
-            std::array<std::uint64_t, kWords> key;
+            std::uint64_t key[kWords];
             std::uint32_t index;
+            std::uint32_t place;
         };
         std::vector<Item> order(count_);
-        std::size_t n = 0;
+        std::uint32_t n = 0;
         for (std::uint32_t b = firstBlock(); b != kNone; b = nextBlock(b))
             for (std::uint32_t i : blocks_[b]) {
-                orderWords<Field::width>((pool_[i].*field).view(), order[n].key.data());
-                order[n++].index = i;
+                orderWords<Field::width>((pool_[i].*field).view(), order[n].key);
+                order[n].index = i;
+                order[n].place = n;
+                ++n;
             }
-        std::stable_sort(order.begin(), order.end(),
-                         [](const Item& a, const Item& b) { return a.key < b.key; });
+        std::sort(order.begin(), order.end(), [](const Item& a, const Item& b) {
+            for (std::size_t w = 0; w < kWords; ++w)
+                if (a.key[w] != b.key[w]) return a.key[w] < b.key[w];
+            return a.place < b.place;
+        });
         clearBlocks();
         for (std::size_t i = 0; i < order.size(); i += kBlock) {
             auto& block = blocks_[newBlock()];
