@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 
 #include "browse/command_line_file.h"
 #include "browse/globals.h"
@@ -178,6 +179,10 @@ void MainWindow::loadLoop(bool withChapters) {
     bool damaged = readFailed();
     rt::ErrorState failure = rt::saveError();
     std::int64_t entriesRead = 0;
+    // The chapters already listed in this load: most entries belong to one of a few, and need
+    // no look-up in the chapter list.
+    std::unordered_set<std::string> chaptersListed;
+    std::string chapter;
     while (!damaged) {
         LEDGERQUILL.next();
         if (rt::errorCode() != 0) {
@@ -190,7 +195,13 @@ void MainWindow::loadLoop(bool withChapters) {
             LEDGERQUILL.remove();
             continue;
         }
-        if (withChapters) registerChapter();
+        if (withChapters) {
+            chapter.assign(LDQ.CHAPTER.clipped());
+            if (!chapter.empty() && !chaptersListed.contains(chapter)) {
+                registerChapter();
+                if (rt::errorCode() == 0) chaptersListed.insert(chapter);
+            }
+        }
         // INSERTQUEUE for each entry, done in bulk: rows appended in file order and sorted once
         // stand exactly as inserting each in key order leaves them.
         fillAllRow();

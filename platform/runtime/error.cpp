@@ -79,7 +79,12 @@ void setFileError(int systemCode, const std::string& systemText) {
 }
 
 void clearError() {
-    setError(0);
+    // Called after every step that succeeds; most find nothing to clear.
+    ErrorState& s = state();
+    s.code = 0;
+    s.text.clear();
+    s.systemCode.clear();
+    s.systemText.clear();
 }
 
 ErrorState saveError() {

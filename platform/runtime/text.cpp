@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace rt {
@@ -27,7 +28,15 @@ std::strong_ordering compareText(std::string_view a, std::string_view b) {
 }
 
 std::string_view clip(std::string_view s) {
+    // Fixed-width fields are mostly padding: eight blanks at a time from the end, then bytes.
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
     std::size_t n = s.size();
+    while (n >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + n - 8, 8);
+        if (word != kEightBlanks) break;
+        n -= 8;
+    }
     while (n > 0 && s[n - 1] == ' ') --n;
     return s.substr(0, n);
 }
