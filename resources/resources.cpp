@@ -1,5 +1,7 @@
 #include "resources/resources.h"
 
+#include "resources/pixels.h"
+
 namespace res {
 
 std::string imagePath(std::string_view name) {
@@ -16,6 +18,13 @@ std::string imagePath(std::string_view name) {
     }
     path += ".svg";
     return path;
+}
+
+std::string pixelsPath(const std::string& drawingPath, int scale) {
+    std::string name = drawingPath;
+    if (const auto slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+    if (const auto dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+    return ":/pixels/" + name + "@" + std::to_string(scale) + ".px";
 }
 
 }  // namespace res

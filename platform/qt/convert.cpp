@@ -3,10 +3,15 @@
 #include <QFile>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QResource>
 #include <QSvgRenderer>
+#include <QtEndian>
+
+#include <cstring>
 
 #include "platform/runtime/charset.h"
 #include "platform/runtime/text.h"
+#include "resources/pixels.h"
 #include "resources/resources.h"
 
 namespace rt::qt {
@@ -40,15 +45,37 @@ QString resourceFor(std::string_view name) {
     return QFile::exists(path) ? path : QString();
 }
 
+// The pixels of the drawing at `path` rendered at `scale` when the program was built; a null
+// pixmap when there are none, or when they are not as the build writes them.
+QPixmap prerendered(const QString& path, int scale) {
+    const QResource pixels(QString::fromStdString(res::pixelsPath(path.toStdString(), scale)));
+    if (!pixels.isValid()) return {};
+    const QByteArray bytes = pixels.uncompressedData();
+    constexpr auto header = static_cast<qsizetype>(res::kPixelsHeaderSize);
+    if (bytes.size() < header ||
+        std::memcmp(bytes.constData(), res::kPixelsMagic, sizeof res::kPixelsMagic) != 0)
+        return {};
+    const auto width = qFromLittleEndian<quint32>(bytes.constData() + 8);
+    const auto height = qFromLittleEndian<quint32>(bytes.constData() + 12);
+    if (width == 0 || height == 0 || width > 4096 || height > 4096 ||
+        bytes.size() != header + qsizetype{width} * height * 4)
+        return {};
+    const QImage image(reinterpret_cast<const uchar*>(bytes.constData() + header),
+                       static_cast<int>(width), static_cast<int>(height),
+                       static_cast<qsizetype>(width) * 4, QImage::Format_RGBA8888_Premultiplied);
+    return QPixmap::fromImage(image);  // a copy: `bytes` goes with this call
+}
+
 // Each drawing is rendered once per scale and kept: windows and their buttons ask for the same
-// few images again and again (every dialog its icon).
+// few images again and again (every dialog its icon). The drawings come rendered with the
+// program; one that does not is drawn here.
 QPixmap render(const QString& path, int scale) {
     const QString key = path + QLatin1Char('@') + QString::number(scale);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap)) return pixmap;
-    if (!path.endsWith(QLatin1String(".svg"))) {
-        pixmap = QPixmap(path);
-    } else {
+    const bool drawing = path.endsWith(QLatin1String(".svg"));
+    pixmap = drawing ? prerendered(path, scale) : QPixmap(path);
+    if (drawing && pixmap.isNull()) {
         QSvgRenderer svg(path);
         if (!svg.isValid()) return {};
         pixmap = QPixmap(svg.defaultSize() * scale);
