@@ -109,6 +109,14 @@ public:
     // means every row's text may have changed.
     void refresh();
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    // A view asks for the index of every row as it lays the list out: answered from the row
+    // count kept here, without the base's calls to rowCount and columnCount for each.
+    QModelIndex index(int row, int column = 0,
+                      const QModelIndex& parent = QModelIndex()) const override {
+        return !parent.isValid() && column == 0 && row >= 0 && row < rows_
+                   ? createIndex(row, column)
+                   : QModelIndex();
+    }
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
