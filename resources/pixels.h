@@ -13,6 +13,8 @@
 namespace res {
 
 inline constexpr char kPixelsMagic[8] = {'S', 'V', 'L', 'P', 'X', '1', '\0', '\0'};
+inline constexpr std::size_t kPixelsWidthAt = 8;
+inline constexpr std::size_t kPixelsHeightAt = 12;
 inline constexpr std::size_t kPixelsHeaderSize = 16;
 
 // The resource path of the pixels of the drawing at `drawingPath` (":/images/la.svg") at

@@ -55,8 +55,8 @@ QPixmap prerendered(const QString& path, int scale) {
     if (bytes.size() < header ||
         std::memcmp(bytes.constData(), res::kPixelsMagic, sizeof res::kPixelsMagic) != 0)
         return {};
-    const auto width = qFromLittleEndian<quint32>(bytes.constData() + 8);
-    const auto height = qFromLittleEndian<quint32>(bytes.constData() + 12);
+    const auto width = qFromLittleEndian<quint32>(bytes.constData() + res::kPixelsWidthAt);
+    const auto height = qFromLittleEndian<quint32>(bytes.constData() + res::kPixelsHeightAt);
     if (width == 0 || height == 0 || width > 4096 || height > 4096 ||
         bytes.size() != header + qsizetype{width} * height * 4)
         return {};

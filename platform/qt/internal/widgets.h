@@ -8,9 +8,9 @@
 #include <QWidget>
 #include <functional>
 
-class QListView;
-
 #include "platform/runtime/window.h"
+
+class QListView;
 
 namespace rt::qt {
 
