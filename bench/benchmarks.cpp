@@ -51,6 +51,36 @@ bool scriptFailed(benchmark::State& state) {
     return true;
 }
 
+// The program's step and its floor's, one of each in every iteration, in turns (the floor first
+// in every other one), so the machine's moods fall on both alike. The iteration's time is the
+// program's; the floor's is the counter floor_s, which the table divides by. `settle` runs after
+// both, untimed, and sets up the next iteration.
+template <class Program, class Floor, class Settle>
+void inTurns(benchmark::State& state, Program&& program, Floor&& floor, Settle&& settle) {
+    using Clock = std::chrono::steady_clock;
+    const auto since = [](Clock::time_point from) {
+        return std::chrono::duration<double>(Clock::now() - from).count();
+    };
+    double floorSeconds = 0;
+    const auto timedFloor = [&] {
+        const auto t = Clock::now();
+        floor();
+        floorSeconds += since(t);
+    };
+    bool floorFirst = false;
+    for (auto _ : state) {
+        floorFirst = !floorFirst;
+        if (floorFirst) timedFloor();
+        const auto t = Clock::now();
+        program();
+        state.SetIterationTime(since(t));
+        if (!floorFirst) timedFloor();
+        settle();
+    }
+    state.counters["floor_s"] =
+        benchmark::Counter(floorSeconds, benchmark::Counter::kAvgIterations);
+}
+
 // ---- loading ----------------------------------------------------------------------------------
 
 void LoadFloor(benchmark::State& state) {
@@ -63,21 +93,23 @@ void LoadFloor(benchmark::State& state) {
 }
 
 // The whole load of OPENLEDGERQUILL, from the open to the first entry shown, and the close that
-// comes before the next one. The toolkit's painting afterwards is left out of the time (about
-// 10 ms whatever the size).
+// comes before the next one, beside the floor's. The toolkit's painting afterwards is left out of
+// the time (about 10 ms whatever the size).
 void Load(benchmark::State& state) {
     const auto entries = static_cast<std::size_t>(state.range(0));
     const std::string& path = dataFile(entries);
     MainWindow& w = mainWindow();
     loadIntoWindow(path);
     LEDGERQUILL.close();
-    for (auto _ : state) {
-        w.OPENLEDGERQUILL();
-        LEDGERQUILL.close();
-        state.PauseTiming();
-        flushEvents();
-        state.ResumeTiming();
-    }
+    std::size_t read = 0;
+    inTurns(
+        state,
+        [&] {
+            w.OPENLEDGERQUILL();
+            LEDGERQUILL.close();
+        },
+        [&] { read = openScanSortClose(path); }, flushEvents);
+    if (read != entries + 1) state.SkipWithError("the floor read another count of records");
     if (ALLQUEUE.records() != entries) state.SkipWithError("the list does not hold every entry");
     if (CHAPTERQUEUE.records() != kChapterCount) state.SkipWithError("not every chapter was found");
     perEntry(state, entries);
@@ -109,21 +141,26 @@ void FindIgnoreCaseFloor(benchmark::State& state) {
 }
 
 // Find as the teacher runs it: the dialog answered with OK, the walk, the find tab, the first
-// match shown with the text marked.
+// match shown with the text marked; beside the floor's find in the same file.
 void find(benchmark::State& state, bool ignoreCase) {
     const auto entries = static_cast<std::size_t>(state.range(0));
     MainWindow& w = mainWindow();
     loadIntoWindow(dataFile(entries));
-    for (auto _ : state) {
-        FINDSTRING = findText(ignoreCase);
-        IGNORECASE = ignoreCase ? 1 : 0;
-        user().then([] { user().click(FEQ::OK); });
-        w.find();
-        state.PauseTiming();
-        flushEvents();
-        state.ResumeTiming();
-    }
+    ScanConnection floor(dataFile(entries));
+    const std::string needle = ignoreCase ? rt::upper(kFindTextLower) : findText(false);
+    std::size_t floorMatches = 0;
+    inTurns(
+        state,
+        [&] {
+            FINDSTRING = findText(ignoreCase);
+            IGNORECASE = ignoreCase ? 1 : 0;
+            user().then([] { user().click(FEQ::OK); });
+            w.find();
+        },
+        [&] { floorMatches = floor.find(needle, ignoreCase); }, flushEvents);
     if (PENDINGFIND == 0) state.SkipWithError("no find tab");
+    if (TABQUEUE.records() != floorMatches)
+        state.SkipWithError("the program and the floor found another count of entries");
     perEntry(state, entries);
     state.counters["matches"] = static_cast<double>(TABQUEUE.records());
     w.removeFindTab();
@@ -147,6 +184,18 @@ void FindDialog(benchmark::State& state) {
         flushEvents();
     }
     scriptFailed(state);
+}
+
+// The visible rows of the main window's list painted again, as on a scroll, a new selection or
+// the window becoming active again (at 10,000 entries; the cost is that of the rows in sight).
+void ListPaint(benchmark::State& state) {
+    mainWindow();
+    loadIntoWindow(dataFile(10000));
+    flushEvents();
+    int rows = 0;
+    for (auto _ : state) rows = repaintBookList();
+    if (rows == 0) state.SkipWithError("the list of entries is not showing");
+    state.counters["rows"] = rows;
 }
 
 // ---- List by Title ----------------------------------------------------------------------------
@@ -189,9 +238,8 @@ void SaveFloor(benchmark::State& state) {
 
 // A displayed entry in the middle of the list, edited, then saved: by SAVERECORD alone or by the
 // Save command (which shows the entry again afterwards). The bare save of the floor runs beside
-// it, one of each in every iteration, in turns, each on a copy of its own in the same folder and
-// with the same syncs per transaction: the disk's moods fall on both alike. The time is the
-// program's; the floor's is the counter floor_s.
+// it, in turns, each on a copy of its own in the same folder and with the same syncs per
+// transaction.
 void save(benchmark::State& state, bool chapterView, bool command) {
     const auto entries = static_cast<std::size_t>(state.range(0));
     MainWindow& w = mainWindow();
@@ -200,39 +248,27 @@ void save(benchmark::State& state, bool chapterView, bool command) {
     showRow(static_cast<int>(w.ACT.QUEUE->records() / 2));
     SaveConnection floor(freshCopy(entries, "save-floor-beside.svl"),
                          static_cast<std::int64_t>(entries / 2));
-    using Clock = std::chrono::steady_clock;
-    const auto seconds = [](Clock::time_point from) {
-        return std::chrono::duration<double>(Clock::now() - from).count();
-    };
-    int saved = 0;
-    double floorSeconds = 0;
-    bool floorFirst = false;
-    for (auto _ : state) {
-        floorFirst = !floorFirst;
-        if (floorFirst) {
-            const auto t = Clock::now();
-            floor.save();
-            floorSeconds += seconds(t);
-        }
+    const auto edit = [] {
         LDQ.COMMENTS[0] = LDQ.COMMENTS[0] == 'X' ? 'Y' : 'X';
         RECORDCHANGED = 1;
-        const auto t = Clock::now();
-        if (command) {
-            w.saveEntry();
-            saved += RECORDCHANGED == 0;
-        } else {
-            saved += w.SAVERECORD() == MainWindow::Saved::Yes;
-        }
-        state.SetIterationTime(seconds(t));
-        if (!floorFirst) {
-            const auto f = Clock::now();
-            floor.save();
-            floorSeconds += seconds(f);
-        }
-        flushEvents();
-    }
-    state.counters["floor_s"] =
-        benchmark::Counter(floorSeconds, benchmark::Counter::kAvgIterations);
+    };
+    edit();
+    int saved = 0;
+    inTurns(
+        state,
+        [&] {
+            if (command) {
+                w.saveEntry();
+                saved += RECORDCHANGED == 0;
+            } else {
+                saved += w.SAVERECORD() == MainWindow::Saved::Yes;
+            }
+        },
+        [&] { floor.save(); },
+        [&] {
+            flushEvents();
+            edit();
+        });
     if (saved != static_cast<int>(state.iterations())) state.SkipWithError("a save did not happen");
     if (CURRENTTEXT != (chapterView ? kSaveChapter : "ALL"))
         state.SkipWithError("the view changed");
@@ -409,13 +445,17 @@ constexpr benchmark::TimeUnit kMs = benchmark::kMillisecond;
         ->Unit(kMs)                  \
         ->UseManualTime()
 
+// Timed beside their floor (see inTurns).
+#define BESIDE(name) BENCHMARK(name)->SIZES->MEDIAN_OF_FIVE->UseManualTime()
+
 TIMED(LoadFloor);
-TIMED(Load);
+BESIDE(Load);
 TIMED(FindExactFloor);
-TIMED(FindExact);
+BESIDE(FindExact);
 TIMED(FindIgnoreCaseFloor);
-TIMED(FindIgnoreCase);
+BESIDE(FindIgnoreCase);
 BENCHMARK(FindDialog)->MEDIAN_OF_FIVE->UseRealTime();
+BENCHMARK(ListPaint)->MEDIAN_OF_FIVE->UseRealTime();
 TIMED(ScanFloor);
 TIMED(ListByTitleReload);
 TIMED(SaveFloor);

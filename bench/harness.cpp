@@ -2,8 +2,10 @@
 
 #include <sys/resource.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QListView>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -46,6 +48,18 @@ MainWindow& mainWindow() {
     CURRENTTAB = static_cast<std::int16_t>(FEQ::ALL);
     flushEvents();
     return w;
+}
+
+int repaintBookList() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (QListView* list : top->findChildren<QListView*>()) {
+            if (!list->isVisible() || list->accessibleName() != QLatin1String("Entries")) continue;
+            list->viewport()->repaint();
+            const int row = list->sizeHintForRow(0);
+            return row > 0 ? list->viewport()->height() / row : 0;
+        }
+    }
+    return 0;
 }
 
 void closeMainWindow() {

@@ -28,6 +28,10 @@ void showChapter(const std::string& text);
 // Selects and displays row `row` of the list.
 void showRow(int row);
 
+// Paints the visible rows of the main window's list of entries again, at once; returns how many
+// rows it shows (0: no such list is showing).
+int repaintBookList();
+
 // Lets the toolkit deliver what the routines set off (layout, painting, deferred deletes), as it
 // does between two inputs of a person.
 void flushEvents();

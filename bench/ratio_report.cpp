@@ -18,10 +18,11 @@ struct Pair {
 
 // Which floor each program benchmark is divided by, and what it must stay under.
 constexpr Pair kPairs[] = {
-    {"Load", "LoadFloor", nullptr, 1.3, 10000, 0,
+    {"Load", "LoadFloor", "floor_s", 1.3, 10000, 0,
      "OPENLEDGERQUILL vs open + scan + copy + sort + close"},
-    {"FindExact", "FindExactFloor", nullptr, 1.3, 10000, 0, "find(), dialog included"},
-    {"FindIgnoreCase", "FindIgnoreCaseFloor", nullptr, 1.3, 10000, 0, "find(), dialog included"},
+    {"FindExact", "FindExactFloor", "floor_s", 1.3, 10000, 0, "find(), dialog included"},
+    {"FindIgnoreCase", "FindIgnoreCaseFloor", "floor_s", 1.3, 10000, 0, "find(), dialog included"},
+    {"ListPaint", nullptr, nullptr, 0, 0, 0, "the list's visible rows painted again"},
     {"ListByTitleReload", "ScanFloor", nullptr, 0, 0, 0, "reload vs one scan of the open file"},
     {"SaveRecordChapterView", "SaveFloor", "floor_s", 1.2, 0, 0,
      "SAVERECORD vs rewrite + append transaction"},

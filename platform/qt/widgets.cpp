@@ -3,10 +3,15 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMimeData>
+#include <QPainter>
+#include <QStyle>
 #include <QTextBlock>
+#include <QTextLayout>
+#include <unordered_map>
 
 #include "platform/qt/internal/convert.h"
 
@@ -236,11 +241,88 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
     return toQString(source_.text(static_cast<std::size_t>(index.row()) + 1));
 }
 
-void IndentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                           const QModelIndex& index) const {
+// The laid-out texts of the rows painted lately, by text and font. Rows come and go as the list
+// scrolls; past a few screens' worth the layouts are dropped and made again as rows paint.
+struct RowDelegate::Layouts {
+    static constexpr int kKept = 512;
+    struct Laid {
+        QFont font;
+        std::unique_ptr<QTextLayout> layout;
+    };
+    struct Hash {
+        std::size_t operator()(const QString& text) const { return qHash(text); }
+    };
+    std::unordered_map<QString, Laid, Hash> byText;
+
+    const QTextLayout& of(const QString& text, const QFont& font) {
+        auto it = byText.find(text);
+        if (it != byText.end() && it->second.font == font) return *it->second.layout;
+        if (byText.size() >= kKept) byText.clear();
+        auto layout = std::make_unique<QTextLayout>(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::ManualWrap);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);  // keeps the shaped glyphs past endLayout()
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        if (line.isValid()) line.setPosition(QPointF(0, 0));
+        layout->endLayout();
+        Laid& laid = byText[text];
+        laid.font = font;
+        laid.layout = std::move(layout);
+        return *laid.layout;
+    }
+};
+
+RowDelegate::RowDelegate(QObject* parent, int indent)
+    : QStyledItemDelegate(parent), indent_(indent), layouts_(std::make_unique<Layouts>()) {}
+
+RowDelegate::~RowDelegate() = default;
+
+void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const {
     QStyleOptionViewItem shifted(option);
     shifted.rect.adjust(indent_, 0, 0, 0);
-    QStyledItemDelegate::paint(painter, shifted, index);
+    QStyleOptionViewItem row(shifted);
+    initStyleOption(&row, index);
+    constexpr auto kOther = QStyleOptionViewItem::WrapText |
+                            QStyleOptionViewItem::HasCheckIndicator |
+                            QStyleOptionViewItem::HasDecoration;
+    // The focus frame is drawn over the text: the row that has it (one at most) is the style's.
+    const bool plain = !row.text.isEmpty() && !(row.features & kOther) &&
+                       !(row.state & QStyle::State_HasFocus) && row.direction == Qt::LeftToRight &&
+                       row.displayAlignment == (Qt::AlignLeft | Qt::AlignVCenter) &&
+                       !row.text.contains(QChar::LineSeparator) &&
+                       !row.text.contains(QLatin1Char('\n'));
+    if (!plain) return QStyledItemDelegate::paint(painter, shifted, index);
+
+    const QTextLayout& laid = layouts_->of(row.text, row.font);
+    const QTextLine line = laid.lineAt(0);
+    const QWidget* widget = row.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    // Where the style puts the text: the row less its focus margin, the line centred in height.
+    QStyleOptionViewItem bare(row);
+    bare.text.clear();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &bare, widget)
+                               .adjusted(margin, 0, -margin, 0);
+    if (!line.isValid() || laid.lineCount() != 1 || line.naturalTextWidth() > textRect.width())
+        return QStyledItemDelegate::paint(painter, shifted, index);
+
+    style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
+    QPalette::ColorGroup group =
+        row.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(row.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    const QSizeF used(line.naturalTextWidth(), line.height());
+    const QPoint at =
+        QStyle::alignedRect(row.direction, row.displayAlignment, used.toSize(), textRect).topLeft();
+    painter->save();
+    painter->setClipRect(row.rect);
+    painter->setPen(row.palette.color(
+        group, row.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    laid.draw(painter, at);
+    painter->restore();
 }
 
 }  // namespace rt::qt

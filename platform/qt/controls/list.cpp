@@ -15,7 +15,7 @@ QWidget* ListType::build(Window::Impl& w, ControlState& s) const {
     list->setUniformItemSizes(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    if (s.decl.indent > 0) list->setItemDelegate(new IndentDelegate(list, s.decl.indent));
+    list->setItemDelegate(new RowDelegate(list, s.decl.indent));
     QObject::connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, w.top,
                      [&w, feq = s.decl.feq](const QModelIndex&, const QModelIndex& previous) {
                          const std::size_t before = w.queue.size();

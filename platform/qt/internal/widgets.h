@@ -7,6 +7,7 @@
 #include <QValidator>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "platform/runtime/window.h"
 
@@ -127,16 +128,24 @@ private:
     int rows_ = 0;
 };
 
-// Draws list rows with a left indent.
-class IndentDelegate : public QStyledItemDelegate {
+// Draws list rows, with a left indent where the list has one. A row of plain text that fits
+// its width is drawn as the style draws it, the panel and focus by the style and the text from
+// a layout kept from the row's last paint: shaping the text is most of what a row costs, and a
+// list paints its visible rows again on every scroll, selection and change of the active window.
+// Any other row (elided, wrapped, with an icon or a check box, right to left) is left to the
+// style whole.
+class RowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    IndentDelegate(QObject* parent, int indent) : QStyledItemDelegate(parent), indent_(indent) {}
+    RowDelegate(QObject* parent, int indent);
+    ~RowDelegate() override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
 private:
+    struct Layouts;
     int indent_;
+    std::unique_ptr<Layouts> layouts_;
 };
 
 }  // namespace rt::qt
