@@ -113,10 +113,11 @@ void MainWindow::find() {
         return;
     }
 
-    // One find tab at most, always last.
-    if (PENDINGFIND != 0) WINDOW.destroy(PENDINGFIND);
-    const int tab = WINDOW.create(0, rt::ControlKind::Tab, FEQ::SHEET,
-                                  static_cast<int>(CHAPTERQUEUE.records()) + 2);
+    // One find tab at most, always last (chapter tabs come in before it): a find made while
+    // there is one lists its matches there.
+    const int tab = PENDINGFIND != 0 ? PENDINGFIND
+                                     : WINDOW.create(0, rt::ControlKind::Tab, FEQ::SHEET,
+                                                     static_cast<int>(CHAPTERQUEUE.records()) + 2);
     WINDOW.setText(tab, tabText.str());
     disableBoth(FEQ::SAVE, FEQ::BOOKSAVE);
     disableBoth(FEQ::UNDO, FEQ::BOOKUNDO);

@@ -115,7 +115,17 @@ TextBox::TextBox(QWidget* parent, std::size_t capacity, Refused onRefused, Refus
     : QPlainTextEdit(parent),
       capacity_(capacity),
       onRefused_(std::move(onRefused)),
-      onRefusedKey_(std::move(onRefusedKey)) {}
+      onRefusedKey_(std::move(onRefusedKey)) {
+    // A paragraph's shaped text is kept with its layout: showing a text lays it out, then
+    // places the cursor and scrolls to it, and each of those would shape a long report again.
+    // An edit of the paragraph drops what was kept.
+    QTextDocument* text = document();
+    connect(text, &QTextDocument::contentsChange, this, [text](int from, int, int added) {
+        for (QTextBlock b = text->findBlock(from); b.isValid() && b.position() <= from + added;
+             b = b.next())
+            b.layout()->setCacheEnabled(true);
+    });
+}
 
 std::size_t TextBox::storedLength(const QString& text) {
     std::size_t n = 0;

@@ -121,6 +121,25 @@ TEST_F(FindTest, PickingAnotherTabRemovesTheFindTabAndBringsUndoBack) {
     run();
 }
 
+TEST_F(FindTest, AFindFromTheFindTabListsItsMatchesThereAndTheTabGoesAsBefore) {
+    start({{"Adams", "", "Holes", "Unit 1"}, {"Baker", "", "Wonder"}, {"Clark", "", "Wonder"}});
+    findText("Holes", false);
+    findText("Wonder", false);
+    user.then([&] {
+        EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Unit 1", "Has \"Wonder\""}));
+        EXPECT_EQ(user.currentTab(FEQ::SHEET), "Has \"Wonder\"");
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Baker (Wonder)", "Clark (Wonder)"}));
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Baker");
+        EXPECT_FALSE(user.isEnabled(FEQ::SAVE));
+        pickTab("ALL");
+    });
+    user.then([&] {
+        EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Unit 1"}));
+        EXPECT_EQ(rows().size(), 3u);
+    });
+    run();
+}
+
 TEST_F(FindTest, TheLastMarkedFieldKeepsTheFocusWithTheTextSelected) {
     start({{"Holmes", "", "Wonder", "", "", "Mr Holmes and I"}});
     findText("olm", false);
