@@ -113,11 +113,17 @@ bool Window::Impl::filter(QObject* object, QEvent* event) {
             break;
         }
         case QEvent::WindowActivate:
-            if (object == top) enqueue(Event::GainFocus, 0);
+        case QEvent::WindowDeactivate: {
+            const bool active = event->type() == QEvent::WindowActivate;
+            if (object == top) enqueue(active ? Event::GainFocus : Event::LoseFocus, 0);
+            // A list paints its rows again when its window becomes active or inactive, for their
+            // inactive colours; where the palette has none of its own, there is nothing to paint.
+            auto* list = qobject_cast<QListView*>(object->parent());
+            if (list && object == list->viewport() &&
+                list->palette().isEqual(QPalette::Active, QPalette::Inactive))
+                return true;
             break;
-        case QEvent::WindowDeactivate:
-            if (object == top) enqueue(Event::LoseFocus, 0);
-            break;
+        }
         case QEvent::Resize:
             // A change of size, by the user or the platform (a maximised window's size arrives
             // after it opened); not the first showing at the declared size.

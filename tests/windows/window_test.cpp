@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QListView>
+#include <QPalette>
 #include <QWidget>
 #include <QWindow>
 #include <cstdint>
@@ -274,6 +276,62 @@ TEST_F(WindowTest, ListShowsItsQueueColumnAndReportsAlertedKeys) {
         {Event::CloseWindow, 0},
     };
     EXPECT_EQ(seen, expected);
+}
+
+// Another window coming up and going paints a list's rows again only where an inactive window
+// draws them in other colours.
+TEST_F(WindowTest, AListPaintsItsRowsAgainForAnotherActiveWindowOnlyWhereTheirColoursChange) {
+    struct Row {
+        rt::Text<10> key;
+    };
+    rt::Queue<Row> queue;
+    for (const char* k : {"Adams", "Baker"}) {
+        queue.buffer().key = k;
+        queue.add(&Row::key);
+    }
+    QListView* list = nullptr;
+    PaintCounter counter;
+    std::vector<int> paintsWhileAnotherWasUp;
+    auto another = [&] {
+        rt::WindowDeclaration d;
+        d.caption = "Inner";
+        d.width = 100;
+        d.height = 50;
+        d.controls = {control(ControlKind::Button, OTHER, "Other").at(5, 5, 40, 14)};
+        rt::Window w(std::move(d));
+        w.open();
+        while (w.accept()) {
+            if (w.event() == Event::Accepted) break;
+        }
+        QApplication::processEvents();  // what the other window's coming set off is painted
+        paintsWhileAnotherWasUp.push_back(counter.paints);
+    };
+    user.then([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowTitle() == QLatin1String("Test")) list = top->findChild<QListView*>();
+        ASSERT_NE(list, nullptr);
+        QApplication::processEvents();
+        list->viewport()->installEventFilter(&counter);
+        user.click(GO);
+    });
+    user.then([&] { user.click(OTHER); });
+    user.then([&] {
+        QPalette own = list->palette();
+        own.setColor(QPalette::Inactive, QPalette::Highlight, Qt::darkGray);
+        list->setPalette(own);
+        QApplication::processEvents();
+        counter.paints = 0;
+        user.click(GO);
+    });
+    user.then([&] { user.click(OTHER); });
+    user.then([&] { user.closeBox(); });
+    run(declaration(), [&](rt::Window& w) {
+        if (w.event() == Event::OpenWindow) w.setListSource(LIST, rt::column(queue, &Row::key));
+        if (w.event() == Event::Accepted && w.field() == GO) another();
+    });
+    ASSERT_EQ(paintsWhileAnotherWasUp.size(), 2u);
+    EXPECT_EQ(paintsWhileAnotherWasUp[0], 0);
+    EXPECT_GT(paintsWhileAnotherWasUp[1], 0);
 }
 
 TEST_F(WindowTest, WhatTheProgramDoesToControlsMakesNoEvents) {
