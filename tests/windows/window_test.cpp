@@ -63,6 +63,16 @@ protected:
         return w;
     }
 
+    // A small window with one button, opened over the test's window.
+    static rt::WindowDeclaration innerDeclaration() {
+        rt::WindowDeclaration d;
+        d.caption = "Inner";
+        d.width = 100;
+        d.height = 50;
+        d.controls = {control(ControlKind::Button, OTHER, "Other").at(5, 5, 40, 14)};
+        return d;
+    }
+
     std::vector<Seen> run(rt::WindowDeclaration d,
                           const std::function<void(rt::Window&)>& onEvent = {},
                           const std::function<void(rt::Window&)>& afterOpen = {}) {
@@ -293,12 +303,7 @@ TEST_F(WindowTest, AListPaintsItsRowsAgainForAnotherActiveWindowOnlyWhereTheirCo
     PaintCounter counter;
     std::vector<int> paintsWhileAnotherWasUp;
     auto another = [&] {
-        rt::WindowDeclaration d;
-        d.caption = "Inner";
-        d.width = 100;
-        d.height = 50;
-        d.controls = {control(ControlKind::Button, OTHER, "Other").at(5, 5, 40, 14)};
-        rt::Window w(std::move(d));
+        rt::Window w(innerDeclaration());
         w.open();
         while (w.accept()) {
             if (w.event() == Event::Accepted) break;
@@ -381,12 +386,7 @@ TEST_F(WindowTest, DisabledControlsCannotBeUsed) {
 TEST_F(WindowTest, NestedWindowsPostedEventsAndTimersOnTheVirtualClock) {
     std::vector<std::string> log;
     auto inner = [&] {
-        rt::WindowDeclaration d;
-        d.caption = "Inner";
-        d.width = 100;
-        d.height = 50;
-        d.controls = {control(ControlKind::Button, OTHER, "Other").at(5, 5, 40, 14)};
-        rt::Window w(std::move(d));
+        rt::Window w(innerDeclaration());
         w.open();
         w.setTimer(50);
         int ticks = 0;
