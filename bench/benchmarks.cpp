@@ -8,12 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "bench/data_files.h"
@@ -51,30 +53,32 @@ bool scriptFailed(benchmark::State& state) {
     return true;
 }
 
+// How long `step` took: the seconds it returns, if it measures itself, else the time it ran.
+template <class Step>
+double secondsOf(Step&& step) {
+    if constexpr (std::is_same_v<std::invoke_result_t<Step&>, double>) {
+        return step();
+    } else {
+        const auto t = std::chrono::steady_clock::now();
+        step();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    }
+}
+
 // The program's step and its floor's, one of each in every iteration, in turns (the floor first
-// in every other one), so the machine's moods fall on both alike. The iteration's time is the
-// program's; the floor's is the counter floor_s, which the table divides by. `settle` runs after
-// both, untimed, and sets up the next iteration.
+// in every other iteration, counted across the repetitions of a benchmark, which may run a
+// single iteration each), so the machine's moods fall on both alike. The iteration's time is
+// the program's; the floor's is the counter floor_s, which the table divides by. `settle` runs
+// after both, untimed, and sets up the next iteration.
 template <class Program, class Floor, class Settle>
 void inTurns(benchmark::State& state, Program&& program, Floor&& floor, Settle&& settle) {
-    using Clock = std::chrono::steady_clock;
-    const auto since = [](Clock::time_point from) {
-        return std::chrono::duration<double>(Clock::now() - from).count();
-    };
+    static bool floorFirst = false;  // kept from one call to the next: repetitions alternate too
     double floorSeconds = 0;
-    const auto timedFloor = [&] {
-        const auto t = Clock::now();
-        floor();
-        floorSeconds += since(t);
-    };
-    bool floorFirst = false;
     for (auto _ : state) {
         floorFirst = !floorFirst;
-        if (floorFirst) timedFloor();
-        const auto t = Clock::now();
-        program();
-        state.SetIterationTime(since(t));
-        if (!floorFirst) timedFloor();
+        if (floorFirst) floorSeconds += secondsOf(floor);
+        state.SetIterationTime(secondsOf(program));
+        if (!floorFirst) floorSeconds += secondsOf(floor);
         settle();
     }
     state.counters["floor_s"] =
@@ -384,35 +388,43 @@ Started startProgram(std::size_t entries) {
 }
 
 // A whole start of the program, from the spawn to its window mapped (StartMapped) or to its list
-// painted with the class loaded (StartPainted), and the bare program that loads the class and
-// ends (StartFloor), each in a process of its own.
-void startBenchmark(benchmark::State& state, int what) {
+// painted with the class loaded (StartPainted, beside the floor), and the bare program that
+// loads the class and ends (StartFloor), each in a process of its own.
+double floorStart(std::size_t entries) {
+    const Started s = spawnTimed({SCRIVELANDER_START_FLOOR, dataFile(entries)}, {});
+    return s.status == 0 ? s.ended : -1;
+}
+
+void StartFloor(benchmark::State& state) {
     const auto entries = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
-        double seconds = -1;
-        if (what == 0) {
-            const Started s = spawnTimed({SCRIVELANDER_START_FLOOR, dataFile(entries)}, {});
-            if (s.status == 0) seconds = s.ended;
-        } else {
-            const Started s = startProgram(entries);
-            seconds = what == 1 ? s.mapped : s.painted;
-        }
-        if (seconds < 0) {
-            state.SkipWithError("the process did not get there");
-            return;
-        }
+        const double seconds = floorStart(entries);
+        if (seconds < 0) return state.SkipWithError("the process did not get there");
         state.SetIterationTime(seconds);
     }
     perEntry(state, entries);
 }
-void StartFloor(benchmark::State& state) {
-    startBenchmark(state, 0);
-}
 void StartMapped(benchmark::State& state) {
-    startBenchmark(state, 1);
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        const double seconds = startProgram(entries).mapped;
+        if (seconds < 0) return state.SkipWithError("the process did not get there");
+        state.SetIterationTime(seconds);
+    }
+    perEntry(state, entries);
 }
 void StartPainted(benchmark::State& state) {
-    startBenchmark(state, 2);
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    bool reached = true;
+    const auto got = [&reached](double seconds) {
+        reached = reached && seconds >= 0;
+        return std::max(seconds, 0.0);
+    };
+    inTurns(
+        state, [&] { return got(startProgram(entries).painted); },
+        [&] { return got(floorStart(entries)); }, [] {});
+    if (!reached) state.SkipWithError("the process did not get there");
+    perEntry(state, entries);
 }
 
 // ---- memory -----------------------------------------------------------------------------------

@@ -33,7 +33,7 @@ constexpr Pair kPairs[] = {
     {"SaveInMemoryChapterView", nullptr, nullptr, 0, 0, 0, "queue work of a save, chapter view"},
     {"SaveInMemoryAllView", nullptr, nullptr, 0, 0, 0, "queue work of a save, ALL view"},
     {"StartMapped", nullptr, nullptr, 0, 0, 0.050, "exec to the main window exposed"},
-    {"StartPainted", "StartFloor", nullptr, 1.6, 100000, 0,
+    {"StartPainted", "StartFloor", "floor_s", 1.6, 100000, 0,
      "exec to the list painted vs a bare load program"},
     {"ReportGeneration", "ReportPacingFloor", nullptr, 1.1, 0, 0,
      "listing by student on the system clock vs its pacing"},
