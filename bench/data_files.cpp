@@ -1,5 +1,8 @@
 #include "bench/data_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -373,6 +376,14 @@ std::string freshCopy(std::size_t entries, const std::string& name) {
     const std::string& from = dataFile(entries);
     const std::string to = workFolder() + "/" + name;
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+    // On the disk before anything is timed, as a class file is long before it is saved to: a
+    // copy of 100,000 entries still being written back would slow whichever sync came next.
+    const int fd = ::open(to.c_str(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        std::fprintf(stderr, "cannot write %s to the disk\n", to.c_str());
+        std::exit(2);
+    }
+    ::close(fd);
     return to;
 }
 

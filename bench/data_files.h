@@ -15,7 +15,8 @@ void removeWorkFolder();
 // The path of a data file holding a header record and `entries` live entries, written on first
 // use and kept for the run. Callers must not change it: copy it with freshCopy() to write.
 const std::string& dataFile(std::size_t entries);
-// A copy of dataFile(entries) under a new name in the work folder, replacing an older copy.
+// A copy of dataFile(entries) under a new name in the work folder, replacing an older copy, on
+// the disk when it returns.
 std::string freshCopy(std::size_t entries, const std::string& name);
 
 // The last name and the title word that the find benchmarks look for: each is carried by about
