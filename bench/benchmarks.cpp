@@ -395,23 +395,22 @@ double floorStart(std::size_t entries) {
     return s.status == 0 ? s.ended : -1;
 }
 
-void StartFloor(benchmark::State& state) {
+// One process started in each iteration; `start` gives its time, negative if it never got there.
+template <class Start>
+void eachStart(benchmark::State& state, Start&& start) {
     const auto entries = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
-        const double seconds = floorStart(entries);
+        const double seconds = start(entries);
         if (seconds < 0) return state.SkipWithError("the process did not get there");
         state.SetIterationTime(seconds);
     }
     perEntry(state, entries);
 }
+void StartFloor(benchmark::State& state) {
+    eachStart(state, floorStart);
+}
 void StartMapped(benchmark::State& state) {
-    const auto entries = static_cast<std::size_t>(state.range(0));
-    for (auto _ : state) {
-        const double seconds = startProgram(entries).mapped;
-        if (seconds < 0) return state.SkipWithError("the process did not get there");
-        state.SetIterationTime(seconds);
-    }
-    perEntry(state, entries);
+    eachStart(state, [](std::size_t entries) { return startProgram(entries).mapped; });
 }
 void StartPainted(benchmark::State& state) {
     const auto entries = static_cast<std::size_t>(state.range(0));

@@ -132,8 +132,8 @@ private:
 // its width is drawn as the style draws it, the panel and focus by the style and the text from
 // a layout kept from the row's last paint: shaping the text is most of what a row costs, and a
 // list paints its visible rows again on every scroll, selection and change of the active window.
-// Any other row (elided, wrapped, with an icon or a check box, right to left) is left to the
-// style whole.
+// Any other row (elided, wrapped, with an icon or a check box, right to left, the focused one)
+// is left to the style whole.
 class RowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
