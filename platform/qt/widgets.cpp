@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <unordered_map>
@@ -283,6 +284,34 @@ struct RowDelegate::Layouts {
         return *laid.layout;
     }
 };
+
+PictureChoice::PictureChoice(QWidget* parent) : QToolButton(parent) {
+    setCheckable(true);
+    setAutoRaise(false);
+    setAttribute(Qt::WA_Hover);
+}
+
+void PictureChoice::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette& colours = palette();
+    const bool chosen = isChecked();
+    const QColor edge =
+        chosen || underMouse() ? colours.color(QPalette::Highlight) : colours.color(QPalette::Mid);
+    painter.setPen(QPen(edge, 1));
+    painter.setBrush(colours.brush(chosen ? QPalette::Highlight : QPalette::Button));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+    QRect picture(QPoint(), iconSize());
+    picture.moveCenter(rect().center());
+    icon().paint(&painter, picture, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled,
+                 chosen ? QIcon::On : QIcon::Off);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(2, 2, -2, -2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
 
 RowDelegate::RowDelegate(QObject* parent, int indent)
     : QStyledItemDelegate(parent), indent_(indent), layouts_(std::make_unique<Layouts>()) {}

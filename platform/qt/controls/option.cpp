@@ -3,11 +3,11 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QRadioButton>
-#include <QToolButton>
 
 #include "platform/qt/controls/kinds.h"
 #include "platform/qt/internal/binding.h"
 #include "platform/qt/internal/convert.h"
+#include "platform/qt/internal/widgets.h"
 
 namespace rt::qt {
 
@@ -33,19 +33,9 @@ QWidget* RadioType::build(Window::Impl& w, ControlState& s) const {
     const ControlDeclaration& c = s.decl;
     QAbstractButton* b;
     if (!c.icon.empty()) {
-        auto* tb = new QToolButton(w.canvas);
+        auto* tb = new PictureChoice(w.canvas);
         tb->setIcon(icon(c.icon));
         tb->setIconSize(QSize(16, 16));
-        tb->setCheckable(true);
-        tb->setAutoRaise(false);
-        // The chosen picture must stand out from the other pictures of its group, in the
-        // colours of the desktop's palette, light or dark.
-        tb->setStyleSheet(QStringLiteral(
-            "QToolButton { border: 1px solid palette(mid); border-radius: 2px; background: "
-            "palette(button); }"
-            "QToolButton:checked { border: 2px solid palette(highlight); background: "
-            "palette(highlight); }"
-            "QToolButton:hover { border-color: palette(highlight); }"));
         b = tb;
     } else {
         b = new QRadioButton(toQString(c.text), w.canvas);

@@ -4,6 +4,7 @@
 #include <QAbstractListModel>
 #include <QPlainTextEdit>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QValidator>
 #include <QWidget>
 #include <functional>
@@ -96,6 +97,20 @@ private:
     std::size_t capacity_;
     Refused onRefused_;
     RefusedKey onRefusedKey_;
+};
+
+// A picture among the others of its group, one of which is chosen: framed in the palette's mid
+// colour on the button colour, the frame in the highlight colour under the mouse, and the chosen
+// one wholly on the highlight, so it stands out in any palette, light or dark.
+// Drawn here rather than by a style sheet, which would give each of a row of such buttons a
+// style of its own to build and to draw through.
+class PictureChoice : public QToolButton {
+    Q_OBJECT
+public:
+    explicit PictureChoice(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A list model that reads its rows from a ListSource when the view paints them. A model that
