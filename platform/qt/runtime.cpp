@@ -257,6 +257,7 @@ Runtime::Runtime(int& argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral(SCRIVELANDER_APP_ID));
     QApplication::setDesktopSettingsAware(true);
     application() = std::make_unique<QApplication>(argc, argv);
+    qt::installProgramStyle();
     QApplication::setQuitOnLastWindowClosed(false);
     // The windows name the classic desktop faces; these are their metric twins here.
     for (const char* face : {"MS Sans Serif", "Arial", "Microsoft Sans Serif"})

@@ -210,7 +210,9 @@ void Window::present() {
     // Input stays queued for the program's own loop; only the window's mapping and painting
     // are let through.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (d.top->isVisible()) d.top->repaint();
+    // The exposure painted the window whole; what changed in the same pass is painted now rather
+    // than after the long step.
+    QCoreApplication::sendPostedEvents(d.top, QEvent::UpdateRequest);
 }
 
 void Window::Impl::build() {

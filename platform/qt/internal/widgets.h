@@ -33,6 +33,9 @@ private:
 // From now on screen readers know the program's windows as windows (accessible_names.cpp).
 void installAccessibleWindows();
 
+// Makes the desktop's style the application's, through the program's own (style.cpp).
+void installProgramStyle();
+
 // Hands the events of the widgets it watches to a function.
 class Watcher : public QObject {
     Q_OBJECT
