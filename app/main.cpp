@@ -7,8 +7,12 @@
 #include "platform/runtime/runtime.h"
 
 int main(int argc, char** argv) {
+    const bool readFirst = !rt::holdsToolkitOptions({argv, argv + argc});
+    if (readFirst)
+        if (const auto code = rt::readCommandLine({argv, argv + argc})) return *code;
     rt::Runtime runtime(argc, argv);
-    if (const auto code = rt::readCommandLine({argv, argv + argc})) return *code;
+    if (!readFirst)
+        if (const auto code = rt::readCommandLine({argv, argv + argc})) return *code;
     initGlobals();
     rt::setHelpFile("ROZEV.HLP");
     DISPLAYLEDGERQUILL();

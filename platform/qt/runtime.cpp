@@ -26,6 +26,7 @@
 #include "platform/qt/internal/convert.h"
 #include "platform/qt/internal/fonts.h"
 #include "platform/qt/internal/help.h"
+#include "platform/qt/internal/identity.h"
 #include "platform/qt/internal/popup.h"
 #include "platform/qt/internal/widgets.h"
 #include "platform/qt/internal/window_impl.h"
@@ -240,6 +241,23 @@ private:
 };
 #endif
 
+}  // namespace rt
+
+namespace qt {
+
+void nameTheProgram() {
+    QCoreApplication::setApplicationName(QStringLiteral("Scrivelander"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(SCRIVELANDER_VERSION));
+    QCoreApplication::setOrganizationName(QStringLiteral("Scrivelander"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("scrivelander.org"));
+    // The desktop finds the program's entry, icon and file type under this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(SCRIVELANDER_APP_ID));
+}
+
+}  // namespace qt
+
+namespace rt {
+
 User& currentUser() {
     return installedUser ? *installedUser : desktopUser();
 }
@@ -249,12 +267,7 @@ void setUser(User* user) {
 
 Runtime::Runtime(int& argc, char** argv) {
     if (application()) return;
-    QApplication::setApplicationName(QStringLiteral("Scrivelander"));
-    QApplication::setApplicationVersion(QStringLiteral(SCRIVELANDER_VERSION));
-    QApplication::setOrganizationName(QStringLiteral("Scrivelander"));
-    QApplication::setOrganizationDomain(QStringLiteral("scrivelander.org"));
-    // The desktop finds the program's entry, icon and file type under this name.
-    QGuiApplication::setDesktopFileName(QStringLiteral(SCRIVELANDER_APP_ID));
+    ::qt::nameTheProgram();
     QApplication::setDesktopSettingsAware(true);
     application() = std::make_unique<QApplication>(argc, argv);
     qt::installProgramStyle();

@@ -7,7 +7,12 @@
 
 namespace rt {
 
-// Reads the command line, the program's name first, after the runtime has started. --help and
+// Whether the command line holds words that may be the toolkit's own options, which the runtime
+// takes off it when it starts. Without them the command line is read before the runtime starts,
+// so --help, --version and a wrong command line are answered where there is no display.
+bool holdsToolkitOptions(const std::vector<std::string>& arguments);
+
+// Reads the command line, the program's name first. --help and
 // --version print their text and return 0; an option the program does not know, or more than
 // one file, is told on the error output with the usage and returns 1: the program then ends with
 // that code at once. Otherwise returns nothing and keeps the file named, if any, for

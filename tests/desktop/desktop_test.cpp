@@ -60,13 +60,19 @@ Outcome run(const TempDir& dir, const std::string& env, const std::string& comma
     return r;
 }
 
+// Where the program is started from: a desktop session (here its headless stand-in), or a text
+// console, ssh or a package build, where there is no display at all.
+enum class Display { Offscreen, None };
+
 // The program started headless, with a configuration folder of its own.
 class CommandLine : public ::testing::Test {
 protected:
-    Outcome program(const std::string& arguments) {
-        const std::string env =
-            "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=" + quoted(config_.path()) +
-            " XDG_RUNTIME_DIR=" + quoted(runtime_.path());
+    Outcome program(const std::string& arguments, Display display = Display::Offscreen) {
+        const std::string screen = display == Display::Offscreen
+                                       ? "QT_QPA_PLATFORM=offscreen"
+                                       : "-u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY";
+        const std::string env = screen + " XDG_CONFIG_HOME=" + quoted(config_.path()) +
+                                " XDG_RUNTIME_DIR=" + quoted(runtime_.path());
         return run(work_, env, quoted(SCRIVELANDER_PROGRAM) + " " + arguments);
     }
     // Nothing the program writes at its start has been written.
@@ -76,24 +82,27 @@ protected:
 };
 
 TEST_F(CommandLine, VersionPrintsTheNameAndVersionAndEnds) {
-    for (const char* option : {"--version", "-v"}) {
-        const Outcome r = program(option);
-        EXPECT_EQ(r.code, 0) << option;
-        EXPECT_EQ(r.out, std::string("Scrivelander ") + SCRIVELANDER_VERSION + "\n") << option;
-        EXPECT_TRUE(startedNothing()) << option;
-    }
+    for (const Display display : {Display::Offscreen, Display::None})
+        for (const char* option : {"--version", "-v"}) {
+            const Outcome r = program(option, display);
+            EXPECT_EQ(r.code, 0) << option << r.err;
+            EXPECT_EQ(r.out, std::string("Scrivelander ") + SCRIVELANDER_VERSION + "\n") << option;
+            EXPECT_TRUE(startedNothing()) << option;
+        }
 }
 
 TEST_F(CommandLine, HelpNamesTheFileAndTheOptionsAndEnds) {
-    for (const char* option : {"--help", "-h"}) {
-        const Outcome r = program(option);
-        EXPECT_EQ(r.code, 0) << option;
-        EXPECT_NE(r.out.find("Usage: "), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("[FILE]"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("The class file (.svl) to open."), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("--version"), std::string::npos) << r.out;
-        EXPECT_TRUE(startedNothing()) << option;
-    }
+    for (const Display display : {Display::Offscreen, Display::None})
+        for (const char* option : {"--help", "-h"}) {
+            const Outcome r = program(option, display);
+            EXPECT_EQ(r.code, 0) << option << r.err;
+            EXPECT_NE(r.out.find("Usage: " SCRIVELANDER_PROGRAM " [options] [FILE]"),
+                      std::string::npos)
+                << r.out;
+            EXPECT_NE(r.out.find("The class file (.svl) to open."), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("--version"), std::string::npos) << r.out;
+            EXPECT_TRUE(startedNothing()) << option;
+        }
 }
 
 TEST_F(CommandLine, AWrongCommandLineIsToldWithTheUsageAndTheProgramDoesNotStart) {
@@ -101,15 +110,20 @@ TEST_F(CommandLine, AWrongCommandLineIsToldWithTheUsageAndTheProgramDoesNotStart
         const char* arguments;
         const char* why;
     };
-    for (const Case& c : {Case{"--frobnicate", "Unknown option 'frobnicate'."},
-                          Case{"one.svl two.svl", "Name one class file at most."}}) {
-        const Outcome r = program(c.arguments);
-        EXPECT_EQ(r.code, 1) << c.arguments;
-        EXPECT_TRUE(r.out.empty()) << r.out;
-        EXPECT_NE(r.err.find(std::string("Scrivelander: ") + c.why), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("Usage: "), std::string::npos) << r.err;
-        EXPECT_TRUE(startedNothing()) << c.arguments;
-    }
+    for (const Display display : {Display::Offscreen, Display::None})
+        for (const Case& c : {Case{"--frobnicate", "Unknown option 'frobnicate'."},
+                              Case{"--help-all", "Unknown option 'help-all'."},
+                              Case{"one.svl two.svl", "Name one class file at most."}}) {
+            const Outcome r = program(c.arguments, display);
+            EXPECT_EQ(r.code, 1) << c.arguments << r.err;
+            EXPECT_TRUE(r.out.empty()) << r.out;
+            EXPECT_NE(r.err.find(std::string("Scrivelander: ") + c.why), std::string::npos)
+                << r.err;
+            EXPECT_NE(r.err.find("Usage: " SCRIVELANDER_PROGRAM " [options] [FILE]"),
+                      std::string::npos)
+                << r.err;
+            EXPECT_TRUE(startedNothing()) << c.arguments;
+        }
 }
 
 // `cmake --install` into a folder of the test's own, once for all the checks below.
