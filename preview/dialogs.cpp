@@ -33,6 +33,7 @@ std::int32_t PREVIEW::JUMPTOPAGE(std::int32_t INPUT_CURRENTPAGE, std::int32_t IN
             .withTip("Select a page of the report"),
         control(ControlKind::Button, FEQ::OKBUTTON, "OK")
             .at(89, 7, 40, 12)
+            .isDefault()
             .withTip("Jump to the selected page"),
         control(ControlKind::Button, FEQ::CANCELBUTTON, "Cancel")
             .at(134, 7, 40, 12)
@@ -42,6 +43,16 @@ std::int32_t PREVIEW::JUMPTOPAGE(std::int32_t INPUT_CURRENTPAGE, std::int32_t IN
     JUMPWINDOW.open();
     JUMPWINDOW.setRange(FEQ::JUMPPAGE, 1, std::max(1, INPUT_TOTALPAGES));
     while (JUMPWINDOW.accept()) {
+        // A page past either end typed into the field goes to that end, as in the preview's own
+        // field, and the field shows where OK will go.
+        if (JUMPWINDOW.event() == rt::Event::Rejected && JUMPWINDOW.field() == FEQ::JUMPPAGE) {
+            if (JUMPWINDOW.keyCode() == rt::Reject::High)
+                JUMPPAGE = JUMPWINDOW.rangeHigh(FEQ::JUMPPAGE);
+            if (JUMPWINDOW.keyCode() == rt::Reject::Low)
+                JUMPPAGE = JUMPWINDOW.rangeLow(FEQ::JUMPPAGE);
+            JUMPWINDOW.display(FEQ::JUMPPAGE);
+            continue;
+        }
         if (JUMPWINDOW.event() != rt::Event::Accepted) continue;
         if (JUMPWINDOW.field() == FEQ::OKBUTTON) {
             RETURNPAGE = JUMPPAGE;
@@ -76,7 +87,7 @@ void PREVIEW::SELECTDISPLAY(std::int32_t& INPUT_PAGESACROSS, std::int32_t& INPUT
             .range(1, 10)
             .stepBy(1)
             .use(rt::bind(INPUT_PAGESDOWN)),
-        control(ControlKind::Button, FEQ::OK, "OK").at(98, 47, 40, 14),
+        control(ControlKind::Button, FEQ::OK, "OK").at(98, 47, 40, 14).isDefault(),
     };
     rt::Window SELECTWINDOW(std::move(d));
     SELECTWINDOW.open();

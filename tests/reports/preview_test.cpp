@@ -117,6 +117,41 @@ TEST_F(PreviewTest, EveryZoomShowsThePageAtItsNaturalSizeTimesTheFactor) {
     EXPECT_EQ(GLOBALRESPONSE == RequestCompleted || GLOBALRESPONSE == RequestCancelled, true);
 }
 
+// Enter is OK in both dialogs, as in every dialog of the desktop; a page past either end typed
+// into the jump dialog goes to the nearest page there is, as it does in the toolbar's field.
+TEST_F(PreviewTest, EnterIsOKInBothDialogsAndAJumpPastTheEndGoesToTheNearestPage) {
+    struct Jump {
+        const char* typed;
+        const char* status;
+    };
+    const std::vector<Jump> jumps = {
+        {"4", "Page 4 of 10"}, {"99", "Page 10 of 10"}, {"0", "Page 1 of 10"}};
+    preview(50, [&] { user.click(FEQ::JUMP); });
+    for (const Jump& jump : jumps) {
+        user.then([&] {
+            EXPECT_EQ(user.caption(), "Jump to a Report Page");
+            user.replace(FEQ::JUMPPAGE, jump.typed);
+            user.press(FEQ::JUMPPAGE, rt::Key::Enter);
+        });
+        user.then([&] {
+            EXPECT_EQ(user.status(2), jump.status) << "typed " << jump.typed;
+            user.click(FEQ::JUMP);
+        });
+    }
+    user.then([&] { user.click(FEQ::CANCELBUTTON); });
+    user.then([&] { user.click(FEQ::CHANGEDISPLAY); });
+    user.then([&] {
+        EXPECT_EQ(user.caption(), "Change the Report Display");
+        user.spinUp(FEQ::INPUT_PAGESDOWN);
+        user.press(FEQ::INPUT_PAGESDOWN, rt::Key::Enter);
+    });
+    user.then([&] {
+        EXPECT_EQ(user.fieldText(FEQ::PAGESDOWN), "2");
+        user.click(FEQ::EXIT);
+    });
+    run();
+}
+
 TEST_F(PreviewTest, OnePageDisablesPagingAndThePopUpMarksTheMode) {
     preview(3, [&] {
         EXPECT_FALSE(user.isEnabled(FEQ::CURRENTPAGE));
