@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,11 @@ rt::ControlDeclaration separator(int feq, int menu) {
 }
 
 struct Preview {
-    explicit Preview(PrintPreviewQueue& queue) : PRINTPREVIEWQUEUE(queue), WINDOW(declaration()) {}
+    Preview(PrintPreviewQueue& queue, const std::function<bool()>& print)
+        : PRINTPREVIEWQUEUE(queue), printPages(print), WINDOW(declaration()) {}
 
     PrintPreviewQueue& PRINTPREVIEWQUEUE;
+    const std::function<bool()>& printPages;
     std::int32_t IMAGECOUNT = 0;
     std::int32_t CURRENTPAGE = 1;
     std::int32_t PAGESACROSS = 1, PAGESDOWN = 1;
@@ -70,6 +73,7 @@ struct Preview {
     void FILLTHUMBNAILS();
     void DESTROYTHUMBNAILS();
     void zoomPopup();
+    void print();
     void savePdf();
     void rejected(int feq, int why);
     std::string pageFile(std::int32_t page);
@@ -253,8 +257,7 @@ void Preview::handle() {
     switch (feq) {
         case FEQ::PRINT:
         case FEQ::PRINTBUTTON:
-            RETURNVALUE = 1;
-            return WINDOW.close();
+            return print();
         case FEQ::EXIT:
         case FEQ::EXITBUTTON:
             return WINDOW.close();
@@ -530,6 +533,18 @@ void Preview::zoomPopup() {
     CHANGEDISPLAY();
 }
 
+// The report goes to the printer and the preview closes; a print that failed, or that the teacher
+// declined, leaves the preview open, so the pages need not be made again.
+void Preview::print() {
+    if (printPages()) {
+        RETURNVALUE = 1;
+        return WINDOW.close();
+    }
+    if (rt::errorCode() != 0)
+        rt::message("The report was not printed.|" + rt::literal(rt::reason()) + ".", "Print",
+                    rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
+}
+
 // Every page of the report, as the printer would get it, into a PDF file the teacher names; the
 // preview stays open.
 void Preview::savePdf() {
@@ -549,8 +564,8 @@ void Preview::savePdf() {
 
 }  // namespace
 
-void REPORTPREVIEW(PrintPreviewQueue& PRINTPREVIEWQUEUE) {
-    Preview preview(PRINTPREVIEWQUEUE);
+void REPORTPREVIEW(PrintPreviewQueue& PRINTPREVIEWQUEUE, const std::function<bool()>& print) {
+    Preview preview(PRINTPREVIEWQUEUE, print);
     const bool shown = preview.run();
     GLOBALRESPONSE = shown && preview.RETURNVALUE ? RequestCompleted : RequestCancelled;
 }

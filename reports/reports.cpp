@@ -167,11 +167,7 @@ void ReportProcedure::run() {
         if (!REPORT.endPage()) {
             stop("The last page of the report cannot be written");
         } else if (REPORT.pages() > 0) {
-            REPORTPREVIEW(PRINTPREVIEWQUEUE);
-            if (GLOBALRESPONSE == RequestCompleted && !REPORT.printStoredPages() &&
-                rt::errorCode() != 0)
-                rt::message("The report was not printed.|" + rt::literal(rt::reason()) + ".",
-                            "Print", rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
+            REPORTPREVIEW(PRINTPREVIEWQUEUE, [this] { return REPORT.printStoredPages(); });
         }
     }
     REPORT.close();

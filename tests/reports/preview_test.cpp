@@ -111,10 +111,16 @@ TEST_F(PreviewTest, EveryZoomShowsThePageAtItsNaturalSizeTimesTheFactor) {
             user.click(FEQ::PRINT);
         });
     }
-    // No printer here is the usual case in tests: the PDF offer is declined.
+    // No printer here is the usual case in tests: the PDF offer is declined, and the teacher is
+    // back in the preview, which then leaves.
     user.cancelFile();
+    user.then([&] {
+        EXPECT_TRUE(inPreview()) << "declining the PDF file leaves the preview open";
+        EXPECT_TRUE(user.messages().empty());
+        user.click(FEQ::EXIT);
+    });
     run();
-    EXPECT_EQ(GLOBALRESPONSE == RequestCompleted || GLOBALRESPONSE == RequestCancelled, true);
+    EXPECT_EQ(user.fileRequests().size(), 1u);
 }
 
 // Enter is OK in both dialogs, as in every dialog of the desktop; a page past either end typed

@@ -82,7 +82,7 @@ public:
     }
 
     void runPreview() {
-        REPORTPREVIEW(queue);
+        REPORTPREVIEW(queue, [] { return true; });
         EXPECT_FALSE(user.halted());
     }
 

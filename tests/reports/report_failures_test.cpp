@@ -315,4 +315,47 @@ TEST_F(ReportFailuresTest, ASaveAfterAListingWritesTheEntryShownNotTheLastOneThe
     EXPECT_EQ(liveNames().size(), 3u);
 }
 
+// A print that fails (here the print server does not answer) is told, and the preview stays open
+// with its pages, so the teacher can try again, save a PDF file instead or leave; the report is
+// not made again for it.
+TEST_F(ReportFailuresTest, AFailedPrintIsToldAndThePreviewStaysOpen) {
+    const std::string server = files_.file("no-print-server.sock");
+    ASSERT_EQ(setenv("CUPS_SERVER", server.c_str(), 1), 0);
+    start(numbered(12));
+    std::size_t pages = 0;
+    int made = 0;
+    user.then([&] { user.click(FEQ::STUDENTREPORT); });
+    tickUntilDone([&] {
+        ASSERT_TRUE(inPreview());
+        pages = pageFiles().size();
+        made = ticks;
+        user.answer(rt::Button::Ok);
+        user.click(FEQ::PRINTBUTTON);
+    });
+    user.then([&] {
+        EXPECT_TRUE(inPreview()) << "the preview is still open after the failed print";
+        EXPECT_EQ(pageFiles().size(), pages) << "its pages are kept";
+        EXPECT_EQ(ticks, made) << "no report was made again";
+        user.answer(rt::Button::Ok);
+        user.click(FEQ::PRINT);
+    });
+    user.then([&] {
+        EXPECT_TRUE(inPreview());
+        user.click(FEQ::EXIT);
+    });
+    run();
+    unsetenv("CUPS_SERVER");
+    ASSERT_EQ(user.messages().size(), 2u);
+    for (const auto& m : user.messages()) {
+        EXPECT_EQ(m.caption, "Print");
+        EXPECT_EQ(m.text.rfind("The report was not printed.\nThe print server " + server +
+                                   " does not answer",
+                               0),
+                  0u)
+            << m.text;
+    }
+    EXPECT_TRUE(tmpEmpty());
+    EXPECT_FALSE(user.halted());
+}
+
 }  // namespace
