@@ -7,10 +7,18 @@
 #include "common/settings.h"
 #include "common/small_windows.h"
 #include "common/splash.h"
+#include "common/window_placement.h"
 #include "data/ledgerquill.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/ini.h"
 #include "reports/reports.h"
+
+namespace {
+
+// Where the main window's placement is kept in the placement file.
+constexpr const char* kPlacementSection = "DisplayLedgerquill";
+
+}  // namespace
 
 MainWindow::MainWindow() : WINDOW(mainWindowDeclaration()) {}
 
@@ -25,6 +33,11 @@ void MainWindow::startUp() {
     WINDOW.setListSource(FEQ::LDQ_CHAPTER, rt::column(CHAPTERQUEUE, &ChapterRow::CHAPTER));
     rt::setHelpFile("rOzev.hlp");
     WINDOW.open();
+    // Never smaller than declared; larger, the list and the report take the room. The window
+    // opens where and as large as it was left.
+    WINDOW.setMinimumSize(WINDOW.width(), WINDOW.height());
+    INIRESTOREWINDOW(kPlacementSection, SETTING::PLACEMENTFILE);
+    fitToWindow();
     WINDOW.setIcon("rozev.bmp");
     showRecentFiles();
     disableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
@@ -48,11 +61,14 @@ void MainWindow::handleEvent() {
         case rt::Event::AlertKey:
             return alertKey(field);
         case rt::Event::CloseWindow:
-            // Exit and the close box: typed changes are kept first, or the window stays.
-            if (!settleTypedChanges("Exit")) WINDOW.cycle();
-            return;
+            // Exit and the close box: typed changes are kept first, or the window stays. The
+            // window's place is kept while it is still open.
+            if (!settleTypedChanges("Exit")) return WINDOW.cycle();
+            return INISAVEWINDOW(kPlacementSection, SETTING::PLACEMENTFILE);
         case rt::Event::Drop:
             return openDroppedFile();
+        case rt::Event::Sized:
+            return fitToWindow();
         case rt::Event::NewSelection:
             if (field == FEQ::SHEET) {
                 removeFindTab();

@@ -52,6 +52,8 @@ struct MainWindow {
     void alertKey(int field);
     void shutDown();
     void enableNewAndCopy();
+    // Places the controls for the window's present size (main_window_layout.cpp).
+    void fitToWindow();
     void enableBoth(int button, int item);
     void disableBoth(int button, int item);
 

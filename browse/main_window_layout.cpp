@@ -1,9 +1,12 @@
-// The main window's declaration: its menu, its controls in tab order, and their bindings.
+// The main window's declaration: its menu, its controls in tab order, and their bindings; and how
+// its controls share the room of a window made larger than declared.
 
+#include <algorithm>
 #include <string>
 
 #include "browse/globals.h"
 #include "browse/main_window.h"
+#include "browse/main_window_impl.h"
 #include "common/equates.h"
 #include "data/ledgerquill.h"
 
@@ -44,6 +47,7 @@ rt::WindowDeclaration mainWindowDeclaration() {
     rt::WindowDeclaration w;
     w.width = 424;
     w.height = 252;
+    w.frame = rt::WindowDeclaration::Frame::Resizable;
     w.icon = "book.ico";
     w.modal = false;
     w.font = {"MS Sans Serif", 8};
@@ -153,4 +157,94 @@ rt::WindowDeclaration mainWindowDeclaration() {
     };
     w.controls.insert(w.controls.end(), rest.begin(), rest.end());
     return w;
+}
+
+namespace {
+
+// A part of the extra room a window larger than declared gives, across or down: none, all of it,
+// or the upper or lower half of it (the upper takes the odd unit).
+enum class Share { None, All, Upper, Lower };
+
+int amount(Share share, int extra) {
+    switch (share) {
+        case Share::All:
+            return extra;
+        case Share::Upper:
+            return extra - extra / 2;
+        case Share::Lower:
+            return extra / 2;
+        default:
+            return 0;
+    }
+}
+
+// How a control moves right and down, and grows wider and taller, with that room.
+struct Growth {
+    Share right = Share::None, down = Share::None, wider = Share::None, taller = Share::None;
+};
+
+// The list takes the upper half of the extra height and the report box the lower half, both the
+// whole extra width; the toolbar, the fields and the buttons beside the report keep their places
+// at the right, and the letter buttons stay at the bottom.
+Growth growthOf(int feq) {
+    using S = Share;
+    if (feq >= FEQ::A && feq <= FEQ::A + 25) return {S::None, S::All, S::None, S::None};
+    switch (feq) {
+        case FEQ::SHEET:
+            return {S::None, S::None, S::All, S::All};
+        case FEQ::BOOKLIST:
+            return {S::None, S::None, S::All, S::Upper};
+        case FEQ::REPORTLABEL:
+            return {S::None, S::Upper, S::None, S::None};
+        case FEQ::LDQ_REPORT:
+            return {S::None, S::Upper, S::All, S::Lower};
+        case FEQ::LISTBYTITLE:
+        case FEQ::TEACHER:
+            return {S::All, S::Upper, S::None, S::None};
+        case FEQ::NEW:
+        case FEQ::DUPLICATE:
+        case FEQ::DELETE:
+        case FEQ::SAVE:
+        case FEQ::UNDO:
+        case FEQ::FIND:
+        case FEQ::PANEL:
+        case FEQ::BEGIN:
+        case FEQ::LDQ_LASTNAME:
+        case FEQ::FIRSTPROMPT:
+        case FEQ::LDQ_FIRSTNAME:
+        case FEQ::AUTHORPROMPT:
+        case FEQ::LDQ_AUTHOR:
+        case FEQ::DATEPROMPT:
+        case FEQ::LDQ_DATE:
+        case FEQ::CHAPTERPROMPT:
+        case FEQ::LDQ_CHAPTER:
+        case FEQ::TITLEPROMPT:
+        case FEQ::LDQ_TITLE:
+            return {S::All, S::None, S::None, S::None};
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+// At its declared size the window is laid out as declared; every control is placed from its
+// declared place, so growing and shrinking back leaves no drift.
+void MainWindow::fitToWindow() {
+    static const rt::WindowDeclaration declared = mainWindowDeclaration();
+    const int extraWidth = std::max(0, WINDOW.clientWidth() - declared.width);
+    const int extraHeight = std::max(0, WINDOW.clientHeight() - declared.height);
+    for (const rt::ControlDeclaration& c : declared.controls) {
+        const Growth g = growthOf(c.feq);
+        if (c.kind == rt::ControlKind::Item || !WINDOW.exists(c.feq)) continue;
+        if (g.right == Share::None && g.down == Share::None && g.wider == Share::None &&
+            g.taller == Share::None)
+            continue;
+        rt::Placement p = WINDOW.placement(c.feq);
+        p.x = c.x + amount(g.right, extraWidth);
+        p.y = c.y + amount(g.down, extraHeight);
+        if (g.wider != Share::None) p.width = c.width + amount(g.wider, extraWidth);
+        if (g.taller != Share::None) p.height = c.height + amount(g.taller, extraHeight);
+        WINDOW.setPlacement(c.feq, p);
+    }
 }

@@ -128,4 +128,69 @@ TEST_F(MainWindowTest, TheCloseBoxEndsTheWindowLikeExit) {
     EXPECT_EQ(rt::currentWindow(), nullptr);
 }
 
+// Made larger, the window gives the list the upper half of the extra height and the report the
+// lower half, both the extra width; the toolbar and the fields keep their places at the right and
+// the letters stay at the bottom. Back at its declared size it is laid out as declared, and the
+// next start opens it as large as it was left.
+TEST_F(MainWindowTest, ALargerWindowGivesTheListAndTheReportTheRoomAndIsRememberedAsLeft) {
+    struct Expected {
+        int feq;
+        int right, down, wider, taller;  // 0 none, 2 all of the extra, 1 upper half, -1 lower
+    };
+    const std::vector<Expected> expected = {
+        {FEQ::SHEET, 0, 0, 2, 2},       {FEQ::BOOKLIST, 0, 0, 2, 1},
+        {FEQ::REPORTLABEL, 0, 1, 0, 0}, {FEQ::LDQ_REPORT, 0, 1, 2, -1},
+        {FEQ::LISTBYTITLE, 2, 1, 0, 0}, {FEQ::TEACHER, 2, 1, 0, 0},
+        {FEQ::NEW, 2, 0, 0, 0},         {FEQ::FIND, 2, 0, 0, 0},
+        {FEQ::PANEL, 2, 0, 0, 0},       {FEQ::LDQ_LASTNAME, 2, 0, 0, 0},
+        {FEQ::LDQ_TITLE, 2, 0, 0, 0},   {FEQ::A, 0, 2, 0, 0},
+        {FEQ::Z, 0, 2, 0, 0},
+    };
+    std::vector<rt::Placement> declared;
+    int width = 0, height = 0;
+    const auto part = [](int share, int extra) {
+        return share == 2 ? extra : share == 1 ? extra - extra / 2 : share == -1 ? extra / 2 : 0;
+    };
+    const auto expectGrownBy = [&](int across, int down) {
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const Expected& e = expected[i];
+            const rt::Placement& d = declared[i];
+            const rt::Placement want{d.x + part(e.right, across), d.y + part(e.down, down),
+                                     d.width + part(e.wider, across),
+                                     d.height + part(e.taller, down)};
+            EXPECT_EQ(window().placement(e.feq), want) << "control " << e.feq;
+        }
+    };
+    user.then([&] {
+        ASSERT_TRUE(window().resizable());
+        EXPECT_EQ(window().clientWidth(), 424);
+        EXPECT_EQ(window().clientHeight(), 252);
+        for (const Expected& e : expected) declared.push_back(window().placement(e.feq));
+        width = window().width();
+        height = window().height();
+        user.resize(width + 101, height + 61);
+    });
+    user.then([&] {
+        EXPECT_EQ(window().clientWidth(), 424 + 101);
+        EXPECT_EQ(window().clientHeight(), 252 + 61);
+        expectGrownBy(101, 61);
+        user.resize(width, height);
+    });
+    user.then([&] {
+        expectGrownBy(0, 0);
+        user.resize(width + 40, height + 30);
+    });
+    exitByMenu();
+    DISPLAYLEDGERQUILL();
+
+    restart();
+    user.then([&] {
+        EXPECT_EQ(window().width(), width + 40);
+        EXPECT_EQ(window().height(), height + 30);
+        expectGrownBy(40, 30);
+    });
+    exitByMenu();
+    DISPLAYLEDGERQUILL();
+}
+
 }  // namespace
