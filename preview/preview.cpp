@@ -67,6 +67,7 @@ struct Preview {
     void CONFIGUREZOOMRATIO();
     void CREATEZOOMCONTROL();
     void FILLZOOMCONTROL();
+    int pageWidthRoom() const;
     void DESTROYZOOMCONTROL();
     void CREATETHUMBNAILS();
     void POSITIONTHUMBNAILS();
@@ -380,7 +381,7 @@ void Preview::CONFIGUREZOOMRATIO() {
     bool horizontal = true;
     const char* text = "Zoom (100%)";
     if (ZOOMPAGEWIDTH) {
-        ZOOMMODIFIER = static_cast<double>(WINDOW.clientWidth()) / IMAGEWIDTH;
+        ZOOMMODIFIER = static_cast<double>(pageWidthRoom()) / IMAGEWIDTH;
         horizontal = false;
         text = "Zoom (Page Width)";
     } else if (ZOOM50) {
@@ -405,6 +406,15 @@ void Preview::CREATEZOOMCONTROL() {
     ZOOMPRESENT = 1;
 }
 
+// The width a page zoomed to the page width takes: the window's, less the vertical scroll bar that
+// a page taller than the window brings, so the bar never covers the page's right margin.
+int Preview::pageWidthRoom() const {
+    const int width = WINDOW.clientWidth();
+    if (IMAGEWIDTH <= 0) return width;
+    const std::int64_t height = static_cast<std::int64_t>(IMAGEHEIGHT) * width / IMAGEWIDTH;
+    return height > WINDOW.clientHeight() ? std::max(1, width - WINDOW.scrollBarExtent()) : width;
+}
+
 void Preview::FILLZOOMCONTROL() {
     // The zoomed page fills the client area below the toolbar, as large as the window is now.
     WINDOW.setPlacement(FEQ::ZOOMIMAGE, {0, 0, WINDOW.clientWidth(), WINDOW.clientHeight()});
@@ -413,10 +423,11 @@ void Preview::FILLZOOMCONTROL() {
     WINDOW.setStatus(2,
                      "Page " + std::to_string(CURRENTPAGE) + " of " + std::to_string(IMAGECOUNT));
     if (ZOOMPAGEWIDTH) {
-        // Exactly the window's width, whatever the rounding of the factor.
-        WINDOW.setImageSize(FEQ::ZOOMIMAGE, WINDOW.clientWidth(),
-                            static_cast<int>(static_cast<std::int64_t>(IMAGEHEIGHT) *
-                                             WINDOW.clientWidth() / IMAGEWIDTH));
+        // Exactly the room's width, whatever the rounding of the factor.
+        const int width = pageWidthRoom();
+        WINDOW.setImageSize(
+            FEQ::ZOOMIMAGE, width,
+            static_cast<int>(static_cast<std::int64_t>(IMAGEHEIGHT) * width / IMAGEWIDTH));
     } else {
         WINDOW.setImageSize(FEQ::ZOOMIMAGE, static_cast<int>(IMAGEWIDTH * ZOOMMODIFIER),
                             static_cast<int>(IMAGEHEIGHT * ZOOMMODIFIER));

@@ -165,6 +165,9 @@ public:
     int imageHeight(int feq) const;
     void setImageSize(int feq, int width, int height);
     void setScrollBars(int feq, bool horizontal, bool vertical);
+    // The thickness of a scroll bar, in dialog units rounded up: the room a scroll bar takes
+    // from what a control shows beside it.
+    int scrollBarExtent() const;
 
     std::string caption() const;
     void setCaption(std::string_view caption);

@@ -63,6 +63,15 @@ TEST_F(PreviewTest, TenPagesInATwoByTwoGridPageByScreenfuls) {
         EXPECT_EQ(user.status(2), "Page 7 of 10");
         EXPECT_EQ(user.status(3), "Zoom (Page Width)");
         EXPECT_FALSE(user.showsScrollBar(FEQ::ZOOMIMAGE, true));
+        // The page, taller than the window, scrolls down; its bar stands beside the page, never
+        // over its right margin.
+        EXPECT_TRUE(user.showsScrollBar(FEQ::ZOOMIMAGE, false));
+        rt::Window& w = *rt::currentWindow();
+        auto* area = qobject_cast<QScrollArea*>(w.impl().find(FEQ::ZOOMIMAGE)->widget.data());
+        ASSERT_NE(area, nullptr);
+        EXPECT_LE(area->widget()->width(), area->viewport()->width());
+        EXPECT_GE(area->widget()->width(), area->viewport()->width() - 2 * w.impl().unitX)
+            << "the page still takes the width there is";
         EXPECT_TRUE(user.isChecked(FEQ::ZOOMPAGEWIDTH));
         EXPECT_FALSE(user.isChecked(FEQ::ZOOMNOZOOM));
         user.clickImage(FEQ::ZOOMIMAGE);

@@ -6,7 +6,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QApplication>
 #include <QScrollArea>
+#include <QStyle>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
@@ -173,6 +175,12 @@ void Window::setScrollBars(int feq, bool horizontal, bool vertical) {
     c->decl.hScroll = horizontal;
     c->decl.vScroll = vertical;
     qt::applyScrollBars(*view, c->decl);
+}
+
+int Window::scrollBarExtent() const {
+    const int pixels = impl_->top ? impl_->top->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                                  : QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return static_cast<int>(std::ceil(pixels / impl_->unitX));
 }
 
 }  // namespace rt
