@@ -332,4 +332,27 @@ TEST(ChangedWhileOpen, TheFilesOwnSavesAndItsReadersAreNoChange) {
     EXPECT_EQ(f.file.records(), 23);
 }
 
+// Writers that let each other in see each other's commits: those are no change of the file.
+TEST(ChangedWhileOpen, WritersThatShareTheFileTakeTurns) {
+    drivertest::TempDir dir;
+    const std::string path = dir.file("class.svl");
+    drivertest::makeDataFile(path, kEntries);
+    constexpr int kReadWriteDenyNone = 0x42;
+    EntryFile one(path);
+    EntryFile two(path);
+    one.file.open(kReadWriteDenyNone);
+    ASSERT_ERROR(0);
+    two.file.open(kReadWriteDenyNone);
+    ASSERT_ERROR(0);
+    for (int i = 0; i < 5; ++i)
+        for (EntryFile* f : {&one, &two}) {
+            f->file.begin();
+            ASSERT_ERROR(0);
+            f->add({.last = "Pupil" + std::to_string(i), .title = "Book"});
+            f->file.commit();
+            ASSERT_ERROR(0);
+        }
+    EXPECT_EQ(two.file.records(), 13);
+}
+
 }  // namespace

@@ -169,10 +169,13 @@ Status FileLock::stillTheFileAt(const std::string& path) const {
     }
     Contents now;
     if (Status s = contents(now); !s.ok()) return s;
-    const bool same = there.st_dev == noted_.dev && there.st_ino == noted_.ino &&
-                      now.size == noted_.size && now.modified.tv_sec == noted_.modified.tv_sec &&
-                      now.modified.tv_nsec == noted_.modified.tv_nsec &&
-                      now.changeCounter == noted_.changeCounter;
+    const bool sameFile = there.st_dev == noted_.dev && there.st_ino == noted_.ino;
+    // With writers denied, any change the driver did not note was made by someone else.
+    const bool unchanged = now.size == noted_.size &&
+                           now.modified.tv_sec == noted_.modified.tv_sec &&
+                           now.modified.tv_nsec == noted_.modified.tv_nsec &&
+                           now.changeCounter == noted_.changeCounter;
+    const bool same = sameFile && (unchanged || !deniesWriters_);
     if (same) return Status::OK();
     return Status::system(ESTALE,
                           "The class file on the disk is no longer the one that was opened: "
@@ -206,6 +209,8 @@ Status FileLock::acquire(const std::string& path, int mode) {
         return refused;
     }
     fd_ = fd;
+    deniesWriters_ = w.marks[DenyWrite];
+    noted_ = {};
     heldFiles().push_back({st.st_dev, st.st_ino, fd, false});
 
     for (int m = 0; m < MarkerCount; ++m) {

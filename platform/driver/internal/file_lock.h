@@ -58,8 +58,9 @@ public:
     void noteContents();
     // OK while `path` still names the held file as noteContents() left it. Otherwise 90 in plain
     // words: ENOENT when nothing is at `path` any more (moved, renamed or deleted), ESTALE when
-    // another file is there or the held file was written by someone else (another class file
-    // copied over it in place).
+    // another file is there or, for a lock that denies writers, when the held file was written
+    // by someone else (another class file copied over it in place). A lock that lets others
+    // write checks only that the name still holds the file.
     Status stillTheFileAt(const std::string& path) const;
 
     // Whether `mode` asks for write access; false for an unknown mode.
@@ -77,6 +78,7 @@ private:
     Status contents(Contents& now) const;
 
     int fd_ = -1;
+    bool deniesWriters_ = false;
     Contents noted_;
 };
 
