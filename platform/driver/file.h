@@ -141,10 +141,10 @@ public:
     // A transaction waits at most one second for the file lock (then 32); begin() of a writable
     // open refuses with 90 (ENOENT, ESTALE) a file changed on the disk, as the writes do. While
     // one is open, writes are committed together by commit() or dropped by rollback(); without
-    // one each write commits by itself. Errors: 56 for begin() while one is open, 37 if the file is not open.
-    // commit() and rollback() without a transaction do nothing. A commit that fails (32 while
-    // readers of another process hold the file, 90) leaves the transaction open: commit again or
-    // roll back.
+    // one each write commits by itself. Errors: 56 for begin() while one is open, 37 if the file is
+    // not open. commit() and rollback() without a transaction do nothing. A commit that fails (32
+    // while readers of another process hold the file, 90) leaves the transaction open: commit again
+    // or roll back.
     void begin();
     void commit();
     void rollback();

@@ -95,15 +95,15 @@ TEST_P(StrayFileTest, IsNamedWithWhatToDoAndTheClassKeepsItsEntries) {
         for (int box = 0; box < (way == Way::NewFileOnItsName ? 4 : 2); ++box)
             user.answer(rt::Button::Ok);
         user.cancelFile();
-        user.then([&] {
-            user.click(way == Way::NewFileOnItsName ? FEQ::FILENEW : FEQ::FILESAVEAS);
-        });
+        user.then(
+            [&] { user.click(way == Way::NewFileOnItsName ? FEQ::FILENEW : FEQ::FILESAVEAS); });
     }
     run();
     ASSERT_FALSE(user.messages().empty());
     const auto& told = user.messages()[0];
     if (way == Way::AtTheStart) {
-        EXPECT_EQ(told.text, victim + " cannot be opened.\n" + stray.why + "\nChoose another file.");
+        EXPECT_EQ(told.text,
+                  victim + " cannot be opened.\n" + stray.why + "\nChoose another file.");
     } else {
         EXPECT_EQ(told.caption,
                   way == Way::NewFileOnItsName ? "Can't Create File" : "Can't Copy Scrivelander");
@@ -113,8 +113,7 @@ TEST_P(StrayFileTest, IsNamedWithWhatToDoAndTheClassKeepsItsEntries) {
     std::filesystem::remove(victim + stray.suffix);
     EXPECT_EQ(liveNames(victim), (std::vector<std::string>{"Adams/Holes", "Baker/Wonder"}));
     if (way != Way::AtTheStart) {
-        EXPECT_EQ(liveNames(files_.file("current.svl")),
-                  std::vector<std::string>{"Clark/Matilda"});
+        EXPECT_EQ(liveNames(files_.file("current.svl")), std::vector<std::string>{"Clark/Matilda"});
     }
 }
 
@@ -152,12 +151,10 @@ constexpr const char* kReplaced =
 
 const Changed kChanged[] = {
     {"Moved",
-     [](const std::string& p, const std::string&) {
-         std::filesystem::rename(p, p + ".moved");
-     },
+     [](const std::string& p, const std::string&) { std::filesystem::rename(p, p + ".moved"); },
      kGone, false},
-    {"Deleted", [](const std::string& p, const std::string&) { std::filesystem::remove(p); },
-     kGone, false},
+    {"Deleted", [](const std::string& p, const std::string&) { std::filesystem::remove(p); }, kGone,
+     false},
     {"AnotherClassCopiedOverItInPlace",
      [](const std::string& p, const std::string& other) {
          // As `cp other.svl class.svl` does: the same file, truncated and written again.

@@ -85,6 +85,14 @@ const Beside kBeside[] = {
      [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
      "Beside it lies \"class.svl-journal\", which has the name of the class file's journal but is "
      "a named pipe: move that file to another folder and try again"},
+    {"SymbolicLinkAsJournal", "-journal",
+     [](const std::string& p) {
+         // To a journal of another file: SQLite would play it into this one.
+         drivertest::writeBytes(p + ".elsewhere", std::string(512, '\x07'));
+         ASSERT_EQ(::symlink((p + ".elsewhere").c_str(), p.c_str()), 0);
+     },
+     "Beside it lies \"class.svl-journal\", which has the name of the class file's journal but is "
+     "a symbolic link: move that file to another folder and try again"},
     {"FolderAsJournal", "-journal",
      [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); },
      "Beside it lies \"class.svl-journal\", which has the name of the class file's journal but is "
@@ -116,7 +124,8 @@ const Operation kOperations[] = {
          f.file.build();
          EXPECT_FALSE(f.file.isOpen());
      }},
-    {"NewFileOnItsName", [](const std::string& p, const std::string&) { EntryFile(p).file.create(); }},
+    {"NewFileOnItsName",
+     [](const std::string& p, const std::string&) { EntryFile(p).file.create(); }},
     {"SaveAsOntoIt",
      [](const std::string& p, const std::string& elsewhere) { EntryFile(elsewhere).file.copy(p); }},
     {"SaveAsFromIt",
@@ -125,8 +134,7 @@ const Operation kOperations[] = {
      }},
 };
 
-class BesideTheClassFile
-    : public ::testing::TestWithParam<std::tuple<Beside, Operation>> {};
+class BesideTheClassFile : public ::testing::TestWithParam<std::tuple<Beside, Operation>> {};
 
 TEST_P(BesideTheClassFile, IsNamedInTheRefusalAndNeitherFileIsTouched) {
     const auto& [beside, operation] = GetParam();
@@ -159,12 +167,13 @@ TEST_P(BesideTheClassFile, IsNamedInTheRefusalAndNeitherFileIsTouched) {
     EXPECT_EQ(titlesIn(path), (std::vector<std::string>{"Holes", "Wonder", "Matilda"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BesideTheClassFile,
-    ::testing::Combine(::testing::ValuesIn(kBeside), ::testing::ValuesIn(kOperations)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Files, BesideTheClassFile,
+                         ::testing::Combine(::testing::ValuesIn(kBeside),
+                                            ::testing::ValuesIn(kOperations)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
 
 // A journal that is a regular file is SQLite's business: a hot one is played back, so the class
 // keeps its last commit.

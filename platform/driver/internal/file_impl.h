@@ -24,7 +24,7 @@ struct File::Impl {
     // Open state. The lock is taken before the connection opens and released after it closes.
     sqlite3* db = nullptr;
     FileLock lock;
-    std::string openedPath;  // the name the file had when it was opened
+    std::string openedPath;          // the name the file had when it was opened
     int mode = kReadWriteDenyWrite;  // of the last open, also used by build()
     bool writable = false;
     bool inTransaction = false;

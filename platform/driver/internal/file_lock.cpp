@@ -101,11 +101,13 @@ Status strayFilesBeside(const std::string& path) {
     };
     struct stat st {};
     if (::lstat((path + "-wal").c_str(), &st) == 0)
-        return inTheWay("-wal", "a log that Scrivelander did not write and that would change the "
-                                "class file");
+        return inTheWay("-wal",
+                        "a log that Scrivelander did not write and that would change the "
+                        "class file");
     if (::lstat((path + "-shm").c_str(), &st) == 0)
-        return inTheWay("-shm", "a shared-memory file that Scrivelander did not write and that "
-                                "would change how the class file is read");
+        return inTheWay("-shm",
+                        "a shared-memory file that Scrivelander did not write and that "
+                        "would change how the class file is read");
     if (::lstat((path + "-journal").c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         const char* what = S_ISDIR(st.st_mode)    ? "a folder"
                            : S_ISLNK(st.st_mode)  ? "a symbolic link"
