@@ -105,6 +105,9 @@ struct Operation {
     const char* name;
     std::function<void(const std::string& classPath, const std::string& elsewhere)> run;
 };
+void PrintTo(const Operation& o, std::ostream* os) {
+    *os << o.name;
+}
 const Operation kOperations[] = {
     {"OpenForWriting",
      [](const std::string& p, const std::string&) {
@@ -268,6 +271,10 @@ const Save kSaves[] = {
          f.file.remove();
      }},
 };
+
+void PrintTo(const Save& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ChangedWhileOpen : public ::testing::TestWithParam<std::tuple<Change, Save>> {};
 
