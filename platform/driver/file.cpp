@@ -71,7 +71,10 @@ Status File::Impl::open(int openMode, bool forBuild) {
     if (path.empty()) return Status::error(rt::FileNotFound);
     if (Status s = lock.acquire(path, openMode); !s.ok()) return s;
     writable = FileLock::writes(openMode);
-    if (Status s = headerOfADataFile(lock, path); !s.ok()) {
+    openedPath = path;
+    Status ready = strayFilesBeside(path);
+    if (ready.ok()) ready = headerOfADataFile(lock, path);
+    if (Status s = ready; !s.ok()) {
         lock.release();
         return s;
     }
@@ -121,6 +124,7 @@ Status File::Impl::open(int openMode, bool forBuild) {
     scanAfter = 0;
     scanning = false;
     inTransaction = false;
+    lock.noteContents();
     return Status::OK();
 }
 
@@ -145,7 +149,14 @@ void File::Impl::interruptReads() {
 }
 
 void File::Impl::syncTransactionState() {
-    if (inTransaction && sqlite3_get_autocommit(db)) inTransaction = false;
+    if (inTransaction && sqlite3_get_autocommit(db)) {
+        inTransaction = false;
+        lock.noteContents();
+    }
+}
+
+Status File::Impl::stillTheFileOpened() const {
+    return writable ? lock.stillTheFileAt(openedPath) : Status::OK();
 }
 
 Status File::Impl::applyCacheSize() {
@@ -182,8 +193,12 @@ Status File::Impl::write(Statement& st) {
     // The environment may refuse the write where the system would, before SQLite changed
     // anything.
     if (Status s = allowed(Env::Step::Write); !s.ok()) return s;
+    // A write of its own transaction, like a transaction, goes only into the file that was opened.
+    if (!inTransaction)
+        if (Status s = stillTheFileOpened(); !s.ok()) return s;
     const int rc = st.step();
     st.reset();
+    if (!inTransaction) lock.noteContents();
     if (rc == SQLITE_DONE) return Status::OK();
     syncTransactionState();
     return schema::fromSqlite(db, rc);
@@ -249,6 +264,7 @@ void File::build() {
         s = Status::error(rt::TransactionAlreadyActive);
     else
         s = f.checkWritable();
+    if (s.ok()) s = f.stillTheFileOpened();
     if (s.ok()) {
         f.interruptReads();
         s = schema::exec(f.db, "BEGIN IMMEDIATE");
@@ -256,6 +272,7 @@ void File::build() {
             s = schema::rebuildKeys(f.db, f.decl);
             if (s.ok()) s = schema::exec(f.db, "COMMIT");
             if (!s.ok() && !sqlite3_get_autocommit(f.db)) schema::exec(f.db, "ROLLBACK");
+            f.lock.noteContents();
         }
     }
     if (s.ok()) {
@@ -447,6 +464,8 @@ void File::begin() {
     if (!f.db) return notOpen().report();
     if (f.inTransaction) return Status::error(rt::TransactionAlreadyActive).report();
     if (Status s = f.allowed(Env::Step::Begin); !s.ok()) return s.report();
+    // Checked at the start of each transaction, before SQLite reads or writes anything of it.
+    if (Status s = f.stillTheFileOpened(); !s.ok()) return s.report();
     const int rc = f.begin.step();
     f.begin.reset();
     Status s = rc == SQLITE_DONE ? Status::OK() : schema::fromSqlite(f.db, rc);
@@ -465,6 +484,7 @@ void File::commit() {
     // can commit again or roll back.
     Status s = rc == SQLITE_DONE ? Status::OK() : schema::fromSqlite(f.db, rc);
     f.inTransaction = !sqlite3_get_autocommit(f.db);
+    f.lock.noteContents();
     s.report();
 }
 
@@ -476,6 +496,7 @@ void File::rollback() {
     const int rc = f.rollback.step();
     f.rollback.reset();
     f.inTransaction = !sqlite3_get_autocommit(f.db);
+    f.lock.noteContents();
     (rc == SQLITE_DONE ? Status::OK() : schema::fromSqlite(f.db, rc)).report();
 }
 

@@ -72,20 +72,24 @@ public:
     // closed until build()); 47 "Invalid Record Declaration" (not a data file, or one of another
     // record layout); 52 "File Already Open" when this File is open already (it stays open and
     // usable); 75 an unknown mode; 90 any other system failure, with the system's code and text
-    // (EACCES when write access is asked for a write-protected file, EISDIR for a folder). A
-    // failed open leaves the File closed.
+    // (EACCES when write access is asked for a write-protected file, EISDIR for a folder; EEXIST
+    // naming the file when a `-wal` or `-shm` file lies beside it, or a `-journal` that is not a
+    // regular file: the driver never leaves those, and SQLite would read them with the file). A
+    // failed open leaves the File closed, and the file and the one beside it untouched.
     void open(int mode = kReadWriteDenyWrite);
     // Replaces the file named by name() by an empty data file with the declared keys; the File
     // stays closed. The new file is written beside the old one and renamed over it, so a failure
     // leaves the old file as it was. Errors: 52 if open; 32 when anyone holds the old file open;
-    // 47 a declaration that cannot be stored; 90 (folder missing or not writable).
+    // 47 a declaration that cannot be stored; 90 (folder missing or not writable; EEXIST for a
+    // file beside the old one, as open() refuses it, before anything is written).
     void create();
     // Closes the file; a transaction still open is rolled back. Views on the file are closed.
     // 37 if it was not open.
     void close();
     // Copies the (closed) file named by name() to `newName`, replacing a file of that name.
     // Errors: 52 if the File is open; 2 missing source; 47 the source is not a database; 32 the
-    // target is held open by someone; 90 system failure. On failure the target is as it was.
+    // target is held open by someone; 90 system failure (EEXIST for a file beside the source or
+    // the target, as open() refuses it). On failure the target is as it was.
     void copy(const std::string& newName);
     // Rebuilds every key (columns, values, indexes, fingerprint) from the records in one
     // transaction, also for a file that opened with 46. A closed File is opened in the mode of
@@ -115,7 +119,11 @@ public:
 
     // Writes. Each computes the record's key values and keeps every key up to date; none gives 40
     // (duplicates are always allowed). Errors: 37 not open; 5 "Access Denied" for a read-only
-    // open; 32 when the file lock cannot be had within a second; 90 (ENOSPC for a full disk).
+    // open; 32 when the file lock cannot be had within a second; 90 (ENOSPC for a full disk;
+    // ENOENT when the file is no longer at the name it was opened by, moved, renamed or deleted;
+    // ESTALE when another file is there or another program wrote into it, as copying another
+    // class file over it does. Both are checked before each write outside a transaction and by
+    // begin(); nothing is written then).
     // A failed write changes neither the file, the buffer nor the current record, and an open
     // transaction stays open unless SQLite had to roll it back (inTransaction() then says false).
     //
@@ -130,12 +138,13 @@ public:
     // Number of records (0 and an error code on failure).
     std::int64_t records();
 
-    // A transaction waits at most one second for the file lock (then 32). While one is open,
-    // writes are committed together by commit() or dropped by rollback(); without one each write
-    // commits by itself. Errors: 56 for begin() while one is open, 37 if the file is not open.
-    // commit() and rollback() without a transaction do nothing. A commit that fails (32 while
-    // readers of another process hold the file, 90) leaves the transaction open: commit again or
-    // roll back.
+    // A transaction waits at most one second for the file lock (then 32); begin() of a writable
+    // open refuses with 90 (ENOENT, ESTALE) a file changed on the disk, as the writes do. While
+    // one is open, writes are committed together by commit() or dropped by rollback(); without
+    // one each write commits by itself. Errors: 56 for begin() while one is open, 37 if the file is
+    // not open. commit() and rollback() without a transaction do nothing. A commit that fails (32
+    // while readers of another process hold the file, 90) leaves the transaction open: commit again
+    // or roll back.
     void begin();
     void commit();
     void rollback();

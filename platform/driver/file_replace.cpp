@@ -37,6 +37,9 @@ Status replaceWith(const std::string& target, const Fill& fill) {
         Status s = probe.acquire(target, 0x12);
         if (!s.ok() && s.code() != rt::FileNotFound) return s;
     }
+    // Refused before anything is written: the target is left as it was, and no file of another
+    // database beside it is ever read into the new one.
+    if (Status s = strayFilesBeside(target); !s.ok()) return s;
     std::vector<char> name(target.begin(), target.end());
     for (char c : std::string(".new-XXXXXX")) name.push_back(c);
     name.push_back('\0');
@@ -104,6 +107,8 @@ void File::copy(const std::string& newName) {
                                                   : Status::systemErrno(errno))
             .report();
     if (!S_ISREG(st.st_mode)) return notAFile(st).report();
+    // SQLite would play a log beside the source into it while reading it.
+    if (Status s = strayFilesBeside(source); !s.ok()) return s.report();
 
     replaceWith(newName, [&source](sqlite3* target) {
         // Read-write, so that SQLite can roll back a journal left behind by a dead writer before

@@ -24,6 +24,7 @@ struct File::Impl {
     // Open state. The lock is taken before the connection opens and released after it closes.
     sqlite3* db = nullptr;
     FileLock lock;
+    std::string openedPath;          // the name the file had when it was opened
     int mode = kReadWriteDenyWrite;  // of the last open, also used by build()
     bool writable = false;
     bool inTransaction = false;
@@ -54,6 +55,9 @@ struct File::Impl {
     // After a failed statement SQLite may have rolled the whole transaction back.
     void syncTransactionState();
     Status checkWritable() const;
+    // For a writable open: OK while the name it was opened by still holds the file as the
+    // driver's last change left it (see FileLock::stillTheFileAt).
+    Status stillTheFileOpened() const;
     // 90 (EOVERFLOW) when the next position would pass the last one the program can address.
     Status roomForAnotherPosition();
 };

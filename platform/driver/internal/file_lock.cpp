@@ -92,6 +92,37 @@ Status notAFile(const struct stat& st) {
     return Status::system(EINVAL, std::string("Not a regular file: it is ") + what);
 }
 
+Status strayFilesBeside(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string shown = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    const auto inTheWay = [&](const char* suffix, const std::string& what) {
+        return Status::system(EEXIST, "Beside it lies \"" + shown + suffix + "\", " + what +
+                                          ": move that file to another folder and try again");
+    };
+    struct stat st {};
+    if (::lstat((path + "-wal").c_str(), &st) == 0)
+        return inTheWay("-wal",
+                        "a log that Scrivelander did not write and that would change the "
+                        "class file");
+    if (::lstat((path + "-shm").c_str(), &st) == 0)
+        return inTheWay("-shm",
+                        "a shared-memory file that Scrivelander did not write and that "
+                        "would change how the class file is read");
+    if (::lstat((path + "-journal").c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        const char* what = S_ISDIR(st.st_mode)    ? "a folder"
+                           : S_ISLNK(st.st_mode)  ? "a symbolic link"
+                           : S_ISFIFO(st.st_mode) ? "a named pipe"
+                           : S_ISCHR(st.st_mode)  ? "a character device"
+                           : S_ISBLK(st.st_mode)  ? "a block device"
+                           : S_ISSOCK(st.st_mode) ? "a socket"
+                                                  : "a special file";
+        return inTheWay("-journal", std::string("which has the name of the class file's journal "
+                                                "but is ") +
+                                        what);
+    }
+    return Status::OK();
+}
+
 Status FileLock::readStart(char* bytes, std::size_t size, std::size_t& got) const {
     got = 0;
     while (got < size) {
@@ -102,6 +133,56 @@ Status FileLock::readStart(char* bytes, std::size_t size, std::size_t& got) cons
         got += static_cast<std::size_t>(n);
     }
     return Status::OK();
+}
+
+Status FileLock::contents(Contents& now) const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return Status::systemErrno(errno);
+    now.dev = st.st_dev;
+    now.ino = st.st_ino;
+    now.size = st.st_size;
+    now.modified = st.st_mtim;
+    // SQLite adds one to the big-endian counter at byte 24 of the header with every commit.
+    unsigned char header[28] = {};
+    std::size_t got = 0;
+    if (Status s = readStart(reinterpret_cast<char*>(header), sizeof header, got); !s.ok())
+        return s;
+    now.changeCounter = static_cast<std::uint32_t>(header[24]) << 24 |
+                        static_cast<std::uint32_t>(header[25]) << 16 |
+                        static_cast<std::uint32_t>(header[26]) << 8 | header[27];
+    return Status::OK();
+}
+
+void FileLock::noteContents() {
+    if (fd_ < 0) return;
+    Contents now;
+    if (contents(now).ok()) noted_ = now;
+}
+
+Status FileLock::stillTheFileAt(const std::string& path) const {
+    if (fd_ < 0) return Status::OK();
+    struct stat there {};
+    if (::stat(path.c_str(), &there) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) return Status::systemErrno(errno);
+        return Status::system(ENOENT,
+                              "The class file is no longer where it was opened: another program "
+                              "moved, renamed or deleted it, and nothing was saved. Open it again "
+                              "from where it is now");
+    }
+    Contents now;
+    if (Status s = contents(now); !s.ok()) return s;
+    const bool sameFile = there.st_dev == noted_.dev && there.st_ino == noted_.ino;
+    // With writers denied, any change the driver did not note was made by someone else.
+    const bool unchanged = now.size == noted_.size &&
+                           now.modified.tv_sec == noted_.modified.tv_sec &&
+                           now.modified.tv_nsec == noted_.modified.tv_nsec &&
+                           now.changeCounter == noted_.changeCounter;
+    const bool same = sameFile && (unchanged || !deniesWriters_);
+    if (same) return Status::OK();
+    return Status::system(ESTALE,
+                          "The class file on the disk is no longer the one that was opened: "
+                          "another program replaced it or wrote into it, and nothing was saved. "
+                          "Open the file again to see what it holds now");
 }
 
 bool FileLock::validMode(int mode) {
@@ -130,6 +211,8 @@ Status FileLock::acquire(const std::string& path, int mode) {
         return refused;
     }
     fd_ = fd;
+    deniesWriters_ = w.marks[DenyWrite];
+    noted_ = {};
     heldFiles().push_back({st.st_dev, st.st_ino, fd, false});
 
     for (int m = 0; m < MarkerCount; ++m) {

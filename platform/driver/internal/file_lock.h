@@ -20,7 +20,11 @@
 // descriptors are closed with the last one. Nothing else in the driver opens a data file outside
 // SQLite.
 
+#include <sys/types.h>
+
 #include <cstddef>
+#include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "platform/driver/internal/status.h"
@@ -49,16 +53,44 @@ public:
     // lock's own descriptor, so that no other descriptor of the file is ever opened and closed.
     Status readStart(char* bytes, std::size_t size, std::size_t& got) const;
 
+    // Notes what the held file is now: its identity, size, time of last change and SQLite's change
+    // counter. Called after every change the driver makes, so that any other change shows.
+    void noteContents();
+    // OK while `path` still names the held file as noteContents() left it. Otherwise 90 in plain
+    // words: ENOENT when nothing is at `path` any more (moved, renamed or deleted), ESTALE when
+    // another file is there or, for a lock that denies writers, when the held file was written
+    // by someone else (another class file copied over it in place). A lock that lets others
+    // write checks only that the name still holds the file.
+    Status stillTheFileAt(const std::string& path) const;
+
     // Whether `mode` asks for write access; false for an unknown mode.
     static bool writes(int mode);
     static bool validMode(int mode);
 
 private:
+    struct Contents {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t size = 0;
+        timespec modified{};
+        std::uint32_t changeCounter = 0;
+    };
+    Status contents(Contents& now) const;
+
     int fd_ = -1;
+    bool deniesWriters_ = false;
+    Contents noted_;
 };
 
 // The refusal of something that is not a regular file: EISDIR for a folder, else EINVAL naming
 // what it is ("Not a regular file: it is a named pipe").
 Status notAFile(const struct stat& st);
+
+// Refuses (90, EEXIST) the files beside the data file `path` that SQLite would read with it but
+// the driver never leaves there: a write-ahead log (`-wal`) or its shared memory (`-shm`), of any
+// kind and size, since SQLite plays a log into the file whatever the file's header says; and a
+// journal (`-journal`) that is not a regular file. Each is looked at with lstat and never opened,
+// so a named pipe cannot hold the program up. The text names the file and what to do.
+Status strayFilesBeside(const std::string& path);
 
 }  // namespace driver
