@@ -182,7 +182,9 @@ void Window::open() {
         display();
         --d.quiet;
     }
-    d.shownSize = d.top->size();
+    // The client area opens at its declared size (once the window's layout has placed it).
+    d.shownSize =
+        QSize(qRound(d.declaration.width * d.unitX), qRound(d.declaration.height * d.unitY));
     if (d.declaration.maximized && resizable())
         d.top->showMaximized();
     else

@@ -126,8 +126,10 @@ bool Window::Impl::filter(QObject* object, QEvent* event) {
         }
         case QEvent::Resize:
             // A change of size, by the user or the platform (a maximised window's size arrives
-            // after it opened); not the first showing at the declared size.
-            if (object == top && declaration.frame == WindowDeclaration::Frame::Resizable &&
+            // after it opened); not the first showing at the declared size. Told when the client
+            // area has its new size, which the window's layout gives it after the window's own
+            // resize: a program that reads the client size at Sized reads the new one.
+            if (object == canvas && declaration.frame == WindowDeclaration::Frame::Resizable &&
                 static_cast<QResizeEvent*>(event)->size() != shownSize) {
                 shownSize = static_cast<QResizeEvent*>(event)->size();
                 enqueue(Event::Sized, 0);

@@ -65,7 +65,7 @@ struct rt::Window::Impl {
     QStatusBar* statusBar = nullptr;
     std::vector<QPointer<QLabel>> zones;
     std::vector<std::string> statusTexts;  // what the program put in each zone
-    QSize shownSize;                       // the size last told with Sized
+    QSize shownSize;                       // the client area's size last told with Sized
     int focusFeq = 0;                      // the field that last received the focus
     // Set when the program redisplays the focused field: the user's next change there counts as
     // entering the field again, so what is typed after a redisplay is never taken as unchanged.
