@@ -98,6 +98,11 @@ void MainWindow::newEntry(bool copy) {
     if (!copy) {
         LDQ.clear();
         if (CURRENTTEXT != "ALL") LDQ.CHAPTER = CURRENTTEXT;
+    } else {
+        // The grade and the comments are the teacher's judgement of the book copied from; the
+        // next book of the student starts without them.
+        LDQ.GRADE.clear();
+        LDQ.COMMENTS.clear();
     }
     if (!ADDRECORD()) {
         LDQ = shown;  // the fields still show the entry, with what was typed there
