@@ -1,0 +1,154 @@
+// The reload of the class after a report, and the one behind List by Title: what the teacher did
+// before them stays as it was, a copy included, and every step can still be taken back.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/reports/report_fixture.h"
+
+namespace {
+
+using testing_support::Entry;
+using testing_support::textsOf;
+
+class ReloadsTest : public testing_support::ReportFixture {
+protected:
+    // The ways out of the displayed entry that read the class again, and a row click, which
+    // does not.
+    struct Way {
+        const char* name;
+        int item;  // a report's menu item, List by Title, or 0 for a click on row 2
+    };
+    static std::vector<Way> reloads() {
+        return {{"Print by Student", FEQ::STUDENTREPORT},
+                {"Print by Chapter", FEQ::CHAPTERREPORT},
+                {"List by Title", FEQ::LISTBYTITLE}};
+    }
+
+    // Leaves the displayed entry by `way`; a report's preview is left by Exit, and `printed`
+    // gets the texts of every page it showed.
+    void leave(const Way& way, std::vector<std::string>* printed = nullptr) {
+        if (way.item == 0) return user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });
+        if (way.item == FEQ::LISTBYTITLE) return user.then([&] { user.click(FEQ::LISTBYTITLE); });
+        printAndLook(way.item, [printed](const std::vector<rt::PageFile>& pages) {
+            for (const rt::PageFile& p : pages)
+                for (const std::string& t : textsOf(p))
+                    if (printed) printed->push_back(t);
+        });
+    }
+
+    std::vector<std::string> sortedLiveNames() {
+        std::vector<std::string> names = liveNames();
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(ReloadsTest, UndoTakesBackADeleteOrASaveMadeBeforeAReload) {
+    enum class Step { Delete, Save };
+    for (const Way& way : reloads()) {
+        for (const Step step : {Step::Delete, Step::Save}) {
+            SCOPED_TRACE(std::string(way.name) + (step == Step::Delete ? ", Delete" : ", Save"));
+            // Listed by title the entry brought back is not on the first row.
+            start({{"Adams", "Jo", "Zebra", "Unit 1"}, {"Baker", "Al", "Wonder", "Unit 1"}});
+            if (step == Step::Delete) {
+                user.then([&] { user.click(FEQ::DELETE); });
+                user.then(
+                    [&] { EXPECT_EQ(liveNames(), std::vector<std::string>{"Baker/Wonder"}); });
+            } else {
+                user.then([&] { user.replace(FEQ::LDQ_LASTNAME, "Young"); });
+                user.then([&] { user.click(FEQ::SAVE); });
+                user.then([&] {
+                    EXPECT_EQ(sortedLiveNames(),
+                              (std::vector<std::string>{"Baker/Wonder", "Young/Zebra"}));
+                });
+            }
+            leave(way);
+            user.then([&] {
+                ASSERT_TRUE(user.isEnabled(FEQ::UNDO));
+                user.click(FEQ::UNDO);
+            });
+            user.then([&] {
+                EXPECT_EQ(liveNames(), (std::vector<std::string>{"Adams/Zebra", "Baker/Wonder"}));
+                EXPECT_EQ(rows().size(), 2u);
+                EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Adams");
+                EXPECT_FALSE(user.isEnabled(FEQ::UNDO)) << "the history is taken back";
+                EXPECT_FALSE(user.isEnabled(FEQ::BOOKUNDO));
+            });
+            run();
+            // The next start purges what the history kept: only the two entries are left.
+            restart();
+            run();
+            EXPECT_EQ(records().size(), 3u);
+            EXPECT_EQ(liveNames(), (std::vector<std::string>{"Adams/Zebra", "Baker/Wonder"}));
+            restart();
+        }
+    }
+}
+
+TEST_F(ReloadsTest, ACopyLeftUntouchedBecomesAnEntryAndNewAndCopyComeBack) {
+    std::vector<Way> ways = reloads();
+    ways.push_back({"a row click", 0});
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        start({{"Quill", "Jo", "Holes", "Unit 1"}, {"Young", "Al", "Wonder", "Unit 1"}});
+        std::vector<std::string> printed;
+        user.then([&] { user.click(FEQ::DUPLICATE); });
+        leave(way, &printed);
+        user.then([&] {
+            EXPECT_EQ(sortedLiveNames(),
+                      (std::vector<std::string>{"Quill/Holes", "Quill/Holes", "Young/Wonder"}));
+            EXPECT_EQ(rows().size(), 3u);
+            for (const int feq : {FEQ::NEW, FEQ::DUPLICATE, FEQ::BOOKNEW, FEQ::BOOKDUPLICATE})
+                EXPECT_TRUE(user.isEnabled(feq)) << feq;
+            if (way.item != 0 && way.item != FEQ::LISTBYTITLE) {
+                EXPECT_EQ(std::count(printed.begin(), printed.end(), "Quill"), 2)
+                    << "the copy is printed";
+            }
+            user.click(FEQ::NEW);
+        });
+        user.then([&] {
+            EXPECT_EQ(rows().size(), 4u);
+            EXPECT_EQ(rows().back(), "");
+            EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "");
+        });
+        run();
+        restart();
+        run();
+        EXPECT_EQ(sortedLiveNames(),
+                  (std::vector<std::string>{"Quill/Holes", "Quill/Holes", "Young/Wonder"}));
+        restart();
+    }
+}
+
+// An undo step whose record has gone from the file (here removed behind the window's back) can
+// never be taken back: the teacher is told, and Undo is no longer offered.
+TEST_F(ReloadsTest, AStepWhoseRecordIsGoneEndsTheHistoryAndSaysSo) {
+    start({{"Adams", "Jo", "Holes"}, {"Baker", "Al", "Wonder"}});
+    user.then([&] { user.click(FEQ::DELETE); });
+    user.then([&] {
+        const LDQRecord shown = LDQ;
+        LEDGERQUILL.get(2);
+        ASSERT_EQ(rt::errorCode(), 0);
+        LEDGERQUILL.remove();
+        ASSERT_EQ(rt::errorCode(), 0);
+        LDQ = shown;
+        user.answer(rt::Button::Ok);
+        user.click(FEQ::UNDO);
+    });
+    user.then([&] {
+        ASSERT_EQ(user.messages().size(), 1u);
+        EXPECT_EQ(user.messages()[0].caption, "Undo");
+        EXPECT_NE(user.messages()[0].text.find("cannot be taken back"), std::string::npos);
+        EXPECT_FALSE(user.isEnabled(FEQ::UNDO));
+        EXPECT_FALSE(user.isEnabled(FEQ::BOOKUNDO));
+        EXPECT_EQ(rows(), std::vector<std::string>{"Baker, Al (Wonder)"});
+    });
+    run();
+    EXPECT_EQ(liveNames(), std::vector<std::string>{"Baker/Wonder"});
+}
+
+}  // namespace
