@@ -20,7 +20,8 @@ protected:
     // does not.
     struct Way {
         const char* name;
-        int item;  // a report's menu item, List by Title, or 0 for a click on row 2
+        int item;                // a report's menu item, List by Title, or 0 for a click on row 2
+        bool onFindTab = false;  // the copy is made on the tab of a find
     };
     static std::vector<Way> reloads() {
         return {{"Print by Student", FEQ::STUDENTREPORT},
@@ -92,10 +93,18 @@ TEST_F(ReloadsTest, UndoTakesBackADeleteOrASaveMadeBeforeAReload) {
 TEST_F(ReloadsTest, ACopyLeftUntouchedBecomesAnEntryAndNewAndCopyComeBack) {
     std::vector<Way> ways = reloads();
     ways.push_back({"a row click", 0});
+    ways.push_back({"a row click on the find tab", 0, true});
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         start({{"Quill", "Jo", "Holes", "Unit 1"}, {"Young", "Al", "Wonder", "Unit 1"}});
         std::vector<std::string> printed;
+        if (way.onFindTab) {
+            user.then([&] { user.click(FEQ::FIND); });
+            user.then([&] {
+                user.replace(FEQ::FINDSTRING, "Unit 1");
+                user.click(FEQ::OK);
+            });
+        }
         user.then([&] { user.click(FEQ::DUPLICATE); });
         leave(way, &printed);
         user.then([&] {
