@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,35 @@ TEST_F(ReloadsTest, ACopyLeftUntouchedBecomesAnEntryAndNewAndCopyComeBack) {
                   (std::vector<std::string>{"Quill/Holes", "Quill/Holes", "Young/Wonder"}));
         restart();
     }
+}
+
+// When the file refuses to keep the copy before a report, nothing is printed, the teacher is told,
+// and the copy is still the pending entry: the next report, which the file lets through, keeps it.
+TEST_F(ReloadsTest, ACopyTheFileRefusesBeforeAReportStaysAndIsKeptByTheNextOne) {
+    start({{"Quill", "Jo", "Holes", "Unit 1"}, {"Young", "Al", "Wonder", "Unit 1"}});
+    user.then([&] { user.click(FEQ::DUPLICATE); });
+    user.then([&] {
+        testing_support::faultEnv().failNth(LEDGERQUILL, driver::Env::Step::Commit, 1, ENOSPC);
+        user.click(FEQ::STUDENTREPORT);
+    });
+    user.answer(rt::Button::Ok);
+    user.then([&] {
+        testing_support::faultEnv().failNth(LEDGERQUILL, driver::Env::Step::Commit, 0, 0);
+        ASSERT_EQ(user.messages().size(), 1u);
+        EXPECT_EQ(user.messages()[0].caption, "Can't Add Saved Record");
+        EXPECT_FALSE(inProgress()) << "nothing is printed";
+        EXPECT_EQ(sortedLiveNames(), (std::vector<std::string>{"Quill/Holes", "Young/Wonder"}));
+        EXPECT_FALSE(user.isEnabled(FEQ::NEW)) << "the copy is still pending";
+    });
+    std::vector<std::string> printed;
+    leave({"Print by Student", FEQ::STUDENTREPORT}, &printed);
+    user.then([&] {
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), "Quill"), 2);
+        EXPECT_TRUE(user.isEnabled(FEQ::NEW));
+    });
+    run();
+    EXPECT_EQ(sortedLiveNames(),
+              (std::vector<std::string>{"Quill/Holes", "Quill/Holes", "Young/Wonder"}));
 }
 
 // An undo step whose record has gone from the file (here removed behind the window's back) can
