@@ -329,6 +329,28 @@ void MainWindow::undoRefused() {
         "Undo", rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
 }
 
+// Undo of New or Copy once the entry is no longer pending: it was kept, and that save has been
+// taken back (it is newer), so the record added is listed again as it was added. It leaves the
+// list, flagged, as a deleted entry does. False when the file refused; the teacher has been told.
+bool MainWindow::removeAddedEntry() {
+    const LDQRecord shown = LDQ;
+    LEDGERQUILL.get(UNDO.POINTER);
+    // Gone or flagged: discarded while pending, or never kept. Nothing is listed for it.
+    if (rt::errorCode() != 0 || LDQ.DELETED != 0) {
+        LDQ = shown;
+        return true;
+    }
+    LDQ.DELETED = 1;
+    LEDGERQUILL.put();
+    if (rt::errorCode() != 0) {
+        CHECKERROR("Can't Undo", LEDGERQUILLFILE.str());
+        LDQ = shown;
+        return false;
+    }
+    DELETEQUEUE();
+    return true;
+}
+
 // Takes the newest step back. A step whose record cannot be read is not taken back.
 void MainWindow::undo() {
     if (UNDOQUEUE.records() == 0) return;
@@ -336,7 +358,11 @@ void MainWindow::undo() {
     bool entryRead = false;  // the buffer holds the entry to select
     switch (UNDO.ACTION) {
         case 1:
-            DELETEPENDINGADD();
+            if (PENDINGADD != 0) {
+                DELETEPENDINGADD();
+            } else if (!removeAddedEntry()) {
+                return;
+            }
             if (UNDO.OLDPOINTER == 0) {
                 // Nothing was displayed before the entry was added: show nothing again, so the
                 // step can be taken back at all.

@@ -110,6 +110,7 @@ struct MainWindow {
     bool settleTypedChanges(const char* caption);
     void undo();
     void undoRefused();
+    bool removeAddedEntry();
     void stamp(bool created);
     void rememberDisplayedRecord();
 

@@ -134,6 +134,36 @@ TEST_F(ReloadsTest, ACopyLeftUntouchedBecomesAnEntryAndNewAndCopyComeBack) {
     }
 }
 
+// Undo takes the kept copy back in two steps, its keeping and its making: the class is as it
+// was before Copy.
+TEST_F(ReloadsTest, UndoingAKeptCopyTwiceTakesItAway) {
+    std::vector<Way> ways = reloads();
+    ways.push_back({"a row click", 0});
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        start({{"Quill", "Jo", "Holes", "Unit 1"}, {"Young", "Al", "Wonder", "Unit 1"}});
+        user.then([&] { user.click(FEQ::DUPLICATE); });
+        leave(way);
+        user.then([&] { user.click(FEQ::UNDO); });
+        user.then([&] {
+            EXPECT_EQ(rows().size(), 3u) << "the copy is back as it was made";
+            user.click(FEQ::UNDO);
+        });
+        user.then([&] {
+            EXPECT_EQ(sortedLiveNames(), (std::vector<std::string>{"Quill/Holes", "Young/Wonder"}));
+            EXPECT_EQ(rows().size(), 2u);
+            EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Quill") << "the entry copied from";
+            EXPECT_FALSE(user.isEnabled(FEQ::UNDO));
+            EXPECT_TRUE(user.isEnabled(FEQ::NEW));
+        });
+        run();
+        restart();
+        run();
+        EXPECT_EQ(sortedLiveNames(), (std::vector<std::string>{"Quill/Holes", "Young/Wonder"}));
+        restart();
+    }
+}
+
 // When the file refuses to keep the copy before a report, nothing is printed, the teacher is told,
 // and the copy is still the pending entry: the next report, which the file lets through, keeps it.
 TEST_F(ReloadsTest, ACopyTheFileRefusesBeforeAReportStaysAndIsKeptByTheNextOne) {
