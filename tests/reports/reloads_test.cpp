@@ -134,6 +134,20 @@ TEST_F(ReloadsTest, ACopyLeftUntouchedBecomesAnEntryAndNewAndCopyComeBack) {
     }
 }
 
+// Exit keeps a copy as the reloads do, by its menu item or by the window's close box.
+TEST_F(ReloadsTest, ACopyLeftByExitIsKept) {
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Exit");
+        start({{"Quill", "Jo", "Holes", "Unit 1"}, {"Young", "Al", "Wonder", "Unit 1"}});
+        user.then([&] { user.click(FEQ::DUPLICATE); });
+        if (closeBox) user.then([&] { user.closeBox(); });
+        run();
+        EXPECT_EQ(sortedLiveNames(),
+                  (std::vector<std::string>{"Quill/Holes", "Quill/Holes", "Young/Wonder"}));
+        restart();
+    }
+}
+
 // Undo takes the kept copy back in two steps, its keeping and its making: the class is as it
 // was before Copy.
 TEST_F(ReloadsTest, UndoingAKeptCopyTwiceTakesItAway) {
