@@ -98,6 +98,11 @@ void MainWindow::newEntry(bool copy) {
     if (!copy) {
         LDQ.clear();
         if (CURRENTTEXT != "ALL") LDQ.CHAPTER = CURRENTTEXT;
+    } else {
+        // The grade and the comments are the teacher's judgement of the book copied from; the
+        // next book of the student starts without them.
+        LDQ.GRADE.clear();
+        LDQ.COMMENTS.clear();
     }
     if (!ADDRECORD()) {
         LDQ = shown;  // the fields still show the entry, with what was typed there
@@ -275,7 +280,13 @@ bool MainWindow::settleTypedChanges(const char* caption) {
     if (!LEDGERQUILL.isOpen() || CURRENTPOINTER == 0) return true;
     if (PENDINGADD != 0) {
         if (!LDQ.LASTNAME.blank() || !LDQ.TITLE.blank()) {
-            PENDINGADD = 0;  // it stays, as it does when another row is chosen
+            // It becomes an entry, as it does when another row is chosen, typed into or not: a
+            // copy holds the student's entry from the start.
+            const std::int32_t pending = PENDINGADD;
+            PENDINGADD = 0;
+            if (SAVERECORD() != Saved::Refused) return true;
+            PENDINGADD = pending;  // the file refused it: it is still pending, with its edits
+            return false;
         } else if (!sameAsRead(LDQ)) {
             if (rt::message("This new entry has no last name or title and cannot be kept.|"
                             "Discard it?",
@@ -303,13 +314,55 @@ bool MainWindow::settleTypedChanges(const char* caption) {
     return SAVERECORD() != Saved::Refused;
 }
 
-// Takes the newest step back. A step whose record cannot be read stays in the history.
+// The newest step cannot be taken back: its record could not be read. When the record is gone
+// for good the step never can be, and the steps before it lead back through it: the history ends
+// there and the teacher is told. Any other failure is reported and the step stays, to be tried
+// again.
+void MainWindow::undoRefused() {
+    if (rt::errorCode() != rt::RecordNotAvailable)
+        return CHECKERROR("Can't Undo", LEDGERQUILLFILE.str());
+    UNDOQUEUE.free();
+    disableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
+    rt::message(
+        "This step cannot be taken back: the entry it leads back to is no longer in the class "
+        "file.|Nothing done before it can be taken back either.",
+        "Undo", rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
+}
+
+// Undo of New or Copy once the entry is no longer pending: it was kept, and that save has been
+// taken back (it is newer), so the record added is listed again as it was added. It leaves the
+// list, flagged, as a deleted entry does. False when the file refused; the teacher has been told.
+bool MainWindow::removeAddedEntry() {
+    const LDQRecord shown = LDQ;
+    LEDGERQUILL.get(UNDO.POINTER);
+    // Gone or flagged: discarded while pending, or never kept. Nothing is listed for it.
+    if (rt::errorCode() != 0 || LDQ.DELETED != 0) {
+        LDQ = shown;
+        return true;
+    }
+    LDQ.DELETED = 1;
+    LEDGERQUILL.put();
+    if (rt::errorCode() != 0) {
+        CHECKERROR("Can't Undo", LEDGERQUILLFILE.str());
+        LDQ = shown;
+        return false;
+    }
+    DELETEQUEUE();
+    return true;
+}
+
+// Takes the newest step back. A step whose record cannot be read is not taken back.
 void MainWindow::undo() {
     if (UNDOQUEUE.records() == 0) return;
     UNDOQUEUE.get(UNDOQUEUE.records());
+    bool entryRead = false;  // the buffer holds the entry to select
     switch (UNDO.ACTION) {
         case 1:
-            DELETEPENDINGADD();
+            if (PENDINGADD != 0) {
+                DELETEPENDINGADD();
+            } else if (!removeAddedEntry()) {
+                return;
+            }
             if (UNDO.OLDPOINTER == 0) {
                 // Nothing was displayed before the entry was added: show nothing again, so the
                 // step can be taken back at all.
@@ -318,11 +371,12 @@ void MainWindow::undo() {
                 break;
             }
             LEDGERQUILL.get(UNDO.OLDPOINTER);
-            if (rt::errorCode() != 0) return;
+            if (rt::errorCode() != 0) return undoRefused();
+            entryRead = true;
             break;
         case 3: {
             LEDGERQUILL.get(UNDO.POINTER);
-            if (rt::errorCode() != 0) return;
+            if (rt::errorCode() != 0) return undoRefused();
             Transaction transaction;
             LDQ.DELETED = 1;
             LEDGERQUILL.put();
@@ -330,8 +384,8 @@ void MainWindow::undo() {
                 CHECKERROR("Can't Put Undo Save Record", LEDGERQUILLFILE.str());
             DELETEQUEUE();
             LEDGERQUILL.get(UNDO.OLDPOINTER);
-            if (rt::errorCode() != 0)
-                CHECKERROR("Can't Get Undo Old Record", LEDGERQUILLFILE.str());
+            entryRead = rt::errorCode() == 0;
+            if (!entryRead) CHECKERROR("Can't Get Undo Old Record", LEDGERQUILLFILE.str());
             LDQ.DELETED = 0;
             LEDGERQUILL.put();
             transaction.commit();
@@ -343,7 +397,8 @@ void MainWindow::undo() {
         }
         case 4:
             LEDGERQUILL.get(UNDO.POINTER);
-            if (rt::errorCode() != 0) return;
+            if (rt::errorCode() != 0) return undoRefused();
+            entryRead = true;
             LDQ.DELETED = 0;
             LEDGERQUILL.put();
             INSERTQUEUE();
@@ -353,7 +408,11 @@ void MainWindow::undo() {
         default:
             break;
     }
+    // The entry is selected by its key in the order listed now, which List by Title may have
+    // changed since the step. Find rows are keyed as the step noted.
     CURRENTSORTKEY = UNDO.SORTKEY;
+    if (entryRead && PENDINGFIND == 0)
+        CURRENTSORTKEY = LISTBYTITLE == 1 ? LDQ.TITLEKEY : LDQ.NAMEKEY;
     CURRENTKEYTYPE = UNDO.KEYTYPE;
     SELECTCURRENTENTRY();
     DISPLAYSELECTION();

@@ -183,6 +183,14 @@ void MainWindow::loadLoop(bool withChapters) {
     // no look-up in the chapter list.
     std::unordered_set<std::string> chaptersListed;
     std::string chapter;
+    // The records the undo history leads back to stay in the file, flagged and unlisted, so that
+    // a reload of the same file (after a report, for List by Title) leaves every step undoable.
+    // Another file starts with an empty history.
+    std::unordered_set<std::int32_t> undoable;
+    for (std::size_t i = 1; i <= UNDOQUEUE.records(); ++i) {
+        undoable.insert(UNDOQUEUE.row(i).POINTER);
+        undoable.insert(UNDOQUEUE.row(i).OLDPOINTER);
+    }
     while (!damaged) {
         LEDGERQUILL.next();
         if (rt::errorCode() != 0) {
@@ -192,7 +200,7 @@ void MainWindow::loadLoop(bool withChapters) {
         }
         ++entriesRead;
         if (!isLiveEntry(LDQ)) {
-            LEDGERQUILL.remove();
+            if (!undoable.contains(LEDGERQUILL.position())) LEDGERQUILL.remove();
             continue;
         }
         if (withChapters) {

@@ -111,6 +111,8 @@ struct MainWindow {
     // cannot keep them. False when the teacher chose to stay (or the save was refused).
     bool settleTypedChanges(const char* caption);
     void undo();
+    void undoRefused();
+    bool removeAddedEntry();
     void stamp(bool created);
     void rememberDisplayedRecord();
 

@@ -88,13 +88,16 @@ void MainWindow::showFirstRowQuietly() {
 void MainWindow::moveToRow() {
     ACT.QUEUE->get(static_cast<std::size_t>(WINDOW.choice(FEQ::BOOKLIST)));
     NEWSORTKEY = *ACT.SORTKEY;
+    // A new entry with a last name or a title is kept, saved even where nothing marked it
+    // changed (a copy on the find tab).
+    const bool keep = PENDINGADD != 0 && (!LDQ.LASTNAME.blank() || !LDQ.TITLE.blank());
     if (PENDINGADD != 0) {
-        if (!LDQ.LASTNAME.blank() || !LDQ.TITLE.blank())
+        if (keep)
             PENDINGADD = 0;
         else
             DELETEPENDINGADD();
     }
-    if (RECORDCHANGED == 1 && SAVERECORD() == Saved::Refused) {
+    if ((RECORDCHANGED == 1 || keep) && SAVERECORD() == Saved::Refused) {
         // The file refused the save: stay on the edited entry rather than lose it.
         NEWSORTKEY.clear();
         SELECTCURRENTENTRY();

@@ -121,6 +121,45 @@ TEST_F(EditingTest, CopyTakesTheUnsavedChangesAndLeavesTheOriginalInTheFile) {
     EXPECT_EQ(liveNames(), (std::vector<std::string>{"Adams/Holes", "Adams/Wonder"}));
 }
 
+// The grade and the comments judge one book: a copy for the student's next book starts without
+// them and keeps the rest, whether it is saved or kept by moving to another row.
+TEST_F(EditingTest, CopyLeavesTheGradeAndCommentsBehindAndKeepsTheStudent) {
+    for (const bool bySave : {true, false}) {
+        SCOPED_TRACE(bySave ? "Save" : "a row click");
+        start({{"Adams", "Jo", "Holes", "Unit 1", "Sachar", "Dug holes", "Fine work", 0, "B+",
+                "80000"},
+               {"Baker", "Al", "Wonder", "Unit 1"}});
+        user.then([&] { user.click(FEQ::DUPLICATE); });
+        user.then([&] { user.replace(FEQ::LDQ_TITLE, "Small Steps"); });
+        user.then([&] {
+            if (bySave)
+                user.click(FEQ::SAVE);
+            else
+                user.pickRow(FEQ::BOOKLIST, 3);
+        });
+        run();
+        const auto all = records();
+        std::vector<LDQRecord> copies, originals;
+        for (const LDQRecord& r : all) {
+            if (r.DELETED != 0) continue;
+            if (r.TITLE.str() == "Small Steps") copies.push_back(r);
+            if (r.TITLE.str() == "Holes") originals.push_back(r);
+        }
+        ASSERT_EQ(copies.size(), 1u);
+        ASSERT_EQ(originals.size(), 1u);
+        const LDQRecord& copy = copies[0];
+        EXPECT_EQ(copy.GRADE.str(), "");
+        EXPECT_EQ(copy.COMMENTS.str(), "");
+        EXPECT_EQ(copy.LASTNAME.str(), "Adams");
+        EXPECT_EQ(copy.FIRSTNAME.str(), "Jo");
+        EXPECT_EQ(copy.CHAPTER.str(), "Unit 1");
+        EXPECT_EQ(copy.DATE.str(), "80000");
+        EXPECT_EQ(originals[0].GRADE.str(), "B+") << "the book copied from keeps its grade";
+        EXPECT_EQ(originals[0].COMMENTS.str(), "Fine work");
+        restart();
+    }
+}
+
 TEST_F(EditingTest, SaveDiscardsAnUntouchedNewEntryAndAsksBeforeDiscardingATypedOne) {
     start({{"Adams", "", "A"}});
     user.then([&] { user.click(FEQ::NEW); });

@@ -207,9 +207,8 @@ TEST_F(ViewsTest, AChapterViewAfterRandomEditsListsWhatMakingItAgainGives) {
         if (user.fieldText(FEQ::LDQ_LASTNAME).empty())
             user.replace(FEQ::LDQ_LASTNAME, names[pick(names.size())]);
     };
-    // The reload behind List by Title drops the earlier versions the undo steps lead back to:
-    // from then on the session does not undo.
-    bool reloaded = false;
+    // The reload behind List by Title keeps the earlier versions the undo steps lead back to,
+    // so the session goes on undoing across it.
     int left = 300;
     std::function<void()> step = [&] {
         check();
@@ -258,7 +257,7 @@ TEST_F(ViewsTest, AChapterViewAfterRandomEditsListsWhatMakingItAgainGives) {
                 break;
             case 6:
             case 7:
-                if (user.isEnabled(FEQ::UNDO) && !reloaded) user.click(FEQ::UNDO);
+                if (user.isEnabled(FEQ::UNDO)) user.click(FEQ::UNDO);
                 savedLast = false;
                 break;
             case 8:  // a new entry in the chapter, or a copy of the one shown
@@ -269,7 +268,6 @@ TEST_F(ViewsTest, AChapterViewAfterRandomEditsListsWhatMakingItAgainGives) {
             case 9:  // the other order
                 user.click(FEQ::LISTBYTITLE);
                 savedLast = false;
-                reloaded = true;
                 break;
             default:  // a save of the entry shown with its key unchanged
                 user.pickRow(FEQ::BOOKLIST, row);
