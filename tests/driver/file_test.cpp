@@ -13,6 +13,7 @@
 #include "platform/driver/internal/schema.h"
 #include "platform/testing/fault_env.h"
 #include "tests/driver/driver_test_support.h"
+#include "tests/support/without_root_powers.h"
 
 namespace {
 
@@ -454,20 +455,20 @@ TEST_F(DriverFile, CreateWhereTheFolderCannotBeWrittenGives90) {
     };
     const std::string locked = dir.file("locked");
     ::mkdir(locked.c_str(), 0555);
-    std::vector<Row> rows = {{"missing folder", dir.file("no/such/folder/x.svl"), ENOENT}};
-    // Root writes into any folder, so the permission case can only be seen as another user.
-    if (::geteuid() != 0)
-        rows.push_back({"folder without write permission", locked + "/x.svl", EACCES});
+    const std::vector<Row> rows = {
+        {"missing folder", dir.file("no/such/folder/x.svl"), ENOENT},
+        {"folder without write permission", locked + "/x.svl", EACCES}};
     for (const Row& r : rows) {
         EntryFile g(r.path);
-        g.file.create();
+        {
+            const testing_support::WithoutRootPowers asAnyUser;
+            g.file.create();
+        }
         EXPECT_ERROR(90) << r.name;
         EXPECT_EQ(rt::fileErrorCode(), std::to_string(r.errnoValue)) << r.name;
         EXPECT_EQ(rt::fileError(), std::strerror(r.errnoValue)) << r.name;
         EXPECT_FALSE(std::filesystem::exists(r.path)) << r.name;
     }
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root: the folder-permission case was left out";
 }
 
 TEST_F(DriverFile, CopyCopiesAClosedFile) {

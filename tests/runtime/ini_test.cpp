@@ -15,6 +15,7 @@
 
 #include "platform/runtime/error.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/without_root_powers.h"
 
 namespace {
 
@@ -306,13 +307,15 @@ TEST_F(IniTest, ANamedPipeInTheSettingsPlaceIsRefusedWithoutWaiting) {
 }
 
 TEST_F(IniTest, FolderWithoutWritePermissionGivesError90) {
-    if (::geteuid() == 0) GTEST_SKIP() << "running as root, which may write into any folder";
     rt::putIni("CurrentFile", "LedgerquillFile", "old.svl", "Scrivelander.INI");
     ASSERT_EQ(rt::errorCode(), 0);
     const std::string before = readRaw(path("Scrivelander.INI"));
     ASSERT_EQ(::chmod(folder().c_str(), 0555), 0);
 
-    rt::putIni("CurrentFile", "LedgerquillFile", "new.svl", "Scrivelander.INI");
+    {
+        const testing_support::WithoutRootPowers asAnyUser;
+        rt::putIni("CurrentFile", "LedgerquillFile", "new.svl", "Scrivelander.INI");
+    }
     EXPECT_EQ(rt::errorCode(), 90);
     EXPECT_EQ(rt::error(), "File System Error");
     EXPECT_EQ(rt::fileErrorCode(), std::to_string(EACCES));
