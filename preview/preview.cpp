@@ -96,7 +96,7 @@ rt::WindowDeclaration Preview::declaration() {
     const char* nextHint = "View the next page or pages of the report";
     w.controls = {
         control(ControlKind::Menu, FEQ::FILEMENU, "&File"),
-        item(FEQ::PRINT, "&Print", FEQ::FILEMENU, "Print the report"),
+        item(FEQ::PRINT, "&Print", FEQ::FILEMENU, "Print the report").key("Ctrl+P"),
         item(FEQ::SAVEPDF, "&Save as PDF\x85", FEQ::FILEMENU, "Save the report as a PDF file"),
         separator(FEQ::PREVIEWSEPARATOR1, FEQ::FILEMENU),
         item(FEQ::EXIT, "E&xit", FEQ::FILEMENU, "Exit without printing the report"),

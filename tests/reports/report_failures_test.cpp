@@ -316,8 +316,8 @@ TEST_F(ReportFailuresTest, ASaveAfterAListingWritesTheEntryShownNotTheLastOneThe
 }
 
 // A print that fails (here the print server does not answer) is told, and the preview stays open
-// with its pages, so the teacher can try again, save a PDF file instead or leave; the report is
-// not made again for it.
+// with its pages, so the teacher can try again (by the button, or Ctrl+P), save a PDF file
+// instead or leave; the report is not made again for it.
 TEST_F(ReportFailuresTest, AFailedPrintIsToldAndThePreviewStaysOpen) {
     const std::string server = files_.file("no-print-server.sock");
     ASSERT_EQ(setenv("CUPS_SERVER", server.c_str(), 1), 0);
@@ -337,7 +337,7 @@ TEST_F(ReportFailuresTest, AFailedPrintIsToldAndThePreviewStaysOpen) {
         EXPECT_EQ(pageFiles().size(), pages) << "its pages are kept";
         EXPECT_EQ(ticks, made) << "no report was made again";
         user.answer(rt::Button::Ok);
-        user.click(FEQ::PRINT);
+        user.keys("Ctrl+P");
     });
     user.then([&] {
         EXPECT_TRUE(inPreview());
