@@ -91,7 +91,7 @@ Status File::Impl::open(int openMode, bool forBuild) {
         s = Status::error(rt::InvalidRecordDeclaration);
     if (s.ok() && layout == schema::Layout::KeysDiffer && !forBuild)
         s = Status::error(rt::KeyFileMustBeRebuilt);
-    if (s.ok()) s = schema::exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
+    if (s.ok()) s = schema::useDurableJournal(db);
     if (s.ok()) s = applyCacheSize();
 
     const std::pair<Statement*, std::string> statements[] = {

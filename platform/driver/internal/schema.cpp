@@ -235,11 +235,19 @@ Status exec(sqlite3* db, const std::string& sql) {
     return fromSqlite(db, rc);
 }
 
+Status useDurableJournal(sqlite3* db) {
+    // FULL alone syncs the journal and the file but not the folder after the journal is
+    // deleted: a power cut then can bring the journal back, and the next open plays it back over
+    // the commit. EXTRA syncs the folder after the deletion, before the commit returns.
+    return exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA");
+}
+
 Status createTables(sqlite3* db, const FileDeclaration& d) {
     // 16 KiB pages hold four records each (one 4 KiB page holds one, with 500 bytes to spare):
     // a front-to-back read of 100,000 records then takes half the time.
-    std::string ddl = "PRAGMA page_size=" + std::to_string(kPageSize) + ";";
-    ddl += "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN IMMEDIATE;";
+    if (Status s = exec(db, "PRAGMA page_size=" + std::to_string(kPageSize)); !s.ok()) return s;
+    if (Status s = useDurableJournal(db); !s.ok()) return s;
+    std::string ddl = "BEGIN IMMEDIATE;";
     ddl += "PRAGMA application_id=" + std::to_string(kApplicationId) + ";";
     ddl += "CREATE TABLE meta(name TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;";
     ddl += "CREATE TABLE records(pos INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL";

@@ -69,4 +69,9 @@ Status fromSqlite(sqlite3* db, int rc);
 // Runs fixed SQL text (DDL and pragmas with constant values) that takes no parameters.
 Status exec(sqlite3* db, const std::string& sql);
 
+// Sets the journal of every connection that writes or reads a data file: a rollback journal
+// deleted at each commit, and every commit durable before it returns, the journal's deletion
+// included (doc/data-file.md gives the order of the syncs).
+Status useDurableJournal(sqlite3* db);
+
 }  // namespace driver::schema
