@@ -59,6 +59,24 @@ Status headerOfADataFile(const FileLock& lock, const std::string& path) {
     return Status::OK();
 }
 
+// The schema of a data file (its tables and one index per key) fits in the first page, which
+// SQLite keeps as a single leaf page until the schema outgrows it. SQLite reads the whole schema
+// before the first statement runs, a work no step bound covers: a file with a schema of
+// thousands of objects would hold the open up for a minute only to be refused. It is refused
+// before, on its first page: 47. The header pragma, which needs no schema, first lets SQLite play
+// back a hot journal, so the page read is the one of the last commit.
+Status schemaFitsTheFirstPage(sqlite3* db, const FileLock& lock) {
+    if (Status s = schema::exec(db, "PRAGMA schema_version"); !s.ok()) return s;
+    constexpr std::size_t kTreeHeader = 100;  // where page 1's b-tree header begins
+    constexpr unsigned char kLeafTablePage = 0x0D;
+    char start[kTreeHeader + 1];
+    std::size_t got = 0;
+    if (Status s = lock.readStart(start, sizeof start, got); !s.ok()) return s;
+    if (got < sizeof start || static_cast<unsigned char>(start[kTreeHeader]) != kLeafTablePage)
+        return Status::error(rt::InvalidRecordDeclaration);
+    return Status::OK();
+}
+
 }  // namespace
 
 // ---- connection -------------------------------------------------------------------------------
@@ -84,6 +102,7 @@ Status File::Impl::open(int openMode, bool forBuild) {
     if (s.ok() && writable && sqlite3_db_readonly(db, "main") == 1)
         s = Status::systemErrno(EACCES);  // the file itself is write-protected
     if (s.ok()) sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (s.ok()) s = schemaFitsTheFirstPage(db, lock);
     // The layout is checked before anything is set: a file that is refused is left as it was.
     schema::Layout layout = schema::Layout::Foreign;
     if (s.ok()) s = schema::checkLayout(db, decl, layout);

@@ -113,6 +113,15 @@ const drivertest::FileCase kHostileCases[] = {
     {"UniqueIndexNamedLikeAKeyIndex",
      planted("CREATE UNIQUE INDEX records_k9 ON records(k2) WHERE k2 >= 'ADAMS'"), 47, ""},
     {"ExtraIndexOnRecords", planted("CREATE INDEX by_data ON records(length(data))"), 47, ""},
+    // A schema of many objects, which SQLite would read in full before any statement runs. Its
+    // last one cannot be parsed: read in full, the schema would give 36; refused before, 47.
+    {"TwentyThousandViewsTheLastMalformed",
+     planted("PRAGMA writable_schema=ON; WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+             "FROM c WHERE x < 20000) INSERT INTO sqlite_schema(type, name, tbl_name, rootpage, "
+             "sql) SELECT 'view', 'v' || x, 'v' || x, 0, 'CREATE VIEW v' || x || ' AS SELECT "
+             "1' FROM c; INSERT INTO sqlite_schema VALUES('view', 'bad', 'bad', 0, 'CREATE "
+             "VIEW bad AS SELECT FROM')"),
+     47, ""},
     {"NamedPipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, 90,
      "Not a regular file: it is a named pipe"},
 };
