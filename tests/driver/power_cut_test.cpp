@@ -27,8 +27,8 @@ using drivertest::EntryFile;
 
 struct Op {
     enum Kind { Create, Write, Truncate, Sync, Delete, FolderSync } kind;
-    std::string name;  // Create, Delete
-    int inode = 0;     // Create, Write, Truncate, Sync
+    std::string name;          // Create, Delete
+    int inode = 0;             // Create, Write, Truncate, Sync
     sqlite3_int64 offset = 0;  // Write: where; Truncate: the new size
     std::string bytes;         // Write
 };
@@ -110,10 +110,25 @@ int fileCharacteristics(sqlite3_file* f) {
 
 // Version 1: no shared memory and no memory mapping, so every change goes through xWrite.
 const sqlite3_io_methods kRecordedMethods = {
-    1,           fileClose,  fileRead,     fileWrite,          fileTruncate,
-    fileSync,    fileSize,   fileLock,     fileUnlock,         fileReserved,
-    fileControl, fileSectorSize, fileCharacteristics, nullptr, nullptr,
-    nullptr,     nullptr,    nullptr,      nullptr,
+    1,
+    fileClose,
+    fileRead,
+    fileWrite,
+    fileTruncate,
+    fileSync,
+    fileSize,
+    fileLock,
+    fileUnlock,
+    fileReserved,
+    fileControl,
+    fileSectorSize,
+    fileCharacteristics,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 bool inFolder(const char* path) {
