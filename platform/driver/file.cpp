@@ -63,18 +63,20 @@ Status headerOfADataFile(const FileLock& lock, const std::string& path) {
 // SQLite keeps as a single leaf page until the schema outgrows it. SQLite reads the whole schema
 // before the first statement runs, a work no step bound covers: a file with a schema of
 // thousands of objects would hold the open up for a minute only to be refused. It is refused
-// before, on its first page: 47. The header pragma, which needs no schema, first lets SQLite play
+// before, on its first page: 47 (36 for a first page that is no page of a table at all). The header pragma, which needs no schema, first lets SQLite play
 // back a hot journal, so the page read is the one of the last commit.
 Status schemaFitsTheFirstPage(sqlite3* db, const FileLock& lock) {
     if (Status s = schema::exec(db, "PRAGMA schema_version"); !s.ok()) return s;
     constexpr std::size_t kTreeHeader = 100;  // where page 1's b-tree header begins
-    constexpr unsigned char kLeafTablePage = 0x0D;
+    constexpr unsigned char kLeafTablePage = 0x0D, kInteriorTablePage = 0x05;
     char start[kTreeHeader + 1];
     std::size_t got = 0;
     if (Status s = lock.readStart(start, sizeof start, got); !s.ok()) return s;
-    if (got < sizeof start || static_cast<unsigned char>(start[kTreeHeader]) != kLeafTablePage)
-        return Status::error(rt::InvalidRecordDeclaration);
-    return Status::OK();
+    const auto kind = got < sizeof start ? 0 : static_cast<unsigned char>(start[kTreeHeader]);
+    if (kind == kLeafTablePage) return Status::OK();
+    // A first page of no kind at all is damage, which SQLite would report as well.
+    return Status::error(kind == kInteriorTablePage ? rt::InvalidRecordDeclaration
+                                                    : rt::InvalidDataFile);
 }
 
 }  // namespace
