@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -364,7 +365,9 @@ void check(const DiskState& disk, int confirmed, Tally& tally) {
 
 TEST(PowerCut, NoStateAfterAPowerCutLosesAConfirmedSaveOrCannotBeOpened) {
     drivertest::TempDir dir;
-    const std::string path = dir.file("class.svl");
+    // SQLite names files by their full path, links resolved.
+    const std::string folder = std::filesystem::canonical(dir.path()).string();
+    const std::string path = folder + "/class.svl";
     drivertest::makeDataFile(path, {{.last = "Adams", .title = "Holes"},
                                     {.last = "Baker", .title = "Wonder"},
                                     {.last = "Clark", .title = "Matilda"}});
@@ -373,7 +376,7 @@ TEST(PowerCut, NoStateAfterAPowerCutLosesAConfirmedSaveOrCannotBeOpened) {
     std::vector<std::size_t> confirmedAt;  // the record's length when save n+1 was confirmed
     Recorder rec;
     {
-        RecordingFileSystem fs(dir.path(), {path});
+        RecordingFileSystem fs(folder, {path});
         EntryFile f(path);
         f.file.open();
         ASSERT_ERROR(0);
