@@ -63,8 +63,9 @@ Status headerOfADataFile(const FileLock& lock, const std::string& path) {
 // SQLite keeps as a single leaf page until the schema outgrows it. SQLite reads the whole schema
 // before the first statement runs, a work no step bound covers: a file with a schema of
 // thousands of objects would hold the open up for a minute only to be refused. It is refused
-// before, on its first page: 47 (36 for a first page that is no page of a table at all). The header pragma, which needs no schema, first lets SQLite play
-// back a hot journal, so the page read is the one of the last commit.
+// before, on its first page: 47 (36 for a first page that is no page of a table at all). The
+// header pragma, which needs no schema, first lets SQLite play back a hot journal, so the page
+// read is the one of the last commit.
 Status schemaFitsTheFirstPage(sqlite3* db, const FileLock& lock) {
     if (Status s = schema::exec(db, "PRAGMA schema_version"); !s.ok()) return s;
     constexpr std::size_t kTreeHeader = 100;  // where page 1's b-tree header begins
