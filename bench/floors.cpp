@@ -11,6 +11,7 @@
 
 #include "data/ledgerquill.h"
 #include "platform/driver/internal/key_codec.h"
+#include "platform/driver/internal/schema.h"
 #include "platform/runtime/text.h"
 
 namespace bench {
@@ -112,9 +113,9 @@ SaveConnection::SaveConnection(const std::string& path, std::int64_t position)
       previousKeys_(std::make_unique<Keys>()),
       nextKeys_(std::make_unique<Keys>()) {
     sqlite3_busy_timeout(db_, 1000);
-    if (sqlite3_exec(db_, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr,
-                     nullptr) != SQLITE_OK)
-        fail(db_, "pragmas");
+    // The same journal and syncs as the driver's connections, so the floor pays for the same
+    // durability.
+    if (!driver::schema::useDurableJournal(db_).ok()) fail(db_, "pragmas");
     std::string update = "UPDATE records SET data = ?1";
     std::string insertCols = "data", insertVals = "?1";
     const std::size_t keyCount = ledgerquillDeclaration().keys.size();

@@ -38,7 +38,7 @@ private:
 
 // One save on its own: in one transaction, the previous version rewritten flagged and the new
 // version appended, each with its key columns, on a connection set up as the driver sets it
-// (rollback journal, full synchronous).
+// (rollback journal, every commit synced with its folder).
 class SaveConnection {
 public:
     // `position` is the record the first save rewrites.

@@ -59,6 +59,27 @@ Status headerOfADataFile(const FileLock& lock, const std::string& path) {
     return Status::OK();
 }
 
+// The schema of a data file (its tables and one index per key) fits in the first page, which
+// SQLite keeps as a single leaf page until the schema outgrows it. SQLite reads the whole schema
+// before the first statement runs, a work no step bound covers: a file with a schema of
+// thousands of objects would hold the open up for a minute only to be refused. It is refused
+// before, on its first page: 47 (36 for a first page that is no page of a table at all). The
+// header pragma, which needs no schema, first lets SQLite play back a hot journal, so the page
+// read is the one of the last commit.
+Status schemaFitsTheFirstPage(sqlite3* db, const FileLock& lock) {
+    if (Status s = schema::exec(db, "PRAGMA schema_version"); !s.ok()) return s;
+    constexpr std::size_t kTreeHeader = 100;  // where page 1's b-tree header begins
+    constexpr unsigned char kLeafTablePage = 0x0D, kInteriorTablePage = 0x05;
+    char start[kTreeHeader + 1];
+    std::size_t got = 0;
+    if (Status s = lock.readStart(start, sizeof start, got); !s.ok()) return s;
+    const auto kind = got < sizeof start ? 0 : static_cast<unsigned char>(start[kTreeHeader]);
+    if (kind == kLeafTablePage) return Status::OK();
+    // A first page of no kind at all is damage, which SQLite would report as well.
+    return Status::error(kind == kInteriorTablePage ? rt::InvalidRecordDeclaration
+                                                    : rt::InvalidDataFile);
+}
+
 }  // namespace
 
 // ---- connection -------------------------------------------------------------------------------
@@ -87,6 +108,7 @@ Status File::Impl::open(int openMode, bool forBuild) {
     if (s.ok() && writable && sqlite3_db_readonly(db, "main") == 1)
         s = Status::systemErrno(EACCES);  // the file itself is write-protected
     if (s.ok()) sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (s.ok()) s = schemaFitsTheFirstPage(db, lock);
     // The layout is checked before anything is set: a file that is refused is left as it was.
     schema::Layout layout = schema::Layout::Foreign;
     if (s.ok()) s = schema::checkLayout(db, decl, layout);
@@ -94,7 +116,7 @@ Status File::Impl::open(int openMode, bool forBuild) {
         s = Status::error(rt::InvalidRecordDeclaration);
     if (s.ok() && layout == schema::Layout::KeysDiffer && !forBuild)
         s = Status::error(rt::KeyFileMustBeRebuilt);
-    if (s.ok()) s = schema::exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
+    if (s.ok()) s = schema::useDurableJournal(db);
     if (s.ok()) s = applyCacheSize();
 
     const std::pair<Statement*, std::string> statements[] = {

@@ -120,7 +120,7 @@ void File::copy(const std::string& newName) {
         if (s.ok()) s = guard::defend(from);
         if (s.ok()) {
             sqlite3_busy_timeout(from, 1000);
-            s = schema::exec(target, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
+            s = schema::useDurableJournal(target);
         }
         if (s.ok()) {
             sqlite3_backup* b = sqlite3_backup_init(target, "main", from, "main");

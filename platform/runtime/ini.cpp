@@ -22,6 +22,10 @@ enum class ReadResult { Ok, Missing, Failed };
 
 // The error of a settings file that is a named pipe, a device or a socket.
 constexpr int kNotARegularFile = -1;
+// The error of a settings file far larger than any the program writes (a few hundred bytes):
+// reading and searching it would hold up every start.
+constexpr int kTooLarge = -2;
+constexpr off_t kLargestSettingsFile = 1 << 20;
 
 ReadResult readFile(const std::string& path, std::string& content, int& error) {
     content.clear();
@@ -37,11 +41,22 @@ ReadResult readFile(const std::string& path, std::string& content, int& error) {
         ::close(fd);
         return ReadResult::Failed;
     }
+    if (st.st_size > kLargestSettingsFile) {
+        error = kTooLarge;
+        ::close(fd);
+        return ReadResult::Failed;
+    }
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
             content.append(buffer, static_cast<std::size_t>(n));
+            if (content.size() > static_cast<std::size_t>(kLargestSettingsFile)) {
+                error = kTooLarge;  // it grew while it was read
+                ::close(fd);
+                content.clear();
+                return ReadResult::Failed;
+            }
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
@@ -257,6 +272,10 @@ bool hasLineBreak(std::string_view s) {
 void fail(int error) {
     if (error == kNotARegularFile)
         setFileError(EINVAL, "Not a regular file");
+    else if (error == kTooLarge)
+        setFileError(EFBIG,
+                     "The settings file is larger than any settings file of the program (over "
+                     "1 MB); it was neither read nor changed");
     else
         setFileError(error, std::strerror(error));
 }

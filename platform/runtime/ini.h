@@ -16,7 +16,8 @@
 namespace rt {
 
 // The value of key in section, or `defaultValue` when the file, section or key is missing. A
-// file that exists but cannot be read also gives `defaultValue`, with error 90.
+// file that exists but cannot be read also gives `defaultValue`, with error 90; so does a file of
+// more than 1 MiB (EFBIG), which is not read at all, and which putIni leaves as it is.
 std::string getIni(std::string_view section, std::string_view key, std::string_view defaultValue,
                    std::string_view file);
 // Writes key=value into section, creating the file, the folder and the section as needed. The

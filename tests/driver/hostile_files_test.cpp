@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -103,11 +104,93 @@ const drivertest::FileCase kHostileCases[] = {
      47, ""},
     {"OwnFileTurnedWriteAheadLog", planted("PRAGMA journal_mode=WAL"), 47, ""},
     {"PositionPast32Bits", planted("UPDATE records SET pos = 3000000000 WHERE pos = 3"), 36, ""},
+    // Names the driver never writes, though they read as a key's number.
+    {"KeyIndexNamedWithALeadingZero",
+     planted("CREATE INDEX records_k01 ON records(k1, pos) WHERE CASE WHEN pos > 3 THEN "
+             "abs(-9223372036854775808) ELSE 1 END"),
+     47, ""},
+    {"KeyColumnNamedWithALeadingZero", planted("ALTER TABLE records ADD COLUMN k01 BLOB"), 47, ""},
+    {"UniqueIndexNamedLikeAKeyIndex",
+     planted("CREATE UNIQUE INDEX records_k9 ON records(k2) WHERE k2 >= 'ADAMS'"), 47, ""},
+    {"ExtraIndexOnRecords", planted("CREATE INDEX by_data ON records(length(data))"), 47, ""},
+    // A schema of many objects, which SQLite would read in full before any statement runs. Its
+    // last one cannot be parsed: read in full, the schema would give 36; refused before, 47.
+    {"TwentyThousandViewsTheLastMalformed",
+     planted("PRAGMA writable_schema=ON; WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+             "FROM c WHERE x < 20000) INSERT INTO sqlite_schema(type, name, tbl_name, rootpage, "
+             "sql) SELECT 'view', 'v' || x, 'v' || x, 0, 'CREATE VIEW v' || x || ' AS SELECT "
+             "1' FROM c; INSERT INTO sqlite_schema VALUES('view', 'bad', 'bad', 0, 'CREATE "
+             "VIEW bad AS SELECT FROM')"),
+     47, ""},
     {"NamedPipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, 90,
      "Not a regular file: it is a named pipe"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileFile, ::testing::ValuesIn(kHostileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Key indexes that are not the ones the driver writes: SQLite would maintain them on every save.
+// The keys do not match (46) until build() makes the driver's own, after which saves go through
+// and the file holds exactly the driver's indexes.
+class WrongKeyIndex : public ::testing::TestWithParam<drivertest::FileCase> {};
+
+TEST_P(WrongKeyIndex, KeysMustBeRebuiltAndTheRebuiltFileSaves) {
+    drivertest::TempDir dir;
+    const std::string path = dir.file("class.svl");
+    GetParam().make(path);
+    const std::string before = drivertest::readBytes(path);
+    EntryFile f(path);
+    f.file.open();
+    EXPECT_ERROR(GetParam().code);
+    EXPECT_FALSE(f.file.isOpen());
+    EXPECT_EQ(drivertest::readBytes(path), before);
+
+    f.file.build();
+    ASSERT_ERROR(0);
+    f.file.get(3);
+    ASSERT_ERROR(0);
+    f.rec.TITLE = "Matilda II";
+    f.file.put();  // a new version of an existing entry
+    EXPECT_ERROR(0);
+    f.add({.last = "Dunn", .title = "Holes"});  // and a new entry
+    EXPECT_ERROR(0);
+    f.file.close();
+
+    std::vector<std::string> expected;
+    const std::size_t keys = ledgerquillDeclaration().keys.size();
+    for (std::size_t i = 1; i <= keys; ++i) expected.push_back("records_k" + std::to_string(i));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(drivertest::query(path,
+                                "SELECT name FROM sqlite_schema WHERE type = 'index' "
+                                "ORDER BY name"),
+              expected);
+    EntryFile again(path);
+    again.file.open();
+    ASSERT_ERROR(0);
+    EXPECT_EQ(again.file.records(), 4);
+    again.file.get(3);
+    EXPECT_EQ(again.rec.TITLE.str(), "Matilda II");
+}
+
+const drivertest::FileCase kWrongKeyIndexCases[] = {
+    // A condition that fails for every new row: each save would be refused as damage.
+    {"PartialIndexFailingForNewRows",
+     planted("CREATE INDEX records_k9 ON records(k1, pos) WHERE CASE WHEN pos > 3 THEN "
+             "abs(-9223372036854775808) ELSE 1 END"),
+     46},
+    // One key's index replaced by one that refuses new versions of some students' entries.
+    {"KeyIndexReplacedByAFailingOne",
+     planted("DROP INDEX records_k2; CREATE INDEX records_k2 ON records(k2, pos) WHERE CASE WHEN "
+             "k2 >= 'ADAMS' AND pos > 0 THEN abs(-9223372036854775808) ELSE 1 END"),
+     46},
+    // An index on an expression: a megabyte more in the file for every record.
+    {"IndexOnAnExpression", planted("CREATE INDEX records_k12 ON records(k1, zeroblob(1000000))"),
+     46},
+    {"KeyIndexWithAnExtraColumn",
+     planted("DROP INDEX records_k1; CREATE INDEX records_k1 ON records(k1, pos, data)"), 46},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, WrongKeyIndex, ::testing::ValuesIn(kWrongKeyIndexCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HostileFile, ANamedPipeIsNeitherCopiedNorReplaced) {

@@ -226,15 +226,16 @@ TEST_F(IniTest, GarbageFilesDoNotCrashAndAreKept) {
     std::string garbage = "binary follows\n";
     for (int i = 0; i < 20000; ++i) garbage += static_cast<char>(random() & 0xFF);
     garbage += "\n[unclosed section\n=value without key\n[]\n";
-    garbage += std::string(1 << 20, 'x') + "=" + std::string(1 << 20, 'y') + "\n";
+    // Long lines, the file still within the size of a settings file that is read.
+    garbage += std::string(1 << 18, 'x') + "=" + std::string(1 << 18, 'y') + "\n";
     garbage += std::string(300000, '[') + "\n";
     garbage += "no newline at the end";
     writeRaw(path("garbage.ini"), garbage);
 
     EXPECT_EQ(rt::getIni("Section", "Key", "dflt", "garbage.ini"), "dflt");
     EXPECT_EQ(rt::errorCode(), 0);
-    EXPECT_EQ(rt::getIni("", std::string(1 << 20, 'X'), "", "garbage.ini"),
-              std::string(1 << 20, 'y'));
+    EXPECT_EQ(rt::getIni("", std::string(1 << 18, 'X'), "", "garbage.ini"),
+              std::string(1 << 18, 'y'));
 
     rt::putIni("Section", "Key", "value", "garbage.ini");
     EXPECT_EQ(rt::errorCode(), 0);
@@ -304,6 +305,43 @@ TEST_F(IniTest, ANamedPipeInTheSettingsPlaceIsRefusedWithoutWaiting) {
     EXPECT_EQ(rt::errorCode(), 90);
     EXPECT_EQ(rt::fileError(), "Not a regular file");
     EXPECT_TRUE(fs::is_fifo(path("Scrivelander.INI")));
+}
+
+// A settings file of the program holds a few hundred bytes. One far larger is not read (each
+// start would wait on it) and not rewritten, whatever it holds.
+TEST_F(IniTest, AnOversizedSettingsFileIsNeitherReadNorChanged) {
+    const std::string entry = "[CurrentFile]\nLedgerquillFile=/x/class.svl\n";
+    const struct {
+        const char* name;
+        std::uintmax_t size;
+        bool read;
+    } cases[] = {
+        {"AtTheLimit", 1u << 20, true},
+        {"OneByteOver", (1u << 20) + 1, false},
+        {"FiftyMegabytes", 50u << 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string(c.name) + ".ini";
+        writeRaw(path(file), entry);
+        fs::resize_file(path(file), c.size);  // the rest reads as one line of zero bytes
+        EXPECT_EQ(rt::getIni("CurrentFile", "LedgerquillFile", "dflt", file),
+                  c.read ? "/x/class.svl" : "dflt");
+        EXPECT_EQ(rt::errorCode(), c.read ? 0 : 90);
+        EXPECT_EQ(rt::fileErrorCode(), c.read ? "" : std::to_string(EFBIG));
+        if (c.read) continue;
+        EXPECT_EQ(rt::fileError(),
+                  "The settings file is larger than any settings file of the program (over 1 MB); "
+                  "it was neither read nor changed");
+        rt::putIni("CurrentFile", "LedgerquillFile", "/y/other.svl", file);
+        EXPECT_EQ(rt::errorCode(), 90);
+        EXPECT_EQ(rt::fileErrorCode(), std::to_string(EFBIG));
+        EXPECT_EQ(fs::file_size(path(file)), c.size);
+        std::ifstream in(path(file), std::ios::binary);
+        std::string start(entry.size(), '\0');
+        in.read(start.data(), static_cast<std::streamsize>(start.size()));
+        EXPECT_EQ(start, entry);
+    }
 }
 
 TEST_F(IniTest, FolderWithoutWritePermissionGivesError90) {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -42,10 +43,12 @@ Status writeKeyMeta(sqlite3* db, const FileDeclaration& d) {
     return putMeta(st, db, kMetaFingerprint, fingerprint(keys));
 }
 
-// "k<n>" with n from 1: the number, else 0.
+// "k<n>" with n from 1, written as the driver writes it (no leading zero): the number, else 0.
 std::size_t keyColumnNumber(const std::string& name, const char* prefix) {
     const std::size_t p = std::strlen(prefix);
-    if (name.size() <= p || name.compare(0, p, prefix) != 0 || name.size() > p + 6) return 0;
+    if (name.size() <= p || name.compare(0, p, prefix) != 0 || name.size() > p + 6 ||
+        name[p] == '0')
+        return 0;
     std::size_t n = 0;
     for (std::size_t i = p; i < name.size(); ++i) {
         if (name[i] < '0' || name[i] > '9') return 0;
@@ -82,7 +85,8 @@ bool recordsTableAsWritten(std::string_view sql) {
     while (startsWith(sql, ", k")) {
         sql.remove_prefix(3);
         const std::size_t digits = sql.find_first_not_of("0123456789");
-        if (digits == 0 || digits == std::string_view::npos || digits > 6) return false;
+        if (digits == 0 || digits == std::string_view::npos || digits > 6 || sql[0] == '0')
+            return false;
         sql.remove_prefix(digits);
         if (!startsWith(sql, " BLOB")) return false;
         sql.remove_prefix(5);
@@ -91,7 +95,8 @@ bool recordsTableAsWritten(std::string_view sql) {
 }
 
 // Whether one row of sqlite_schema is an object the driver makes. Key indexes of another shape
-// count as the driver's: they make the keys differ, which build() repairs.
+// or of a key the declaration does not have count as the driver's: checkLayout() finds that they
+// make the keys differ, and build() drops them.
 bool objectOfTheDriver(std::string_view type, std::string_view name, std::string_view table,
                        std::string_view sql, bool sqlIsNull) {
     if (type == "table") {
@@ -235,11 +240,19 @@ Status exec(sqlite3* db, const std::string& sql) {
     return fromSqlite(db, rc);
 }
 
+Status useDurableJournal(sqlite3* db) {
+    // FULL alone syncs the journal and the file but not the folder after the journal is
+    // deleted: a power cut then can bring the journal back, and the next open plays it back over
+    // the commit. EXTRA syncs the folder after the deletion, before the commit returns.
+    return exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA");
+}
+
 Status createTables(sqlite3* db, const FileDeclaration& d) {
     // 16 KiB pages hold four records each (one 4 KiB page holds one, with 500 bytes to spare):
     // a front-to-back read of 100,000 records then takes half the time.
-    std::string ddl = "PRAGMA page_size=" + std::to_string(kPageSize) + ";";
-    ddl += "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN IMMEDIATE;";
+    if (Status s = exec(db, "PRAGMA page_size=" + std::to_string(kPageSize)); !s.ok()) return s;
+    if (Status s = useDurableJournal(db); !s.ok()) return s;
+    std::string ddl = "BEGIN IMMEDIATE;";
     ddl += "PRAGMA application_id=" + std::to_string(kApplicationId) + ";";
     ddl += "CREATE TABLE meta(name TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;";
     ddl += "CREATE TABLE records(pos INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL";
@@ -324,21 +337,25 @@ Status checkLayout(sqlite3* db, const FileDeclaration& d, Layout& layout) {
     layout = Layout::KeysDiffer;
     if (keysPrint != fingerprint(keyDescription(d)) || keyColumns.size() != d.keys.size())
         return Status::OK();
-    Statement index;
-    if (int rc = index.prepare(db,
-                               "SELECT sql FROM sqlite_schema WHERE type = 'index' AND "
-                               "tbl_name = 'records' AND name = ?1");
-        rc != SQLITE_OK)
-        return fromSqlite(db, rc);
+    // The key indexes must be exactly the ones the driver writes for this declaration, no more:
+    // a key index SQLite maintains on every write could refuse saves (a partial index whose
+    // condition fails) or grow every record (an index on an expression).
+    std::map<std::string, std::string> indexes;  // name -> its CREATE INDEX text
+    {
+        Statement index;
+        int rc = index.prepare(db,
+                               "SELECT name, sql FROM sqlite_schema WHERE type = 'index' AND "
+                               "tbl_name = 'records' AND sql IS NOT NULL");
+        if (rc != SQLITE_OK) return fromSqlite(db, rc);
+        while ((rc = index.step()) == SQLITE_ROW)
+            indexes.emplace(index.columnBytes(0), index.columnBytes(1));
+        if (rc != SQLITE_DONE) return fromSqlite(db, rc);
+    }
+    if (indexes.size() != d.keys.size()) return Status::OK();
     for (std::size_t i = 0; i < d.keys.size(); ++i) {
         if (!keyColumns.count(keyColumn(i))) return Status::OK();
-        const std::string name = indexName(i);
-        index.reset();
-        index.bindText(1, name);
-        const int rc = index.step();
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fromSqlite(db, rc);
-        if (rc == SQLITE_DONE || index.columnBytes(0) != createIndexSql(d.keys[i], i))
-            return Status::OK();
+        const auto it = indexes.find(indexName(i));
+        if (it == indexes.end() || it->second != createIndexSql(d.keys[i], i)) return Status::OK();
     }
     layout = Layout::Matches;
     return Status::OK();

@@ -50,8 +50,9 @@ enum class Layout { Matches, KeysDiffer, Foreign };
 // Checks an open database against the declaration, reading only: Foreign (47) for a file that is
 // not a data file, has another record size, or holds any object the driver does not make (a
 // trigger, a view, another table or index); 36 for a record position outside 1..kLastPosition;
-// KeysDiffer when the key fingerprint, the key columns or an index differ from the declaration. A
-// failure to read the file comes back as the status.
+// KeysDiffer when the key fingerprint, the key columns or the key indexes differ from the
+// declaration (an index missing, of another text than createIndexSql(), or of a key the
+// declaration does not have). A failure to read the file comes back as the status.
 Status checkLayout(sqlite3* db, const FileDeclaration& declaration, Layout& layout);
 
 // Makes the key columns, indexes and meta fingerprint match the declaration and recomputes every
@@ -68,5 +69,10 @@ Status fromSqlite(sqlite3* db, int rc);
 
 // Runs fixed SQL text (DDL and pragmas with constant values) that takes no parameters.
 Status exec(sqlite3* db, const std::string& sql);
+
+// Sets the journal of every connection that writes or reads a data file: a rollback journal
+// deleted at each commit, and every commit durable before it returns, the journal's deletion
+// included (doc/data-file.md gives the order of the syncs).
+Status useDurableJournal(sqlite3* db);
 
 }  // namespace driver::schema
