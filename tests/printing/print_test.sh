@@ -8,7 +8,8 @@
 # Reports > Print by Student > Print over an eleven-entry class must give one job of three pages
 # with the names in student order; Exit in the preview prints nothing; with no printer the
 # teacher is offered a PDF file and told where it went; with the print server gone, and with a
-# printer that fails in the middle of the job, the teacher is told and nothing claims success.
+# printer that fails in the middle of the job, the teacher is told, nothing claims success and the
+# preview stays open.
 # Set SCRIVELANDER_SCREENSHOTS to a folder to keep a screenshot of each window met.
 #
 # Installs nothing (scripts/deps does). Exits 77 (skipped) only when the print server cannot start.
@@ -275,6 +276,8 @@ add_queue broken "$work/jobs/missing/broken.pdf"
 if start "$socket" && open_preview; then
   preview_file p
   told "the failed job is told" printer-failed
+  check "the preview stays open after the failed job" is_visible '^Report Preview$'
+  preview_file x
   quit
   check "the failed job is not left to print later" \
     bash -c "! lpstat -W not-completed -o broken | grep -q broken-"
@@ -318,6 +321,8 @@ if start "$work/cups/gone.sock" && open_preview; then
   preview_file p
   told "an unreachable print server is told" server-gone
   check "no PDF offer when the server is only unreachable" is_gone '^No Printer'
+  check "the preview stays open when the server is gone" is_visible '^Report Preview$'
+  preview_file x
   quit
 else
   fail "the preview did not open with the print server gone"
