@@ -97,7 +97,8 @@ void MainWindow::newEntry(bool copy) {
     const LDQRecord shown = LDQ;
     if (!copy) {
         LDQ.clear();
-        if (CURRENTTEXT != "ALL") LDQ.CHAPTER = CURRENTTEXT;
+        // A chapter tab gives the new entry its chapter; the find tab's text names no chapter.
+        if (CURRENTTEXT != "ALL" && !findViewShown()) LDQ.CHAPTER = CURRENTTEXT;
     }
     if (!ADDRECORD()) {
         LDQ = shown;  // the fields still show the entry, with what was typed there
@@ -238,7 +239,14 @@ void MainWindow::showSavedEntry(std::int32_t previous) {
     UNDO.POINTER = CURRENTPOINTER;
     UNDOQUEUE.add();
     PENDINGADD = 0;
-    if (CURRENTTEXT != "ALL") refreshTabQueue();
+    if (findViewShown()) {
+        // The find view keeps the saved entry listed, under its new position and key, so the
+        // teacher stays on it.
+        refreshFindRows(previous, true);
+        CURRENTSORTKEY = LDQ.NAMEKEY.blank() ? LDQ.TITLEKEY : LDQ.NAMEKEY;
+    } else if (CURRENTTEXT != "ALL") {
+        refreshTabQueue();
+    }
     enableNewAndCopy();
     enableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
     SELECTCURRENTENTRY();
@@ -270,28 +278,35 @@ void MainWindow::discardPendingEntry() {
     WINDOW.select(FEQ::BOOKLIST);
 }
 
-bool MainWindow::settleTypedChanges(const char* caption) {
+bool MainWindow::settleTypedChanges(const char* caption, Afterwards afterwards) {
     // With no file open, or nothing displayed, nothing typed can be kept or lost.
     if (!LEDGERQUILL.isOpen() || CURRENTPOINTER == 0) return true;
-    if (PENDINGADD != 0) {
-        if (!LDQ.LASTNAME.blank() || !LDQ.TITLE.blank()) {
-            PENDINGADD = 0;  // it stays, as it does when another row is chosen
-        } else if (!sameAsRead(LDQ)) {
-            if (rt::message("This new entry has no last name or title and cannot be kept.|"
-                            "Discard it?",
-                            caption, rt::Icon::Question, rt::Button::Yes + rt::Button::No,
-                            rt::Button::No) != rt::Button::Yes) {
-                WINDOW.select(FEQ::LDQ_LASTNAME);
-                return false;
-            }
-            return true;  // the step itself discards it
-        } else {
-            return true;
+    if (PENDINGADD != 0 && LDQ.LASTNAME.blank() && LDQ.TITLE.blank()) {
+        if (sameAsRead(LDQ)) return true;  // untouched: the step itself discards it
+        if (rt::message("This new entry has no last name or title and cannot be kept.|"
+                        "Discard it?",
+                        caption, rt::Icon::Question, rt::Button::Yes + rt::Button::No,
+                        rt::Button::No) != rt::Button::Yes) {
+            WINDOW.select(FEQ::LDQ_LASTNAME);
+            return false;
         }
+        return true;  // the step itself discards it
     }
     if (sameAsRead(LDQ)) return true;
+    // Reading the file again removes an entry without a student name: saving it would only lose
+    // it a moment later, without the teacher having been able to name it.
+    if (afterwards == Afterwards::FileReadAgain && LDQ.LASTNAME.blank() && LDQ.FIRSTNAME.blank()) {
+        if (rt::message("This entry has no student name and would be removed when the file is "
+                        "read again.|Discard the changes to it?",
+                        caption, rt::Icon::Question, rt::Button::Yes + rt::Button::No,
+                        rt::Button::No) != rt::Button::Yes) {
+            WINDOW.select(FEQ::LDQ_LASTNAME);
+            return false;
+        }
+        return true;  // a new entry the step discards; another stays as it was read
+    }
     // A move to another row saves a changed entry; on the find tab it would not, so the teacher
-    // is asked there.
+    // is asked there. A new entry the teacher chooses not to keep is discarded by the step.
     if (RECORDCHANGED != 1) {
         const int answer =
             rt::message("The changes to this entry have not been saved.|Save them now?", caption,
@@ -300,7 +315,12 @@ bool MainWindow::settleTypedChanges(const char* caption) {
         if (answer == rt::Button::No) return true;
         if (answer != rt::Button::Yes) return false;
     }
-    return SAVERECORD() != Saved::Refused;
+    // A new entry with a last name or a title stays, as it does when another row is chosen.
+    const std::int32_t pending = PENDINGADD;
+    PENDINGADD = 0;
+    if (SAVERECORD() != Saved::Refused) return true;
+    PENDINGADD = pending;  // still pending, with its edits on screen
+    return false;
 }
 
 // Takes the newest step back. A step whose record cannot be read stays in the history.

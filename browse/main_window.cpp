@@ -55,8 +55,7 @@ void MainWindow::handleEvent() {
             return openDroppedFile();
         case rt::Event::NewSelection:
             if (field == FEQ::SHEET) {
-                removeFindTab();
-                viewSwitch();
+                tabPicked();
             } else if (field == FEQ::BOOKLIST) {
                 rt::beep(rt::Beep::Question);
                 moveToRow();
