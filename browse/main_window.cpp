@@ -125,7 +125,9 @@ void MainWindow::accepted(int field) {
 }
 
 // Entering an entry field marks the entry as changed and offers Save; on the find tab only the
-// chapter does, since the other fields show matches there.
+// chapter does, since the other fields show matches there (the marking itself enters them), and
+// typed changes are asked about when the entry is left. A new entry shows no matches: it is
+// edited as on any tab.
 void MainWindow::selected(int field) {
     switch (field) {
         case FEQ::LDQ_LASTNAME:
@@ -134,7 +136,7 @@ void MainWindow::selected(int field) {
         case FEQ::LDQ_DATE:
         case FEQ::LDQ_TITLE:
         case FEQ::LDQ_REPORT:
-            if (PENDINGFIND != 0) return disableBoth(FEQ::SAVE, FEQ::BOOKSAVE);
+            if (PENDINGFIND != 0 && PENDINGADD == 0) return disableBoth(FEQ::SAVE, FEQ::BOOKSAVE);
             break;
         case FEQ::LDQ_CHAPTER:
             break;
