@@ -278,20 +278,21 @@ TEST_F(FindTest, EditsOnTheFindTabAreSavedOrDroppedOnlyAsTheTeacherAnswers) {
         const char* stored;  // Novak's report in the file afterwards
         const char* tab;     // the tab shown afterwards
         const char* shown;   // the last name shown afterwards
+        int row;             // and its row
     };
     const Case cases[] = {
-        {"TabClickYes", [&] { pickTab("ALL"); }, rt::Button::Yes, "Fixed typo", "ALL", "Adams"},
-        {"TabClickNo", [&] { pickTab("ALL"); }, rt::Button::No, "", "ALL", "Adams"},
+        {"TabClickYes", [&] { pickTab("ALL"); }, rt::Button::Yes, "Fixed typo", "ALL", "Adams", 1},
+        {"TabClickNo", [&] { pickTab("ALL"); }, rt::Button::No, "", "ALL", "Adams", 1},
         {"TabClickCancel", [&] { pickTab("ALL"); }, rt::Button::Cancel, "", "Has \"Novak\"",
-         "Novak"},
+         "Novak", 1},
         {"RowClickYes", [&] { user.pickRow(FEQ::BOOKLIST, 2); }, rt::Button::Yes, "Fixed typo",
-         "Has \"Novak\"", "Novakova"},
+         "Has \"Novak\"", "Novakova", 2},
         {"RowClickCancel", [&] { user.pickRow(FEQ::BOOKLIST, 2); }, rt::Button::Cancel, "",
-         "Has \"Novak\"", "Novak"},
+         "Has \"Novak\"", "Novak", 1},
         {"LetterButtonYes", [&] { pickLetter('O'); }, rt::Button::Yes, "Fixed typo",
-         "Has \"Novak\"", "Novakova"},
+         "Has \"Novak\"", "Novakova", 2},
         {"ListByTitleYes", [&] { user.click(FEQ::LISTBYTITLE); }, rt::Button::Yes, "Fixed typo",
-         "ALL", "Adams"},
+         "ALL", "Adams", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,6 +311,7 @@ TEST_F(FindTest, EditsOnTheFindTabAreSavedOrDroppedOnlyAsTheTeacherAnswers) {
                       "The changes to this entry have not been saved.\nSave them now?");
             EXPECT_EQ(user.currentTab(FEQ::SHEET), c.tab);
             EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), c.shown);
+            EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), c.row);
             if (c.answer == rt::Button::Cancel) {
                 EXPECT_EQ(user.fieldText(FEQ::LDQ_REPORT), "Fixed typo");
             }
