@@ -323,4 +323,34 @@ TEST_F(FindTest, EditsOnTheFindTabAreSavedOrDroppedOnlyAsTheTeacherAnswers) {
     }
 }
 
+// Deleting an entry on the find tab, or discarding a new one made there, takes its row out of
+// the find; the find tab stays while it lists anything.
+TEST_F(FindTest, DeletingOnTheFindTabKeepsTheOtherMatches) {
+    start({{"Novak", "", "Holes"}, {"Novakova", "", "Wonder"}, {"Adams", "", "A"}});
+    findText("Novak", false);
+    user.then([&] { user.click(FEQ::NEW); });
+    user.then([&] {
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Novak (Holes)", "Novakova (Wonder)", ""}));
+        user.click(FEQ::DELETE);  // the new entry goes
+    });
+    user.then([&] {
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Novak (Holes)", "Novakova (Wonder)"}));
+        user.pickRow(FEQ::BOOKLIST, 1);
+    });
+    user.then([&] { user.click(FEQ::DELETE); });  // Novak goes
+    user.then([&] {
+        EXPECT_EQ(user.currentTab(FEQ::SHEET), "Has \"Novak\"");
+        EXPECT_EQ(rows(), std::vector<std::string>{"Novakova (Wonder)"});
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Novakova");
+        user.click(FEQ::DELETE);  // the last match goes: back to ALL
+    });
+    user.then([&] {
+        EXPECT_EQ(tabs(), std::vector<std::string>{"ALL"});
+        EXPECT_EQ(rows(), std::vector<std::string>{"Adams (A)"});
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Adams");
+    });
+    run();
+    EXPECT_EQ(liveNames(), std::vector<std::string>{"Adams/A"});
+}
+
 }  // namespace

@@ -218,4 +218,24 @@ TEST_F(LeavingEntryTest, TypedTextIsKeptOrAskedAboutByEveryStepThatLeavesTheEntr
     }
 }
 
+// The save made on the way to another tab can make a chapter tab to the left of the one picked,
+// relabelling the tabs after it: the chapter picked is the one shown.
+TEST_F(LeavingEntryTest, ATabClickWhoseSaveMakesAChapterTabShowsTheChapterPicked) {
+    start({{"Adams", "", "A", "Unit 1"}, {"Baker", "", "B"}});
+    user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });
+    user.then([&] { user.replace(FEQ::LDQ_CHAPTER, "Art"); });
+    user.then([&] { pickTab("Unit 1"); });
+    user.then([&] {
+        EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Art", "Unit 1"}));
+        EXPECT_EQ(user.currentTab(FEQ::SHEET), "Unit 1");
+        EXPECT_EQ(rows(), std::vector<std::string>{"Adams (A)"});
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Adams");
+    });
+    run();
+    std::string chapter = "(none)";
+    for (const LDQRecord& r : records())
+        if (r.DELETED == 0 && r.LASTNAME.str() == "Baker") chapter = r.CHAPTER.str();
+    EXPECT_EQ(chapter, "Art");
+}
+
 }  // namespace
