@@ -16,7 +16,7 @@ namespace {
 
 using testing_support::BrowseTest;
 
-enum class Step { Tab, Letter, Row, ListByTitle, Report, Exit };
+enum class Step { Tab, Letter, Row, Find, ListByTitle, Report, Exit };
 enum class Typed { ChangedEntry, NewEntry, TitleOnlyNewEntry, RefusedSave };
 
 struct StepCase {
@@ -25,9 +25,13 @@ struct StepCase {
     bool readsFileAgain;  // the step reads the file again, or ends the window
 };
 const StepCase kSteps[] = {
-    {"TabClick", Step::Tab, false},         {"LetterButton", Step::Letter, false},
-    {"RowClick", Step::Row, false},         {"ListByTitle", Step::ListByTitle, true},
-    {"PrintByStudent", Step::Report, true}, {"Exit", Step::Exit, true},
+    {"TabClick", Step::Tab, false},
+    {"LetterButton", Step::Letter, false},
+    {"RowClick", Step::Row, false},
+    {"Find", Step::Find, false},
+    {"ListByTitle", Step::ListByTitle, true},
+    {"PrintByStudent", Step::Report, true},
+    {"Exit", Step::Exit, true},
 };
 
 struct TypedCase {
@@ -52,6 +56,13 @@ protected:
                 return pickLetter('B');
             case Step::Row:
                 return user.pickRow(FEQ::BOOKLIST, 2);
+            case Step::Find:
+                user.click(FEQ::FIND);
+                user.thenFirst([this] {
+                    user.replace(FEQ::FINDSTRING, "Baker");
+                    user.click(FEQ::OK);
+                });
+                return;
             case Step::ListByTitle:
                 return user.click(FEQ::LISTBYTITLE);
             case Step::Exit:
@@ -137,6 +148,7 @@ TEST_F(LeavingEntryTest, TypedTextIsKeptOrAskedAboutByEveryStepThatLeavesTheEntr
                     testing_support::faultEnv().failNth(LEDGERQUILL, driver::Env::Step::Commit, 0,
                                                         0);
                     // The step was not taken: the edited entry is on screen, unsaved.
+                    EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Unit 1"}));
                     EXPECT_EQ(user.currentTab(FEQ::SHEET), "ALL");
                     EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), 1);
                     EXPECT_FALSE(user.isChecked(FEQ::LISTBYTITLE));
@@ -164,6 +176,10 @@ TEST_F(LeavingEntryTest, TypedTextIsKeptOrAskedAboutByEveryStepThatLeavesTheEntr
                             break;
                         case Step::Letter:
                         case Step::Row:
+                            EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Baker");
+                            break;
+                        case Step::Find:
+                            EXPECT_EQ(user.currentTab(FEQ::SHEET), "Has \"Baker\"");
                             EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Baker");
                             break;
                         case Step::ListByTitle:
