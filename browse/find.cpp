@@ -75,6 +75,10 @@ void GETFINDSTRING() {
 void MainWindow::find() {
     GETFINDSTRING();
     if (FINDSTRING.blank()) return;
+    // The walk reads over the record buffer and the find view shows another entry: typed changes
+    // are settled first, as for any step that leaves the displayed entry.
+    if (!settleTypedChanges("Find Matching Book Entries", Afterwards::ListKept)) return;
+    DELETEPENDINGADD();
     const rt::Text<24> tabText = "Has \"" + FINDSTRING.str() + "\"";
     if (IGNORECASE == 1) FINDSTRING = rt::upper(FINDSTRING.view());
     const std::string needle = FINDSTRING.str();
