@@ -87,6 +87,9 @@ void MainWindow::accepted(int field) {
             return WINDOW.post(rt::Event::CloseWindow);
         case FEQ::BOOKNEW:
         case FEQ::NEW:
+            // The new entry takes the place of the displayed one, whose typed changes are kept
+            // first. Copy needs no such step: it carries them into the copy.
+            if (!settleTypedChanges("Add New Book", Afterwards::ListKept)) return;
             return newEntry(false);
         case FEQ::BOOKDUPLICATE:
         case FEQ::DUPLICATE:

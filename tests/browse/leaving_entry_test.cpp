@@ -16,7 +16,7 @@ namespace {
 
 using testing_support::BrowseTest;
 
-enum class Step { Tab, Letter, Row, Find, ListByTitle, Report, Exit };
+enum class Step { Tab, Letter, Row, Find, New, ListByTitle, Report, Exit };
 enum class Typed { ChangedEntry, NewEntry, TitleOnlyNewEntry, RefusedSave };
 
 struct StepCase {
@@ -29,6 +29,7 @@ const StepCase kSteps[] = {
     {"LetterButton", Step::Letter, false},
     {"RowClick", Step::Row, false},
     {"Find", Step::Find, false},
+    {"New", Step::New, false},
     {"ListByTitle", Step::ListByTitle, true},
     {"PrintByStudent", Step::Report, true},
     {"Exit", Step::Exit, true},
@@ -63,6 +64,8 @@ protected:
                     user.click(FEQ::OK);
                 });
                 return;
+            case Step::New:
+                return user.click(FEQ::NEW);
             case Step::ListByTitle:
                 return user.click(FEQ::LISTBYTITLE);
             case Step::Exit:
@@ -104,6 +107,10 @@ protected:
 TEST_F(LeavingEntryTest, TypedTextIsKeptOrAskedAboutByEveryStepThatLeavesTheEntry) {
     for (const StepCase& s : kSteps) {
         for (const TypedCase& t : kTyped) {
+            // New is not offered while a new entry is pending.
+            if (s.step == Step::New &&
+                (t.typed == Typed::NewEntry || t.typed == Typed::TitleOnlyNewEntry))
+                continue;
             SCOPED_TRACE(std::string(s.name) + " / " + t.name);
             start({{"Adams", "", "A", "Unit 1"}, {"Baker", "", "B"}});
             previews = 0;
@@ -151,6 +158,7 @@ TEST_F(LeavingEntryTest, TypedTextIsKeptOrAskedAboutByEveryStepThatLeavesTheEntr
                     EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Unit 1"}));
                     EXPECT_EQ(user.currentTab(FEQ::SHEET), "ALL");
                     EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), 1);
+                    EXPECT_EQ(rows().size(), 2u);
                     EXPECT_FALSE(user.isChecked(FEQ::LISTBYTITLE));
                     EXPECT_EQ(previews, 0);
                     EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Adams");
@@ -181,6 +189,10 @@ TEST_F(LeavingEntryTest, TypedTextIsKeptOrAskedAboutByEveryStepThatLeavesTheEntr
                         case Step::Find:
                             EXPECT_EQ(user.currentTab(FEQ::SHEET), "Has \"Baker\"");
                             EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Baker");
+                            break;
+                        case Step::New:
+                            EXPECT_EQ(rows().back(), "");
+                            EXPECT_EQ(user.focused(), FEQ::LDQ_LASTNAME);
                             break;
                         case Step::ListByTitle:
                             EXPECT_TRUE(user.isChecked(FEQ::LISTBYTITLE));
