@@ -281,21 +281,11 @@ void MainWindow::discardPendingEntry() {
 bool MainWindow::settleTypedChanges(const char* caption, Afterwards afterwards) {
     // With no file open, or nothing displayed, nothing typed can be kept or lost.
     if (!LEDGERQUILL.isOpen() || CURRENTPOINTER == 0) return true;
-    if (PENDINGADD != 0 && LDQ.LASTNAME.blank() && LDQ.TITLE.blank()) {
-        if (sameAsRead(LDQ)) return true;  // untouched: the step itself discards it
-        if (rt::message("This new entry has no last name or title and cannot be kept.|"
-                        "Discard it?",
-                        caption, rt::Icon::Question, rt::Button::Yes + rt::Button::No,
-                        rt::Button::No) != rt::Button::Yes) {
-            WINDOW.select(FEQ::LDQ_LASTNAME);
-            return false;
-        }
-        return true;  // the step itself discards it
-    }
-    if (sameAsRead(LDQ)) return true;
-    // Reading the file again removes an entry without a student name: saving it would only lose
-    // it a moment later, without the teacher having been able to name it.
-    if (afterwards == Afterwards::FileReadAgain && LDQ.LASTNAME.blank() && LDQ.FIRSTNAME.blank()) {
+    // Reading the file again removes an entry without a student name: saving it on the way would
+    // lose it a moment later, before the teacher could name it. (A new entry without a title
+    // either is asked about below.)
+    if (afterwards == Afterwards::FileReadAgain && LDQ.LASTNAME.blank() && LDQ.FIRSTNAME.blank() &&
+        !sameAsRead(LDQ) && (PENDINGADD == 0 || !LDQ.TITLE.blank())) {
         if (rt::message("This entry has no student name and would be removed when the file is "
                         "read again.|Discard the changes to it?",
                         caption, rt::Icon::Question, rt::Button::Yes + rt::Button::No,
@@ -305,8 +295,31 @@ bool MainWindow::settleTypedChanges(const char* caption, Afterwards afterwards) 
         }
         return true;  // a new entry the step discards; another stays as it was read
     }
+    if (PENDINGADD != 0) {
+        if (!LDQ.LASTNAME.blank() || !LDQ.TITLE.blank()) {
+            // It becomes an entry, as it does when another row is chosen, typed into or not: a
+            // copy holds the student's entry from the start.
+            const std::int32_t pending = PENDINGADD;
+            PENDINGADD = 0;
+            if (SAVERECORD() != Saved::Refused) return true;
+            PENDINGADD = pending;  // the file refused it: it is still pending, with its edits
+            return false;
+        } else if (!sameAsRead(LDQ)) {
+            if (rt::message("This new entry has no last name or title and cannot be kept.|"
+                            "Discard it?",
+                            caption, rt::Icon::Question, rt::Button::Yes + rt::Button::No,
+                            rt::Button::No) != rt::Button::Yes) {
+                WINDOW.select(FEQ::LDQ_LASTNAME);
+                return false;
+            }
+            return true;  // the step itself discards it
+        } else {
+            return true;
+        }
+    }
+    if (sameAsRead(LDQ)) return true;
     // A move to another row saves a changed entry; on the find tab it would not, so the teacher
-    // is asked there. A new entry the teacher chooses not to keep is discarded by the step.
+    // is asked there.
     if (RECORDCHANGED != 1) {
         const int answer =
             rt::message("The changes to this entry have not been saved.|Save them now?", caption,
@@ -315,12 +328,7 @@ bool MainWindow::settleTypedChanges(const char* caption, Afterwards afterwards) 
         if (answer == rt::Button::No) return true;
         if (answer != rt::Button::Yes) return false;
     }
-    // A new entry with a last name or a title stays, as it does when another row is chosen.
-    const std::int32_t pending = PENDINGADD;
-    PENDINGADD = 0;
-    if (SAVERECORD() != Saved::Refused) return true;
-    PENDINGADD = pending;  // still pending, with its edits on screen
-    return false;
+    return SAVERECORD() != Saved::Refused;
 }
 
 // Takes the newest step back. A step whose record cannot be read stays in the history.
