@@ -97,7 +97,8 @@ void MainWindow::newEntry(bool copy) {
     const LDQRecord shown = LDQ;
     if (!copy) {
         LDQ.clear();
-        if (CURRENTTEXT != "ALL") LDQ.CHAPTER = CURRENTTEXT;
+        // A chapter tab gives the new entry its chapter; the find tab's text names no chapter.
+        if (CURRENTTEXT != "ALL" && !findViewShown()) LDQ.CHAPTER = CURRENTTEXT;
     } else {
         // The grade and the comments are the teacher's judgement of the book copied from; the
         // next book of the student starts without them.
@@ -243,7 +244,14 @@ void MainWindow::showSavedEntry(std::int32_t previous) {
     UNDO.POINTER = CURRENTPOINTER;
     UNDOQUEUE.add();
     PENDINGADD = 0;
-    if (CURRENTTEXT != "ALL") refreshTabQueue();
+    if (findViewShown()) {
+        // The find view keeps the saved entry listed, under its new position and key, so the
+        // teacher stays on it.
+        refreshFindRows(previous, true);
+        CURRENTSORTKEY = LDQ.NAMEKEY.blank() ? LDQ.TITLEKEY : LDQ.NAMEKEY;
+    } else if (CURRENTTEXT != "ALL") {
+        refreshTabQueue();
+    }
     enableNewAndCopy();
     enableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
     SELECTCURRENTENTRY();
@@ -275,9 +283,23 @@ void MainWindow::discardPendingEntry() {
     WINDOW.select(FEQ::BOOKLIST);
 }
 
-bool MainWindow::settleTypedChanges(const char* caption) {
+bool MainWindow::settleTypedChanges(const char* caption, Afterwards afterwards) {
     // With no file open, or nothing displayed, nothing typed can be kept or lost.
     if (!LEDGERQUILL.isOpen() || CURRENTPOINTER == 0) return true;
+    // Reading the file again removes an entry without a student name: saving it on the way would
+    // lose it a moment later, before the teacher could name it. (A new entry without a title
+    // either is asked about below.)
+    if (afterwards == Afterwards::FileReadAgain && LDQ.LASTNAME.blank() && LDQ.FIRSTNAME.blank() &&
+        !sameAsRead(LDQ) && (PENDINGADD == 0 || !LDQ.TITLE.blank())) {
+        if (rt::message("This entry has no student name and would be removed when the file is "
+                        "read again.|Discard the changes to it?",
+                        caption, rt::Icon::Question, rt::Button::Yes + rt::Button::No,
+                        rt::Button::No) != rt::Button::Yes) {
+            WINDOW.select(FEQ::LDQ_LASTNAME);
+            return false;
+        }
+        return true;  // a new entry the step discards; another stays as it was read
+    }
     if (PENDINGADD != 0) {
         if (!LDQ.LASTNAME.blank() || !LDQ.TITLE.blank()) {
             // It becomes an entry, as it does when another row is chosen, typed into or not: a

@@ -75,6 +75,10 @@ void GETFINDSTRING() {
 void MainWindow::find() {
     GETFINDSTRING();
     if (FINDSTRING.blank()) return;
+    // The walk reads over the record buffer and the find view shows another entry: typed changes
+    // are settled first, as for any step that leaves the displayed entry.
+    if (!settleTypedChanges("Find Matching Book Entries", Afterwards::ListKept)) return;
+    DELETEPENDINGADD();
     const rt::Text<24> tabText = "Has \"" + FINDSTRING.str() + "\"";
     if (IGNORECASE == 1) FINDSTRING = rt::upper(FINDSTRING.view());
     const std::string needle = FINDSTRING.str();
@@ -91,12 +95,7 @@ void MainWindow::find() {
         if (rt::errorCode() != 0) break;
         if (LDQ.DELETED == 1) continue;
         if (!holds(LDQ, needle)) continue;
-        TAB.POINTER = LEDGERQUILL.position();
-        TAB.KEYTYPE = LDQ.NAMEKEY.blank() ? 2 : 1;
-        TAB.SORTKEY = LDQ.NAMEKEY.blank() ? LDQ.TITLEKEY : LDQ.NAMEKEY;
-        TAB.NAMEKEY.clear();
-        TAB.TITLEKEY.clear();
-        TABQUEUE.add(&TabRow::SORTKEY);
+        addFindRow();
     }
 
     if (TABQUEUE.records() == 0) {
@@ -129,6 +128,33 @@ void MainWindow::find() {
     WINDOW.select(FEQ::BOOKLIST, 1);
     DISPLAYSELECTION();
     WINDOW.display(FEQ::BOOKLIST);
+}
+
+bool MainWindow::findViewShown() const {
+    return PENDINGFIND != 0;
+}
+
+void MainWindow::addFindRow() {
+    TAB.POINTER = LEDGERQUILL.position();
+    TAB.KEYTYPE = LDQ.NAMEKEY.blank() ? 2 : 1;
+    TAB.SORTKEY = LDQ.NAMEKEY.blank() ? LDQ.TITLEKEY : LDQ.NAMEKEY;
+    TAB.NAMEKEY.clear();
+    TAB.TITLEKEY.clear();
+    TABQUEUE.add(&TabRow::SORTKEY);
+}
+
+// The rows stay those of the find; a saved entry stays listed whether or not it still holds the
+// text, so that saving never moves the teacher away from it.
+void MainWindow::refreshFindRows(std::int32_t previous, bool listSaved) {
+    removeTabRowsOf(previous);
+    if (listSaved) addFindRow();
+    if (TABQUEUE.records() != 0) {
+        TABQUEUE.get(TABQUEUE.records());
+        return;
+    }
+    // Nothing left to list: back to the ALL view, as an empty chapter view does.
+    WINDOW.select(FEQ::ALL);
+    WINDOW.post(rt::Event::NewSelection, FEQ::SHEET);
 }
 
 // Marks the first occurrence of the find text in last name, first name, title and report; the

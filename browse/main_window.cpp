@@ -71,8 +71,7 @@ void MainWindow::handleEvent() {
             return fitToWindow();
         case rt::Event::NewSelection:
             if (field == FEQ::SHEET) {
-                removeFindTab();
-                viewSwitch();
+                tabPicked();
             } else if (field == FEQ::BOOKLIST) {
                 rt::beep(rt::Beep::Question);
                 moveToRow();
@@ -104,6 +103,9 @@ void MainWindow::accepted(int field) {
             return WINDOW.post(rt::Event::CloseWindow);
         case FEQ::BOOKNEW:
         case FEQ::NEW:
+            // The new entry takes the place of the displayed one, whose typed changes are kept
+            // first. Copy needs no such step: it carries them into the copy.
+            if (!settleTypedChanges("Add New Book", Afterwards::ListKept)) return;
             return newEntry(false);
         case FEQ::BOOKDUPLICATE:
         case FEQ::DUPLICATE:
@@ -142,7 +144,9 @@ void MainWindow::accepted(int field) {
 }
 
 // Entering an entry field marks the entry as changed and offers Save; on the find tab only the
-// chapter does, since the other fields show matches there.
+// chapter does, since the other fields show matches there (the marking itself enters them), and
+// typed changes are asked about when the entry is left. A new entry shows no matches: it is
+// edited as on any tab.
 void MainWindow::selected(int field) {
     switch (field) {
         case FEQ::LDQ_LASTNAME:
@@ -151,7 +155,7 @@ void MainWindow::selected(int field) {
         case FEQ::LDQ_DATE:
         case FEQ::LDQ_TITLE:
         case FEQ::LDQ_REPORT:
-            if (PENDINGFIND != 0) return disableBoth(FEQ::SAVE, FEQ::BOOKSAVE);
+            if (PENDINGFIND != 0 && PENDINGADD == 0) return disableBoth(FEQ::SAVE, FEQ::BOOKSAVE);
             break;
         case FEQ::LDQ_CHAPTER:
             break;

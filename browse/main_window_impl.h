@@ -64,6 +64,8 @@ struct MainWindow {
     // DELETEQUEUE for a given position; refreshView false leaves the chapter or find view to the
     // caller, which refreshes it.
     void deleteRowsOf(std::int32_t position, bool refreshView);
+    // Removes the rows of TABQUEUE that carry the position; the row buffer is left as it was.
+    void removeTabRowsOf(std::int32_t position);
     void BUILDTABQUEUE();
     // BUILDTABQUEUE where TABQUEUE has not been kept up to date by the steps since the last one.
     void refreshTabQueue();
@@ -72,6 +74,8 @@ struct MainWindow {
     std::string takeSelectedTab();
     void setUpView(const std::string& tabText);
     void viewSwitch();
+    // The user picked a tab: typed changes are settled, the find tab goes, the view follows.
+    void tabPicked();
     void listByTitleReload();
     void letterJump();
 
@@ -106,10 +110,14 @@ struct MainWindow {
     void DELETEPENDINGADD();
     // Discards the pending entry and shows a real one (or nothing) in its place.
     void discardPendingEntry();
-    // Before a step that would throw typed changes away (List by Title, Exit, the File commands,
-    // and any other that reloads): keeps them as a move to another row does, or asks where that
-    // cannot keep them. False when the teacher chose to stay (or the save was refused).
-    bool settleTypedChanges(const char* caption);
+    // Before every step that leaves the displayed entry (another row, a tab, a letter, List by
+    // Title, a report, Exit, the File commands): keeps typed changes by saving them, or asks
+    // where that cannot keep them. False when the teacher chose to stay (or the save was
+    // refused); the step is then not taken. `afterwards` says whether the step reads the file
+    // again (or ends the window), which removes an entry without a student name, or leaves the
+    // list as it is.
+    enum class Afterwards { FileReadAgain, ListKept };
+    bool settleTypedChanges(const char* caption, Afterwards afterwards = Afterwards::FileReadAgain);
     void undo();
     void undoRefused();
     bool removeAddedEntry();
@@ -136,6 +144,13 @@ struct MainWindow {
 
     // Find (find.cpp).
     void find();
+    // The find view is shown (the find tab exists only while it is selected).
+    bool findViewShown() const;
+    // A find row for the record buffer's entry at the file's current position, in key order.
+    void addFindRow();
+    // The find view after a change to one entry: the rows of `previous` go, and the entry in the
+    // record buffer is listed again when `listSaved`. An emptied find view returns to ALL.
+    void refreshFindRows(std::int32_t previous, bool listSaved);
     void markFindText();
     void removeFindTab();
 };

@@ -70,6 +70,7 @@ void MainWindow::showRecentFiles() {
 void MainWindow::openRecentFile(int item) {
     const std::vector<std::string> files = recentFiles();
     if (item < 1 || item > static_cast<int>(files.size())) return;
+    if (!settleTypedChanges("Open a Different File")) return;
     LEDGERQUILLFILE = files[item - 1];
     openChosenFile();
 }
@@ -77,6 +78,7 @@ void MainWindow::openRecentFile(int item) {
 void MainWindow::openDroppedFile() {
     std::string stored;
     if (!storableFileName(WINDOW.droppedFile(), stored, "The file dropped on the window")) return;
+    if (!settleTypedChanges("Open a Different File")) return;
     LEDGERQUILLFILE = stored;
     openChosenFile();
 }

@@ -54,7 +54,10 @@ void MainWindow::DISPLAYSELECTION() {
     if (rt::errorCode() != 0) CHECKERROR("Can't Select Ledgerquill", LEDGERQUILLFILE.str());
     WINDOW.display();
     rememberDisplayedRecord();
-    CURRENTSORTKEY = LISTBYTITLE == 1 ? *ACT.TITLEKEY : *ACT.NAMEKEY;
+    // Find rows carry their key in the column they show; the others in the one of the order.
+    CURRENTSORTKEY = findViewShown()    ? *ACT.SORTKEY
+                     : LISTBYTITLE == 1 ? *ACT.TITLEKEY
+                                        : *ACT.NAMEKEY;
     CURRENTKEYTYPE = *ACT.KEYTYPE;
     RECORDCHANGED = 0;
     disableBoth(FEQ::SAVE, FEQ::BOOKSAVE);
@@ -84,25 +87,22 @@ void MainWindow::showFirstRowQuietly() {
     RECORDCHANGED = 0;
 }
 
-// The user chose another row: a changed entry is saved first, then the chosen one is shown.
+// The user chose another row: typed changes of the displayed entry are settled first (a changed
+// entry is saved), then the chosen one is shown. When the teacher stays, or the file refused the
+// save, the list selects the displayed entry again.
 void MainWindow::moveToRow() {
     ACT.QUEUE->get(static_cast<std::size_t>(WINDOW.choice(FEQ::BOOKLIST)));
     NEWSORTKEY = *ACT.SORTKEY;
-    // A new entry with a last name or a title is kept, saved even where nothing marked it
-    // changed (a copy on the find tab).
-    const bool keep = PENDINGADD != 0 && (!LDQ.LASTNAME.blank() || !LDQ.TITLE.blank());
-    if (PENDINGADD != 0) {
-        if (keep)
-            PENDINGADD = 0;
-        else
-            DELETEPENDINGADD();
-    }
-    if ((RECORDCHANGED == 1 || keep) && SAVERECORD() == Saved::Refused) {
-        // The file refused the save: stay on the edited entry rather than lose it.
+    if (!settleTypedChanges("Choose Book", Afterwards::ListKept)) {
         NEWSORTKEY.clear();
-        SELECTCURRENTENTRY();
+        if (PENDINGADD != 0)  // the pending entry's row is the last one
+            WINDOW.select(FEQ::BOOKLIST, static_cast<int>(ACT.QUEUE->records()));
+        else
+            SELECTCURRENTENTRY();
         return;
     }
+    // Still pending: nothing that could be kept was typed into it.
+    DELETEPENDINGADD();
     DISPLAYSELECTION();
     NEWSORTKEY.clear();
 }

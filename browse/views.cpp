@@ -78,17 +78,25 @@ void MainWindow::deleteRowsOf(std::int32_t position, bool refreshView) {
     }
     if (keep && !failed) {
         // The chapter view loses the same rows, found the same way.
-        const TabRow before = TAB;
-        TABQUEUE.indexBy(&TabRow::POINTER);
-        for (std::size_t row = TABQUEUE.positionOf(position); row != 0;
-             row = TABQUEUE.positionOf(position)) {
-            TABQUEUE.get(row);
-            TABQUEUE.remove();
-        }
-        TAB = before;
+        removeTabRowsOf(position);
         noteChapterViewKept();
     }
-    if (refreshView && CURRENTTEXT != "ALL") refreshTabQueue();
+    if (!refreshView || CURRENTTEXT == "ALL") return;
+    if (findViewShown())
+        refreshFindRows(position, false);
+    else
+        refreshTabQueue();
+}
+
+void MainWindow::removeTabRowsOf(std::int32_t position) {
+    const TabRow before = TAB;
+    TABQUEUE.indexBy(&TabRow::POINTER);
+    for (std::size_t row = TABQUEUE.positionOf(position); row != 0;
+         row = TABQUEUE.positionOf(position)) {
+        TABQUEUE.get(row);
+        TABQUEUE.remove();
+    }
+    TAB = before;
 }
 
 // Fills TABQUEUE with the rows of the chapter named by CURRENTTEXT, in ALLQUEUE's order. An empty
@@ -172,6 +180,29 @@ void MainWindow::setUpView(const std::string& tabText) {
     BUILDTABQUEUE();
 }
 
+// Leaving the displayed entry for another tab keeps its typed changes as a move to another row
+// does; when the teacher stays (or the file refused the save) the tab shown before is selected
+// again. A save may relabel the chapter tabs or select another one, so the picked tab is found
+// again by its text.
+void MainWindow::tabPicked() {
+    const std::string picked = WINDOW.text(WINDOW.tabAt(FEQ::SHEET, WINDOW.choice(FEQ::SHEET)));
+    if (CURRENTTEXT != picked) {
+        if (!settleTypedChanges("Change Tab", Afterwards::ListKept)) {
+            WINDOW.select(CURRENTTAB);
+            return;
+        }
+        for (int i = 1; i <= WINDOW.tabCount(FEQ::SHEET); ++i) {
+            const int tab = WINDOW.tabAt(FEQ::SHEET, i);
+            if (tab != PENDINGFIND && WINDOW.text(tab) == picked) {
+                WINDOW.select(tab);
+                break;
+            }
+        }
+    }
+    removeFindTab();
+    viewSwitch();
+}
+
 // The user picked a tab (the find tab has been dealt with already).
 void MainWindow::viewSwitch() {
     const std::string tabText = takeSelectedTab();
@@ -209,7 +240,18 @@ void MainWindow::listByTitleReload() {
 }
 
 // Jumps to the first row whose key starts with the chosen letter or a later one, else the last.
+// Typed changes of the displayed entry are settled first; when the teacher stays, the letter bar
+// shows the entry's letter again.
 void MainWindow::letterJump() {
+    const auto chosen = LETTER;
+    if (!settleTypedChanges("Jump to Letter", Afterwards::ListKept)) {
+        setLetterFrom(CURRENTSORTKEY);
+        WINDOW.display(FEQ::LETTER);
+        return;
+    }
+    // A pending entry the teacher has left untouched goes, as on a move to another row.
+    DELETEPENDINGADD();
+    LETTER = chosen;
     const std::size_t rows = ACT.QUEUE->records();
     std::size_t row = 1;
     for (; row <= rows; ++row) {

@@ -188,11 +188,11 @@ TEST_F(ChapterFieldTest, TabbingThroughTheChapterOfAShownEntryKeepsItWhenAnother
     });
     user.then([&] {
         EXPECT_EQ(user.fieldText(FEQ::LDQ_CHAPTER), "Unit 2");
-        user.pickRow(FEQ::BOOKLIST, 3);  // the move saves Adams, changed or not
+        user.pickRow(FEQ::BOOKLIST, 3);  // the move saves Adams only if the entry changed
     });
     user.then([&] {
         EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Clark");
-        EXPECT_EQ(records().size(), 5u);  // the save happened
+        EXPECT_EQ(records().size(), 4u);  // it did not: a lost chapter would have been saved
         EXPECT_EQ(savedChapterOf("Adams"), "Unit 2");
         pickTab("Unit 2");
     });

@@ -208,8 +208,8 @@ TEST_F(DesktopUse, AClassFileDroppedOnTheWindowOpensAsOpenFileWould) {
     });
     run();
     EXPECT_EQ(rt::getIni("CurrentFile", "LedgerquillFile", "", "Scrivelander.INI"), other);
-    // As with Open File, what was typed and not saved is not saved.
-    EXPECT_EQ(liveNames(path), std::vector<std::string>{"Adams/Holes"});
+    // As with Open File, what was typed is kept before the other file is opened.
+    EXPECT_EQ(liveNames(path), std::vector<std::string>{"Adams/Typed but not saved"});
 }
 
 TEST_F(DesktopUse, ADroppedFileThatIsNoClassFileIsExplainedAndAnotherAskedFor) {

@@ -300,6 +300,8 @@ TEST_F(EditingTest, TypedChangesAreKeptBeforeListByTitleExitAndTheFileCommands) 
              user.chooseFile(other);
              user.click(FEQ::FILEOPEN);
          }},
+        {"A file dropped on the window", [&] { user.dropFile(other); }},
+        {"A file opened last", [&] { user.click(FEQ::RECENTFILE1); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

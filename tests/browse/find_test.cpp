@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "tests/browse/browse_fixture.h"
 
 namespace {
@@ -198,6 +202,155 @@ TEST_F(FindTest, ADateThatIsNotADateKeepsTheEntryWhenAnotherRowIsClicked) {
     run();
     EXPECT_EQ(user.messages().size(), 1u);
     EXPECT_EQ(liveNames(), (std::vector<std::string>{"Baker/Wonder", "Adams/Holes"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The live record of a last name, as the file holds it now.
+LDQRecord storedEntryOf(const std::string& last, const std::vector<LDQRecord>& all) {
+    for (const LDQRecord& r : all)
+        if (r.DELETED == 0 && r.LASTNAME.str() == last) return r;
+    ADD_FAILURE() << "no live entry " << last;
+    return {};
+}
+
+// New on the find tab: the entry belongs to no chapter, no chapter tab is made for the find's
+// text, and once saved it is listed on the find tab under its name and shown.
+TEST_F(FindTest, NewOnTheFindTabTakesNoChapterFromTheFind) {
+    start({{"Novak", "", "Holes"}, {"Adams", "", "Wonder", "Unit 1"}});
+    findText("Novak", false);
+    user.then([&] { user.click(FEQ::NEW); });
+    user.then([&] {
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_CHAPTER), "");
+        user.type(FEQ::LDQ_LASTNAME, "Dunn");
+    });
+    user.then([&] { user.click(FEQ::SAVE); });
+    user.then([&] {
+        EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Unit 1", "Has \"Novak\""}));
+        EXPECT_EQ(user.currentTab(FEQ::SHEET), "Has \"Novak\"");
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Dunn ()", "Novak (Holes)"}));
+        EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), 1);
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Dunn");
+        EXPECT_EQ(storedEntryOf("Dunn", records()).CHAPTER.str(), "");
+        pickTab("ALL");
+    });
+    user.then([&] {
+        EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Unit 1"}));
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Adams (Wonder)", "Dunn ()", "Novak (Holes)"}));
+    });
+    run();
+}
+
+// Teacher Only on the find tab saves the grade with what was typed into the entry, and the
+// teacher stays on that entry of the find tab.
+TEST_F(FindTest, TeacherOnlyOnTheFindTabSavesAndStaysOnTheEntry) {
+    start({{"Novak", "", "Holes"}, {"Novakova", "", "Wonder"}, {"Adams", "", "A"}});
+    findText("Novak", false);
+    user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });
+    user.then([&] { user.replace(FEQ::LDQ_REPORT, "Fixed typo"); });
+    user.then([&] { user.click(FEQ::TEACHER); });
+    user.then([&] {
+        user.type(FEQ::LDQ_GRADE, "A");
+        user.click(FEQ::OK);
+    });
+    user.then([&] {
+        EXPECT_EQ(user.currentTab(FEQ::SHEET), "Has \"Novak\"");
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Novak (Holes)", "Novakova (Wonder)"}));
+        EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), 2);
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Novakova");
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_REPORT), "Fixed typo");
+    });
+    run();
+    const LDQRecord saved = storedEntryOf("Novakova", records());
+    EXPECT_EQ(saved.REPORT.str(), "Fixed typo");
+    EXPECT_EQ(saved.GRADE.str(), "A");
+}
+
+// Typed into an entry on the find tab, where Save is not offered, then left: the teacher is
+// asked, and the answer decides; Cancel stays on the entry with the text.
+TEST_F(FindTest, EditsOnTheFindTabAreSavedOrDroppedOnlyAsTheTeacherAnswers) {
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+        int answer;
+        const char* stored;  // Novak's report in the file afterwards
+        const char* tab;     // the tab shown afterwards
+        const char* shown;   // the last name shown afterwards
+        int row;             // and its row
+    };
+    const Case cases[] = {
+        {"TabClickYes", [&] { pickTab("ALL"); }, rt::Button::Yes, "Fixed typo", "ALL", "Adams", 1},
+        {"TabClickNo", [&] { pickTab("ALL"); }, rt::Button::No, "", "ALL", "Adams", 1},
+        {"TabClickCancel", [&] { pickTab("ALL"); }, rt::Button::Cancel, "", "Has \"Novak\"",
+         "Novak", 1},
+        {"RowClickYes", [&] { user.pickRow(FEQ::BOOKLIST, 2); }, rt::Button::Yes, "Fixed typo",
+         "Has \"Novak\"", "Novakova", 2},
+        {"RowClickCancel", [&] { user.pickRow(FEQ::BOOKLIST, 2); }, rt::Button::Cancel, "",
+         "Has \"Novak\"", "Novak", 1},
+        {"LetterButtonYes", [&] { pickLetter('O'); }, rt::Button::Yes, "Fixed typo",
+         "Has \"Novak\"", "Novakova", 2},
+        {"ListByTitleYes", [&] { user.click(FEQ::LISTBYTITLE); }, rt::Button::Yes, "Fixed typo",
+         "ALL", "Adams", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start({{"Novak", "", "Holes"}, {"Novakova", "", "Wonder"}, {"Adams", "", "A"}});
+        const std::size_t before = user.messages().size();
+        findText("Novak", false);
+        user.then([&] { user.replace(FEQ::LDQ_REPORT, "Fixed typo"); });
+        user.then([&] {
+            EXPECT_FALSE(user.isEnabled(FEQ::SAVE));
+            c.leave();
+        });
+        user.answer(c.answer);
+        user.then([&] {
+            ASSERT_EQ(user.messages().size(), before + 1);
+            EXPECT_EQ(user.messages().back().text,
+                      "The changes to this entry have not been saved.\nSave them now?");
+            EXPECT_EQ(user.currentTab(FEQ::SHEET), c.tab);
+            EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), c.shown);
+            EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), c.row);
+            if (c.answer == rt::Button::Cancel) {
+                EXPECT_EQ(user.fieldText(FEQ::LDQ_REPORT), "Fixed typo");
+            }
+            EXPECT_EQ(storedEntryOf("Novak", records()).REPORT.str(), c.stored);
+        });
+        if (c.answer == rt::Button::Cancel) user.answer(rt::Button::No);  // at Exit
+        run();
+        restart();
+    }
+}
+
+// Deleting an entry on the find tab, or discarding a new one made there, takes its row out of
+// the find; the find tab stays while it lists anything.
+TEST_F(FindTest, DeletingOnTheFindTabKeepsTheOtherMatches) {
+    start({{"Novak", "", "Holes"}, {"Novakova", "", "Wonder"}, {"Adams", "", "A"}});
+    findText("Novak", false);
+    user.then([&] { user.click(FEQ::NEW); });
+    user.then([&] {
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Novak (Holes)", "Novakova (Wonder)", ""}));
+        user.click(FEQ::DELETE);  // the new entry goes
+    });
+    user.then([&] {
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Novak (Holes)", "Novakova (Wonder)"}));
+        user.pickRow(FEQ::BOOKLIST, 1);
+    });
+    user.then([&] { user.click(FEQ::DELETE); });  // Novak goes
+    user.then([&] {
+        EXPECT_EQ(user.currentTab(FEQ::SHEET), "Has \"Novak\"");
+        EXPECT_EQ(rows(), std::vector<std::string>{"Novakova (Wonder)"});
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Novakova");
+        user.click(FEQ::DELETE);  // the last match goes: back to ALL
+    });
+    user.then([&] {
+        EXPECT_EQ(tabs(), std::vector<std::string>{"ALL"});
+        EXPECT_EQ(rows(), std::vector<std::string>{"Adams (A)"});
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Adams");
+    });
+    run();
+    EXPECT_EQ(liveNames(), std::vector<std::string>{"Adams/A"});
 }
 
 }  // namespace

@@ -126,18 +126,6 @@ TEST_F(ViewsTest, EditingThenClickingAnotherRowSavesAndShowsTheClickedEntry) {
               (std::vector<std::string>{"Baker/Wonder", "Clark/Matilda", "Young/Holes"}));
 }
 
-TEST_F(ViewsTest, EditingThenChoosingALetterOrATabLosesTheEdit) {
-    start({{"Adams", "Jo", "Holes", "Unit 1"}, {"Baker", "Al", "Wonder"}});
-    user.then([&] { user.replace(FEQ::LDQ_TITLE, "Changed"); });
-    user.then([&] { pickLetter('B'); });
-    user.then([&] { user.pickRow(FEQ::BOOKLIST, 1); });
-    user.then([&] { user.replace(FEQ::LDQ_TITLE, "Changed too"); });
-    user.then([&] { pickTab("Unit 1"); });
-    user.then([&] { pickTab("ALL"); });
-    run();
-    EXPECT_EQ(liveNames(), (std::vector<std::string>{"Adams/Holes", "Baker/Wonder"}));
-}
-
 TEST_F(ViewsTest, TypingAfterTheEntryWasShownAgainCountsAsAChange) {
     start({{"Adams", "Jo", "Holes"}, {"Baker", "Al", "Wonder"}});
     user.then([&] { user.focus(FEQ::LDQ_TITLE); });

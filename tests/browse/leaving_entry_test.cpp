@@ -1,0 +1,269 @@
+// Every step that leaves the displayed entry keeps what was typed into it: the edit is saved, or
+// the teacher is asked, or, when the file refuses the save, the step is not taken and the edits
+// stay on screen. Checked in the file afterwards.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "preview/equates.h"
+#include "tests/browse/browse_fixture.h"
+
+namespace {
+
+using testing_support::BrowseTest;
+
+enum class Step { Tab, Letter, Row, Find, New, ListByTitle, Report, Exit };
+enum class Typed { ChangedEntry, NewEntry, TitleOnlyNewEntry, RefusedSave };
+
+struct StepCase {
+    const char* name;
+    Step step;
+    bool readsFileAgain;  // the step reads the file again, or ends the window
+};
+const StepCase kSteps[] = {
+    {"TabClick", Step::Tab, false},
+    {"LetterButton", Step::Letter, false},
+    {"RowClick", Step::Row, false},
+    {"Find", Step::Find, false},
+    {"New", Step::New, false},
+    {"ListByTitle", Step::ListByTitle, true},
+    {"PrintByStudent", Step::Report, true},
+    {"Exit", Step::Exit, true},
+};
+
+struct TypedCase {
+    const char* name;
+    Typed typed;
+};
+const TypedCase kTyped[] = {
+    {"ChangedEntry", Typed::ChangedEntry},
+    {"NewEntry", Typed::NewEntry},
+    {"TitleOnlyNewEntry", Typed::TitleOnlyNewEntry},
+    {"RefusedSave", Typed::RefusedSave},
+};
+
+class LeavingEntryTest : public BrowseTest {
+protected:
+    // The step as the teacher takes it; a report's preview is left with Exit once it shows.
+    void take(Step step) {
+        switch (step) {
+            case Step::Tab:
+                return pickTab("Unit 1");
+            case Step::Letter:
+                return pickLetter('B');
+            case Step::Row:
+                return user.pickRow(FEQ::BOOKLIST, 2);
+            case Step::Find:
+                user.click(FEQ::FIND);
+                user.thenFirst([this] {
+                    user.replace(FEQ::FINDSTRING, "Baker");
+                    user.click(FEQ::OK);
+                });
+                return;
+            case Step::New:
+                return user.click(FEQ::NEW);
+            case Step::ListByTitle:
+                return user.click(FEQ::LISTBYTITLE);
+            case Step::Exit:
+                return user.click(FEQ::FILEEXIT);
+            case Step::Report:
+                user.click(FEQ::STUDENTREPORT);
+                user.thenFirst(leavePreview());
+                return;
+        }
+    }
+    rt::ScriptedUser::Step leavePreview() {
+        return [this] {
+            const std::string caption = user.caption();
+            if (caption == "Generating Report") {
+                user.advance(10);
+                user.thenFirst(leavePreview());
+            } else if (caption == "Report Preview") {
+                ++previews;
+                user.click(FEQ::EXIT);
+            }
+        };
+    }
+
+    // Live entries as last name/title/report, in order.
+    std::vector<std::string> stored() {
+        std::vector<std::string> out;
+        const auto all = records();
+        for (std::size_t i = 1; i < all.size(); ++i)
+            if (all[i].DELETED == 0)
+                out.push_back(all[i].LASTNAME.str() + "/" + all[i].TITLE.str() + "/" +
+                              all[i].REPORT.str());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    int previews = 0;
+};
+
+TEST_F(LeavingEntryTest, TypedTextIsKeptOrAskedAboutByEveryStepThatLeavesTheEntry) {
+    for (const StepCase& s : kSteps) {
+        for (const TypedCase& t : kTyped) {
+            // New is not offered while a new entry is pending.
+            if (s.step == Step::New &&
+                (t.typed == Typed::NewEntry || t.typed == Typed::TitleOnlyNewEntry))
+                continue;
+            SCOPED_TRACE(std::string(s.name) + " / " + t.name);
+            start({{"Adams", "", "A", "Unit 1"}, {"Baker", "", "B"}});
+            previews = 0;
+            const std::size_t before = user.messages().size();
+            // What the teacher types before the step.
+            switch (t.typed) {
+                case Typed::ChangedEntry:
+                case Typed::RefusedSave:
+                    user.then([&] { user.replace(FEQ::LDQ_REPORT, "A fine book"); });
+                    break;
+                case Typed::NewEntry:
+                    user.then([&] { user.click(FEQ::NEW); });
+                    user.then([&] {
+                        user.type(FEQ::LDQ_LASTNAME, "Dunn");
+                        user.type(FEQ::LDQ_REPORT, "Sad");
+                    });
+                    break;
+                case Typed::TitleOnlyNewEntry:
+                    user.then([&] { user.click(FEQ::NEW); });
+                    user.then([&] {
+                        user.type(FEQ::LDQ_TITLE, "Holes");
+                        user.type(FEQ::LDQ_REPORT, "Dug");
+                    });
+                    break;
+            }
+            user.then([&] {
+                if (t.typed == Typed::RefusedSave)
+                    testing_support::faultEnv().failNth(LEDGERQUILL, driver::Env::Step::Commit, 1,
+                                                        ENOSPC);
+                take(s.step);
+            });
+            // A title-only entry is saved and the teacher told it needs a name; a step after
+            // which it would be gone asks first, and the teacher stays to name it.
+            const bool asked = t.typed == Typed::TitleOnlyNewEntry && s.readsFileAgain;
+            if (asked)
+                user.answer(rt::Button::No);
+            else if (t.typed == Typed::TitleOnlyNewEntry || t.typed == Typed::RefusedSave)
+                user.answer(rt::Button::Ok);
+            bool windowEnded = s.step == Step::Exit && !asked && t.typed != Typed::RefusedSave;
+            if (t.typed == Typed::RefusedSave) {
+                user.then([&] {
+                    testing_support::faultEnv().failNth(LEDGERQUILL, driver::Env::Step::Commit, 0,
+                                                        0);
+                    // The step was not taken: the edited entry is on screen, unsaved.
+                    EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Unit 1"}));
+                    EXPECT_EQ(user.currentTab(FEQ::SHEET), "ALL");
+                    EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), 1);
+                    EXPECT_EQ(rows().size(), 2u);
+                    EXPECT_FALSE(user.isChecked(FEQ::LISTBYTITLE));
+                    EXPECT_EQ(previews, 0);
+                    EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Adams");
+                    EXPECT_EQ(user.fieldText(FEQ::LDQ_REPORT), "A fine book");
+                    EXPECT_EQ(stored(), (std::vector<std::string>{"Adams/A/", "Baker/B/"}));
+                    user.click(FEQ::SAVE);
+                });
+            } else if (asked) {
+                user.then([&] {
+                    EXPECT_EQ(user.focused(), FEQ::LDQ_LASTNAME);
+                    EXPECT_EQ(user.fieldText(FEQ::LDQ_REPORT), "Dug");
+                    user.type(FEQ::LDQ_LASTNAME, "Ellis");
+                    take(s.step);
+                });
+                windowEnded = s.step == Step::Exit;
+            }
+            if (!windowEnded && s.step != Step::Exit && t.typed != Typed::RefusedSave) {
+                // The step was taken, after the entry had been kept.
+                user.then([&] {
+                    switch (s.step) {
+                        case Step::Tab:
+                            EXPECT_EQ(user.currentTab(FEQ::SHEET), "Unit 1");
+                            break;
+                        case Step::Letter:
+                        case Step::Row:
+                            EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Baker");
+                            break;
+                        case Step::Find:
+                            EXPECT_EQ(user.currentTab(FEQ::SHEET), "Has \"Baker\"");
+                            EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Baker");
+                            break;
+                        case Step::New:
+                            EXPECT_EQ(rows().back(), "");
+                            EXPECT_EQ(user.focused(), FEQ::LDQ_LASTNAME);
+                            break;
+                        case Step::ListByTitle:
+                            EXPECT_TRUE(user.isChecked(FEQ::LISTBYTITLE));
+                            break;
+                        case Step::Report:
+                            EXPECT_EQ(previews, 1);
+                            break;
+                        case Step::Exit:
+                            break;
+                    }
+                });
+            }
+            if (!windowEnded) user.then([&] { user.click(FEQ::FILEEXIT); });
+            DISPLAYLEDGERQUILL();
+            restart();
+
+            std::vector<std::string> expected;
+            std::vector<std::string> told;
+            switch (t.typed) {
+                case Typed::ChangedEntry:
+                    expected = {"Adams/A/A fine book", "Baker/B/"};
+                    break;
+                case Typed::NewEntry:
+                    expected = {"Adams/A/", "Baker/B/", "Dunn//Sad"};
+                    break;
+                case Typed::TitleOnlyNewEntry:
+                    if (asked) {
+                        expected = {"Adams/A/", "Baker/B/", "Ellis/Holes/Dug"};
+                        told = {
+                            "This entry has no student name and would be removed when the "
+                            "file is read again.\nDiscard the changes to it?"};
+                    } else {
+                        expected = {"/Holes/Dug", "Adams/A/", "Baker/B/"};
+                        told = {
+                            "This entry has no student name. It is saved, but it will be "
+                            "removed the next time the file is opened.\nType a last or "
+                            "first name to keep it."};
+                    }
+                    break;
+                case Typed::RefusedSave:
+                    expected = {"Adams/A/A fine book", "Baker/B/"};
+                    told = {"          File System Error\n" + path + ": No space left on device."};
+                    break;
+            }
+            EXPECT_EQ(stored(), expected);
+            std::vector<std::string> shown;
+            for (std::size_t i = before; i < user.messages().size(); ++i)
+                shown.push_back(user.messages()[i].text);
+            EXPECT_EQ(shown, told);
+        }
+    }
+}
+
+// The save made on the way to another tab can make a chapter tab to the left of the one picked,
+// relabelling the tabs after it: the chapter picked is the one shown.
+TEST_F(LeavingEntryTest, ATabClickWhoseSaveMakesAChapterTabShowsTheChapterPicked) {
+    start({{"Adams", "", "A", "Unit 1"}, {"Baker", "", "B"}});
+    user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });
+    user.then([&] { user.replace(FEQ::LDQ_CHAPTER, "Art"); });
+    user.then([&] { pickTab("Unit 1"); });
+    user.then([&] {
+        EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Art", "Unit 1"}));
+        EXPECT_EQ(user.currentTab(FEQ::SHEET), "Unit 1");
+        EXPECT_EQ(rows(), std::vector<std::string>{"Adams (A)"});
+        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Adams");
+    });
+    run();
+    std::string chapter = "(none)";
+    for (const LDQRecord& r : records())
+        if (r.DELETED == 0 && r.LASTNAME.str() == "Baker") chapter = r.CHAPTER.str();
+    EXPECT_EQ(chapter, "Art");
+}
+
+}  // namespace
