@@ -125,9 +125,9 @@ void MainWindow::showNoFile() {
 
 // The commands that work on the open class file: its entries and its copy.
 void MainWindow::setFileCommandsUsable(bool usable) {
-    for (const auto& [button, item] : {std::pair{FEQ::NEW, FEQ::BOOKNEW},
-                                      std::pair{FEQ::DUPLICATE, FEQ::BOOKDUPLICATE},
-                                      std::pair{FEQ::DELETE, FEQ::BOOKDELETE}}) {
+    for (const auto& [button, item] :
+         {std::pair{FEQ::NEW, FEQ::BOOKNEW}, std::pair{FEQ::DUPLICATE, FEQ::BOOKDUPLICATE},
+          std::pair{FEQ::DELETE, FEQ::BOOKDELETE}}) {
         if (usable)
             enableBoth(button, item);
         else

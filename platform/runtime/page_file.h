@@ -96,8 +96,9 @@ inline constexpr std::size_t kPageNameLength = 14;
 // Makes a private folder (mode 0700) for a report's page files, under the first of `roots`
 // where the folder's path leaves room for page files within kMaxPagePathLength and where it can
 // be made. It is named "svl-" and six letters or digits, and holds a lock file that this process
-// keeps locked until removePageFolder, so that removeLeftPageFolders knows it is in use. False with the error set when none will do: 90 with ENAMETOOLONG when every root's
-// path is too long, else the system's error of the last root tried.
+// keeps locked until removePageFolder, so that removeLeftPageFolders knows it is in use. False with
+// the error set when none will do: 90 with ENAMETOOLONG when every root's path is too long, else
+// the system's error of the last root tried.
 bool makePageFolder(const std::vector<std::string>& roots, std::string& folder);
 // The same under the system's temporary folder ($TMPDIR), falling back to /tmp.
 bool makePageFolder(std::string& folder);

@@ -11,7 +11,7 @@
 namespace rt {
 namespace {
 
-constexpr int kDateWidth = 8;              // mm/dd/yy
+constexpr int kDateWidth = 10;             // mm/dd/yyyy
 constexpr std::size_t kMaxNumber = 255;    // nN
 constexpr std::size_t kMaxString = 65535;  // sN
 

@@ -83,7 +83,7 @@ TEST_F(DatesTest, ADayWithoutADateIsKeptWhenAnotherFieldIsSaved) {
         SCOPED_TRACE(stored);
         start({{.last = "Adams", .title = "Holes", .date = stored}});
         user.then([&] {
-            EXPECT_EQ(user.fieldText(FEQ::LDQ_DATE), "########");
+            EXPECT_EQ(user.fieldText(FEQ::LDQ_DATE), "##########");
             user.focus(FEQ::LDQ_DATE);
         });
         user.then([&] { user.tabKey(); });

@@ -175,9 +175,9 @@ TEST_F(LoadingTest, AfterARefusedFileTheWindowShowsNoFileUntilAnotherOpens) {
     std::fputs("Shopping list: milk, bread\n", f);
     std::fclose(f);
     const std::string good = files_.file("good.svl");
-    const int needFile[] = {FEQ::NEW,       FEQ::BOOKNEW,  FEQ::DUPLICATE, FEQ::BOOKDUPLICATE,
-                            FEQ::DELETE,    FEQ::BOOKDELETE, FEQ::SAVE,    FEQ::BOOKSAVE,
-                            FEQ::FILESAVEAS, FEQ::LDQ_TITLE, FEQ::LDQ_LASTNAME};
+    const int needFile[] = {FEQ::NEW,        FEQ::BOOKNEW,    FEQ::DUPLICATE,   FEQ::BOOKDUPLICATE,
+                            FEQ::DELETE,     FEQ::BOOKDELETE, FEQ::SAVE,        FEQ::BOOKSAVE,
+                            FEQ::FILESAVEAS, FEQ::LDQ_TITLE,  FEQ::LDQ_LASTNAME};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         start({{.last = "Adams", .first = "Jo", .title = "Holes", .chapter = "Poems"}});

@@ -1,9 +1,9 @@
 // What a writer killed in the middle of New File or Save File As leaves beside the class file,
 // and its removal when the class file is next opened for writing; nothing else is touched.
 
-#include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -122,8 +122,8 @@ int removeLeftReplacements(const std::string& target) {
         const std::string_view name = entry->d_name;
         if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
         std::string_view rest = name.substr(prefix.size());
-        const bool journal = rest.size() == kUnique + kJournal.size() &&
-                             rest.substr(kUnique) == kJournal;
+        const bool journal =
+            rest.size() == kUnique + kJournal.size() && rest.substr(kUnique) == kJournal;
         if (journal) rest = rest.substr(0, kUnique);
         if (!isUnique(rest)) continue;
         const std::string path = at + std::string(name);

@@ -17,10 +17,10 @@ namespace driver::litter {
 int makeReplacement(const std::string& target, std::string& path);
 
 // Removes the replacements of `target` that a killed run left, with their journals: files named
-// as replacementPattern names them, regular, this user's, holding a database or a journal, that
-// no running copy holds locked (empty, or holding a database). Anything of another name or owner
-// or with other contents is left. A journal whose replacement is gone goes too. Returns how many files were removed; nothing is reported, since
-// what cannot be removed now is tried again at the next open.
+// as makeReplacement names them, regular, this user's, empty or holding a database, that no
+// running copy holds locked. Anything of another name or owner or with other contents is left. A
+// journal whose replacement is gone goes too. Returns how many files were removed; nothing is
+// reported, since what cannot be removed now is tried again at the next open.
 int removeLeftReplacements(const std::string& target);
 
 }  // namespace driver::litter
