@@ -4,6 +4,7 @@
 #include "browse/main_window.h"
 #include "platform/runtime/command_line.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/page_file.h"
 #include "platform/runtime/runtime.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     rt::Runtime runtime(argc, argv);
     if (!readFirst)
         if (const auto code = rt::readCommandLine({argv, argv + argc})) return *code;
+    // Page folders of a run that was killed during a report hold student texts: not kept.
+    rt::removeLeftPageFolders();
     initGlobals();
     rt::setHelpFile("ROZEV.HLP");
     DISPLAYLEDGERQUILL();

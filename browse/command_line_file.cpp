@@ -1,23 +1,37 @@
 #include "browse/command_line_file.h"
 
+#include "common/settings.h"
 #include "data/ledgerquill.h"
 #include "platform/runtime/charset.h"
 #include "platform/runtime/command_line.h"
 #include "platform/runtime/dialogs.h"
 
-void takeCommandLineFile() {
+void takeStartFile() {
     const std::string named = rt::commandLineFile();
-    if (named.empty()) return;
     std::string stored;
     LEDGERQUILLFILE.clear();
-    if (storableFileName(named, stored, "The file named on the command line"))
-        LEDGERQUILLFILE = stored;
+    if (!named.empty()) {
+        if (storableFileName(named, stored, "The file named on the command line"))
+            LEDGERQUILLFILE = stored;
+        return;
+    }
+    stored = readSetting(SETTING::CURRENTFILE);
+    if (!stored.empty() && keepableFileName(stored)) LEDGERQUILLFILE = stored;
 }
 
 bool storableFileName(const std::string& utf8, std::string& stored, const std::string& shownAs) {
     if (!rt::fromUtf8(utf8, stored)) {
         explainCannotOpen(shownAs,
                           "Its name has characters that cannot be kept as a file name here.");
+        return false;
+    }
+    return keepableFileName(stored);
+}
+
+bool keepableFileName(const std::string& stored) {
+    if (!stored.empty() && (stored.back() == ' ' || stored.back() == '\t')) {
+        explainCannotOpen("\"" + rt::literal(stored) + "\"",
+                          "Its name ends with a blank, which cannot be kept.");
         return false;
     }
     if (stored.size() > LEDGERQUILLFILE.width) {

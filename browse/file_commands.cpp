@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 #include <unordered_set>
+#include <utility>
 
 #include "browse/command_line_file.h"
 #include "browse/globals.h"
@@ -76,7 +77,6 @@ bool chooseTarget(const char* title, rt::Text<N>& name, const std::string& copyO
 // Opens the file named by LEDGERQUILLFILE and loads the window from it, purging every record that
 // is not a live named entry. A file that cannot be opened brings the Open File dialog.
 void MainWindow::OPENLEDGERQUILL() {
-    WINDOW.setCaption(std::string(TITLESTRING.view()) + " (" + LEDGERQUILLFILE.str() + ")");
     CURRENTTEXT = "ALL";
     LISTBYTITLE = 0;
     WINDOW.display(FEQ::LISTBYTITLE);
@@ -90,9 +90,12 @@ void MainWindow::OPENLEDGERQUILL() {
     CURRENTTAB = static_cast<std::int16_t>(FEQ::ALL);
     if (!openDataFile()) {
         destroyChapterTabs(chapterTabs);
+        showNoFile();
         WINDOW.post(rt::Event::Accepted, FEQ::FILEOPEN);
         return;
     }
+    WINDOW.setCaption(std::string(TITLESTRING.view()) + " (" + LEDGERQUILLFILE.str() + ")");
+    setFileCommandsUsable(true);
     writeSetting(SETTING::CURRENTFILE, LEDGERQUILLFILE.str());
     rememberRecentFile();
     ALLQUEUE.free();
@@ -105,6 +108,35 @@ void MainWindow::OPENLEDGERQUILL() {
     WINDOW.select(FEQ::BOOKLIST, 1);
     DISPLAYSELECTION();
     WINDOW.display(FEQ::BOOKLIST);
+}
+
+// After a file was refused no class file is open (the one open before was closed first): the
+// window lists nothing, names no file, and offers only what works without one.
+void MainWindow::showNoFile() {
+    if (LEDGERQUILL.isOpen()) LEDGERQUILL.close();
+    WINDOW.setCaption(TITLESTRING.str());
+    ALLQUEUE.free();
+    TABQUEUE.free();
+    CURRENTRECORD.clear();
+    WINDOW.display(FEQ::BOOKLIST);
+    showNothing();
+    setFileCommandsUsable(false);
+}
+
+// The commands that work on the open class file: its entries and its copy.
+void MainWindow::setFileCommandsUsable(bool usable) {
+    for (const auto& [button, item] :
+         {std::pair{FEQ::NEW, FEQ::BOOKNEW}, std::pair{FEQ::DUPLICATE, FEQ::BOOKDUPLICATE},
+          std::pair{FEQ::DELETE, FEQ::BOOKDELETE}}) {
+        if (usable)
+            enableBoth(button, item);
+        else
+            disableBoth(button, item);
+    }
+    if (usable)
+        WINDOW.enable(FEQ::FILESAVEAS);
+    else
+        WINDOW.disable(FEQ::FILESAVEAS);
 }
 
 // Opens LEDGERQUILLFILE for the window. A file that was named but cannot be opened is explained

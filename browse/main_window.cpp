@@ -45,8 +45,7 @@ void MainWindow::startUp() {
     CURRENTTAB = static_cast<std::int16_t>(FEQ::ALL);
     // The window is on the screen before the file is read, however long that takes.
     WINDOW.present();
-    LEDGERQUILLFILE = readSetting(SETTING::CURRENTFILE);
-    takeCommandLineFile();
+    takeStartFile();
     OPENLEDGERQUILL();
     BOOKSPLASH();
 }

@@ -126,6 +126,8 @@ struct MainWindow {
 
     // Loading and the File commands (file_commands.cpp).
     void OPENLEDGERQUILL();
+    void showNoFile();
+    void setFileCommandsUsable(bool usable);
     bool openDataFile();
     void loadLoop(bool withChapters);
     void tellDamaged(std::int64_t firstUnread);

@@ -19,13 +19,13 @@ std::string recentKey(int n) {
     return SETTING::RECENTFILES.key + std::to_string(n);
 }
 
-// Newest first; names the data file's name could not hold are passed over.
+// Newest first, as the settings hold them.
 std::vector<std::string> recentFiles() {
     std::vector<std::string> files;
     for (int n = 1; n <= SETTING::RECENTCOUNT; ++n) {
         std::string file = rt::getIni(SETTING::RECENTFILES.section, recentKey(n),
                                       SETTING::RECENTFILES.fallback, SETTING::RECENTFILES.file);
-        if (!file.empty() && file.size() <= LEDGERQUILLFILE.width) files.push_back(file);
+        if (!file.empty()) files.push_back(file);
     }
     return files;
 }
@@ -70,6 +70,8 @@ void MainWindow::showRecentFiles() {
 void MainWindow::openRecentFile(int item) {
     const std::vector<std::string> files = recentFiles();
     if (item < 1 || item > static_cast<int>(files.size())) return;
+    // A name edited into the settings by hand may be one the data file's name cannot hold.
+    if (!keepableFileName(files[item - 1])) return;
     if (!settleTypedChanges("Open a Different File")) return;
     LEDGERQUILLFILE = files[item - 1];
     openChosenFile();

@@ -9,6 +9,7 @@
 #include "platform/driver/internal/file_impl.h"
 #include "platform/driver/internal/guard.h"
 #include "platform/driver/internal/key_codec.h"
+#include "platform/driver/internal/litter.h"
 #include "platform/driver/internal/schema.h"
 #include "platform/runtime/error.h"
 
@@ -260,6 +261,9 @@ std::int32_t File::position() const {
 void File::open(int mode) {
     env().beforeOperation(*this, "open");
     (impl_->db ? Status::error(rt::FileAlreadyOpen) : impl_->open(mode, false)).report();
+    // What a run killed during create() or copy() onto this file left beside it goes once the
+    // file is open for writing here.
+    if (rt::errorCode() == 0 && impl_->writable) litter::removeLeftReplacements(impl_->name());
 }
 
 void File::close() {

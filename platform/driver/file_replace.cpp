@@ -11,6 +11,7 @@
 
 #include "platform/driver/internal/file_impl.h"
 #include "platform/driver/internal/guard.h"
+#include "platform/driver/internal/litter.h"
 #include "platform/driver/internal/schema.h"
 
 namespace driver {
@@ -40,12 +41,13 @@ Status replaceWith(const std::string& target, const Fill& fill) {
     // Refused before anything is written: the target is left as it was, and no file of another
     // database beside it is ever read into the new one.
     if (Status s = strayFilesBeside(target); !s.ok()) return s;
-    std::vector<char> name(target.begin(), target.end());
-    for (char c : std::string(".new-XXXXXX")) name.push_back(c);
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
+    litter::removeLeftReplacements(target);
+    // Marked in use until the new file is in place or removed, so that it is never taken for
+    // litter. The descriptor is closed only after SQLite has closed the file: closing it sooner
+    // would drop SQLite's own locks on it.
+    std::string temp;
+    const int fd = litter::makeReplacement(target, temp);
     if (fd < 0) return Status::systemErrno(errno);
-    const std::string temp(name.data());
     // A class file holds grades and comments: a new one is for its owner only (and a stricter
     // umask is kept); one that replaces an existing file keeps that file's permissions.
     struct stat old {};
@@ -63,7 +65,6 @@ Status replaceWith(const std::string& target, const Fill& fill) {
         ::unlink(temp.c_str());
         return Status::systemErrno(err);
     }
-    ::close(fd);
 
     sqlite3* db = nullptr;
     const int rc =
@@ -71,10 +72,9 @@ Status replaceWith(const std::string& target, const Fill& fill) {
     Status s = rc == SQLITE_OK ? fill(db) : schema::fromSqlite(db, rc);
     if (sqlite3_close(db) != SQLITE_OK && s.ok()) s = Status::systemErrno(EIO);
     if (s.ok() && ::rename(temp.c_str(), target.c_str()) != 0) s = Status::systemErrno(errno);
-    if (!s.ok()) {
-        removeQuietly(temp);
-        return s;
-    }
+    if (!s.ok()) removeQuietly(temp);
+    ::close(fd);
+    if (!s.ok()) return s;
     // A journal left by a writer of the old file that died would be played back into the new one
     // at its next open.
     ::unlink((target + "-journal").c_str());

@@ -36,7 +36,7 @@ constexpr int daysInMonth(int y, int m) {
 bool isValidDate(int year, int month, int day) {
     if (year < 1800 || year > 9999 || month < 1 || month > 12) return false;
     if (day < 1 || day > daysInMonth(year, month)) return false;
-    return year > 1800 || month < 12 || day > 28;  // day 0 and before are no date
+    return year > 1800 || (month == 12 && day > 28);  // day 0 and before are no date
 }
 
 std::int32_t dayNumber(int year, int month, int day) {

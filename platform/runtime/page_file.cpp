@@ -1,12 +1,16 @@
 #include "platform/runtime/page_file.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -348,8 +352,39 @@ bool readPageFile(const std::string& path, PageFile& page) {
     return decodePage(bytes, page);
 }
 
+namespace {
+
+constexpr std::string_view kFolderName = "/svl-XXXXXX";
+constexpr const char* kLockName = "/owner.lock";
+
+// The lock files of this process's page folders, by folder: each holds an exclusive lock for as
+// long as its folder is in use. The lock dies with the process, however it ends, which is how a
+// later start tells a folder left by a killed run from one in use.
+std::map<std::string, int>& folderLocks() {
+    static std::map<std::string, int> locks;
+    return locks;
+}
+
+// Whether `name` is one that makePageFolder gives: "svl-" and mkdtemp's six letters or digits.
+bool isPageFolderName(std::string_view name) {
+    const std::string_view prefix = kFolderName.substr(1, 4);
+    if (name.size() != kFolderName.size() - 1 || name.substr(0, prefix.size()) != prefix)
+        return false;
+    for (char c : name.substr(prefix.size()))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+std::vector<std::string> temporaryRoots() {
+    std::vector<std::string> roots;
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) roots.emplace_back(tmp);
+    roots.emplace_back("/tmp");
+    return roots;
+}
+
+}  // namespace
+
 bool makePageFolder(const std::vector<std::string>& roots, std::string& folder) {
-    constexpr std::string_view kFolderName = "/svl-XXXXXX";
     bool tried = false;
     int lastCode = ENAMETOOLONG;
     std::string lastRoot;
@@ -370,6 +405,17 @@ bool makePageFolder(const std::vector<std::string>& roots, std::string& folder) 
             ::rmdir(pattern.c_str());
             continue;
         }
+        const std::string lockPath = pattern + kLockName;
+        const int lock =
+            ::open(lockPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+            lastCode = errno;
+            if (lock >= 0) ::close(lock);
+            ::unlink(lockPath.c_str());
+            ::rmdir(pattern.c_str());
+            continue;
+        }
+        folderLocks()[pattern] = lock;
         folder = pattern;
         clearError();
         return true;
@@ -387,10 +433,7 @@ bool makePageFolder(const std::vector<std::string>& roots, std::string& folder) 
 }
 
 bool makePageFolder(std::string& folder) {
-    std::vector<std::string> roots;
-    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) roots.emplace_back(tmp);
-    roots.emplace_back("/tmp");
-    return makePageFolder(roots, folder);
+    return makePageFolder(temporaryRoots(), folder);
 }
 
 std::string pagePath(const std::string& folder, int number) {
@@ -403,12 +446,53 @@ bool removePageFolder(const std::string& folder) {
     if (folder.empty()) return true;
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
+    // The lock goes last, so the folder is never seen unlocked while it is being emptied.
+    if (const auto lock = folderLocks().find(folder); lock != folderLocks().end()) {
+        ::close(lock->second);
+        folderLocks().erase(lock);
+    }
     if (ec) {
         setSystemError(ec.value(), "removing the pages of a report in " + folder);
         return false;
     }
     clearError();
     return true;
+}
+
+int removeLeftPageFolders(const std::vector<std::string>& roots) {
+    int removed = 0;
+    for (std::string root : roots) {
+        while (root.size() > 1 && root.back() == '/') root.pop_back();
+        DIR* dir = root.empty() ? nullptr : ::opendir(root.c_str());
+        if (!dir) continue;
+        while (const dirent* entry = ::readdir(dir)) {
+            if (!isPageFolderName(entry->d_name)) continue;
+            const std::string folder = root + "/" + entry->d_name;
+            // Only a private folder of this user's, never a link to one.
+            struct stat st {};
+            if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+                st.st_uid != ::geteuid() || (st.st_mode & 0777) != 0700)
+                continue;
+            // Without its lock file it is not a page folder; locked, it is in use.
+            const std::string lockPath = folder + kLockName;
+            const int lock = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (lock < 0) continue;
+            struct stat ls {};
+            if (::fstat(lock, &ls) == 0 && S_ISREG(ls.st_mode) && ls.st_uid == ::geteuid() &&
+                ::flock(lock, LOCK_EX | LOCK_NB) == 0) {
+                std::error_code ec;
+                std::filesystem::remove_all(folder, ec);
+                if (!ec) ++removed;
+            }
+            ::close(lock);
+        }
+        ::closedir(dir);
+    }
+    return removed;
+}
+
+int removeLeftPageFolders() {
+    return removeLeftPageFolders(temporaryRoots());
 }
 
 }  // namespace rt

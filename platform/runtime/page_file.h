@@ -95,8 +95,10 @@ inline constexpr std::size_t kPageNameLength = 14;
 
 // Makes a private folder (mode 0700) for a report's page files, under the first of `roots`
 // where the folder's path leaves room for page files within kMaxPagePathLength and where it can
-// be made. False with the error set when none will do: 90 with ENAMETOOLONG when every root's
-// path is too long, else the system's error of the last root tried.
+// be made. It is named "svl-" and six letters or digits, and holds a lock file that this process
+// keeps locked until removePageFolder, so that removeLeftPageFolders knows it is in use. False with
+// the error set when none will do: 90 with ENAMETOOLONG when every root's path is too long, else
+// the system's error of the last root tried.
 bool makePageFolder(const std::vector<std::string>& roots, std::string& folder);
 // The same under the system's temporary folder ($TMPDIR), falling back to /tmp.
 bool makePageFolder(std::string& folder);
@@ -105,5 +107,13 @@ std::string pagePath(const std::string& folder, int number);
 // Removes the folder and everything in it (it is private to one report). False with error 90
 // when something could not be removed.
 bool removePageFolder(const std::string& folder);
+// Removes, under each of `roots`, the page folders that a run of the program ended without
+// removing (killed during a report): folders named as makePageFolder names them, this user's,
+// private, holding the lock file, which no running copy has locked. Anything else, a folder in
+// use by a running copy included, is left as it is. Returns how many were removed; the error
+// state is left alone (what cannot be removed now is tried again at the next start).
+int removeLeftPageFolders(const std::vector<std::string>& roots);
+// The same under the temporary folders makePageFolder uses.
+int removeLeftPageFolders();
 
 }  // namespace rt

@@ -11,7 +11,7 @@
 namespace rt {
 namespace {
 
-constexpr int kDateWidth = 8;              // mm/dd/yy
+constexpr int kDateWidth = 10;             // mm/dd/yyyy
 constexpr std::size_t kMaxNumber = 255;    // nN
 constexpr std::size_t kMaxString = 65535;  // sN
 
@@ -153,7 +153,12 @@ bool Picture::format(std::int64_t value, std::string& out) const {
             s += '/';
             appendTwo(s, date.day, zeroPadded_);
             s += '/';
-            appendTwo(s, date.year % 100, true);
+            // Two digits only where reading them back gives the same year; any other year
+            // shows all four, so a shown date always reads back as the stored day.
+            if (expandTwoDigitYear(date.year % 100, civilDate(today()).year) == date.year)
+                appendTwo(s, date.year % 100, true);
+            else
+                s += std::to_string(date.year);
             out = std::move(s);
             return true;
         }

@@ -6,7 +6,10 @@
 //               given without its trailing blanks (the control or report aligns it)
 //   d1          a date (day number) as m/d/yy, without leading zeros: 7/4/26
 //   d01         a date as mm/dd/yy, each part two digits: 07/04/26
-//               Dates are not padded to the width (8); day number 0 shows as "".
+//               Dates are not padded to the width (10); day number 0 shows as "". The year
+//               has two digits when expandTwoDigitYear (calendar.h) reads them back as the
+//               same year, and all four otherwise (9/14/1926 in 2026), so that what a date
+//               field shows always reads back as the day it holds.
 //   nN, NN      a whole number right-aligned in N characters, blank-filled: N3 of 7 is "  7";
 //               a negative number shows its '-' before the digits (n3 of -5 is " -5")
 //   p...p       a pattern, between two p's: text, and digit positions '<' (blank when leading)

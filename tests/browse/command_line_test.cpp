@@ -119,6 +119,68 @@ INSTANTIATE_TEST_SUITE_P(
                               false}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// Every way a file name comes in passes the one check the Open File dialog makes: a name ending
+// in a blank would open the file without it, and a path longer than the name holds would open a
+// cut one. Each is told, and nothing else opens. At start the Open File dialog then asks for a
+// file; from the window, the file open before stays open. (The settings file keeps no blanks at
+// the end of a value, so a remembered name cannot end in one.)
+TEST_F(CommandLineTest, ANameTheFileNameCannotHoldIsToldHoweverItComesIn) {
+    enum class Way { CommandLine, Remembered, Recent, Dropped };
+    struct Case {
+        const char* what;
+        Way way;
+        bool endsInABlank;
+    };
+    const Case cases[] = {
+        {"CommandLineBlank", Way::CommandLine, true}, {"CommandLineLong", Way::CommandLine, false},
+        {"RememberedLong", Way::Remembered, false},   {"RecentLong", Way::Recent, false},
+        {"DroppedBlank", Way::Dropped, true},         {"DroppedLong", Way::Dropped, false},
+    };
+    makeFile({{"Adams", "Jo", "Holes"}});
+    const std::string longName = files_.file(std::string(120, 'x') + ".svl");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = c.endsInABlank ? path + " " : longName;
+        const std::string told =
+            c.endsInABlank ? "\"" + name +
+                                 "\" cannot be opened.\nIts name ends with a blank, which cannot "
+                                 "be kept.\nChoose another file."
+                           : name +
+                                 " cannot be opened.\nIts path is longer than 100 characters and "
+                                 "cannot be kept.\nChoose another file.";
+        remember(c.way == Way::Remembered ? name : lastOpened);
+        rt::putIni("RecentFiles", "File1", c.way == Way::Recent ? name : "", "Scrivelander.INI");
+        rt::readCommandLine({"scrivelander"});
+        if (c.way == Way::CommandLine) rt::readCommandLine({"scrivelander", name});
+        restart();
+        const bool atStart = c.way == Way::CommandLine || c.way == Way::Remembered;
+        if (atStart) {
+            user.answer(rt::Button::Ok);
+            user.cancelFile();
+        } else {
+            // The file opened last goes to the top of the list; the name comes second.
+            user.then([&] {
+                if (c.way == Way::Recent) return user.click(FEQ::RECENTFILE1 + 1);
+                user.dropFile(name);
+            });
+            user.answer(rt::Button::Ok);
+        }
+        user.then([&] {
+            EXPECT_EQ(rows(), atStart ? std::vector<std::string>{}
+                                      : std::vector<std::string>{"Last, Opened (Before)"});
+        });
+        const std::size_t toldBefore = user.messages().size();
+        const std::size_t askedBefore = user.fileRequests().size();
+        run();
+        EXPECT_EQ(user.messages().size(), toldBefore + 1);
+        if (user.messages().size() > toldBefore) {
+            EXPECT_EQ(user.messages().back().text, told);
+        }
+        EXPECT_EQ(user.fileRequests().size(), askedBefore + (atStart ? 1 : 0));
+        EXPECT_EQ(remembered(), c.way == Way::Remembered ? name : lastOpened);
+    }
+}
+
 TEST_F(CommandLineTest, ANamedFileThatIsNotAClassFileIsExplained) {
     const std::string notes = files_.file("notes.svl");
     std::FILE* f = std::fopen(notes.c_str(), "w");

@@ -443,8 +443,8 @@ TEST_F(EditingTest, ADateThatIsNotADateIsToldOnceWhateverLeavesIt) {
         restart();
         ASSERT_EQ(user.messages().size(), before + 1);
         EXPECT_EQ(user.messages().back().text,
-                  "\"1|2|26\" is not a date.\nType a date as month/day/year, for example "
-                  "9/14/26.");
+                  "\"1|2|26\" is not a date.\nType a date from 12/29/1800 to 12/31/9999 as "
+                  "month/day/year, for example 9/14/26.");
         std::int64_t day = 0;
         ASSERT_TRUE(rt::Picture("d1").deformat("9/14/26", day));
         const LDQRecord saved = records().back();

@@ -116,6 +116,111 @@ TEST_F(LoadingTest, AFileHeldByAnotherRunningCopyIsAFileThatCannotBeOpened) {
     EXPECT_NE(user.messages()[0].text.find("another copy of Scrivelander"), std::string::npos);
 }
 
+// Another running copy holding a class file open, until the object goes.
+class HeldByAnotherCopy {
+public:
+    explicit HeldByAnotherCopy(const std::string& file) {
+        int ready[2];
+        if (pipe(ready) != 0 || pipe(release_) != 0) return;
+        child_ = fork();
+        if (child_ == 0) {
+            close(ready[0]);
+            close(release_[1]);
+            LEDGERQUILLFILE = file;
+            LEDGERQUILL.open(driver::kReadWriteDenyWrite);
+            const char ok = rt::errorCode() == 0 ? 'y' : 'n';
+            (void)!write(ready[1], &ok, 1);
+            char c;
+            (void)!read(release_[0], &c, 1);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release_[0]);
+        char ok = 0;
+        holding_ = read(ready[0], &ok, 1) == 1 && ok == 'y';
+        close(ready[0]);
+    }
+    ~HeldByAnotherCopy() {
+        if (child_ <= 0) return;
+        close(release_[1]);
+        int status = 0;
+        waitpid(child_, &status, 0);
+    }
+    HeldByAnotherCopy(const HeldByAnotherCopy&) = delete;
+    HeldByAnotherCopy& operator=(const HeldByAnotherCopy&) = delete;
+    bool holding() const { return holding_; }
+
+private:
+    pid_t child_ = -1;
+    int release_[2] = {-1, -1};
+    bool holding_ = false;
+};
+
+// However a file comes to be refused, the window then shows that no class file is open: no
+// caption naming a file, no entries, no chapter tabs, no field to type into, and none of the
+// commands that need a file. A class file opened afterwards brings them back and takes a save.
+TEST_F(LoadingTest, AfterARefusedFileTheWindowShowsNoFileUntilAnotherOpens) {
+    enum class Way { HeldAtStart, OpenHeld, OpenNotAClassFile, DropNotAClassFile };
+    struct Case {
+        const char* what;
+        Way way;
+    };
+    const Case cases[] = {{"HeldAtStart", Way::HeldAtStart},
+                          {"OpenHeld", Way::OpenHeld},
+                          {"OpenNotAClassFile", Way::OpenNotAClassFile},
+                          {"DropNotAClassFile", Way::DropNotAClassFile}};
+    const std::string held = files_.file("held.svl");
+    const std::string notes = files_.file("notes.svl");
+    std::FILE* f = std::fopen(notes.c_str(), "w");
+    std::fputs("Shopping list: milk, bread\n", f);
+    std::fclose(f);
+    const std::string good = files_.file("good.svl");
+    const int needFile[] = {FEQ::NEW,        FEQ::BOOKNEW,    FEQ::DUPLICATE,   FEQ::BOOKDUPLICATE,
+                            FEQ::DELETE,     FEQ::BOOKDELETE, FEQ::SAVE,        FEQ::BOOKSAVE,
+                            FEQ::FILESAVEAS, FEQ::LDQ_TITLE,  FEQ::LDQ_LASTNAME};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start({{.last = "Adams", .first = "Jo", .title = "Holes", .chapter = "Poems"}});
+        makeFile({{.last = "Held", .title = "Wonder", .chapter = "Myths"}}, held);
+        makeFile({{.last = "Good", .title = "Matilda"}}, good);
+        restart();
+        HeldByAnotherCopy holder(c.way == Way::HeldAtStart ? path : held);
+        ASSERT_TRUE(holder.holding());
+        if (c.way == Way::OpenHeld || c.way == Way::OpenNotAClassFile)
+            user.chooseFile(c.way == Way::OpenHeld ? held : notes);
+        if (c.way != Way::HeldAtStart) {
+            user.then([&] {
+                EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"});
+                if (c.way == Way::DropNotAClassFile) return user.dropFile(notes);
+                user.click(FEQ::FILEOPEN);
+            });
+        }
+        user.answer(rt::Button::Ok);  // the file cannot be opened
+        user.cancelFile();            // and no other is chosen
+        user.then([&] {
+            EXPECT_EQ(user.caption(), "'Scrivelander'");
+            EXPECT_TRUE(rows().empty());
+            EXPECT_EQ(tabs().size(), 1u);
+            for (int feq : needFile) EXPECT_FALSE(user.isEnabled(feq)) << feq;
+            EXPECT_TRUE(user.isEnabled(FEQ::FILEOPEN));
+            EXPECT_TRUE(user.isEnabled(FEQ::FILENEW));
+            user.chooseFile(good);
+            user.click(FEQ::FILEOPEN);
+        });
+        user.then([&] {
+            EXPECT_EQ(rows(), std::vector<std::string>{"Good (Matilda)"});
+            EXPECT_NE(user.caption().find("(" + good + ")"), std::string::npos);
+            for (int feq : {FEQ::NEW, FEQ::DUPLICATE, FEQ::DELETE, FEQ::FILESAVEAS})
+                EXPECT_TRUE(user.isEnabled(feq)) << feq;
+            user.replace(FEQ::LDQ_TITLE, "Matilda Again");
+        });
+        user.then([&] { user.click(FEQ::SAVE); });
+        run();
+        EXPECT_EQ(liveNames(good), std::vector<std::string>{"Good/Matilda Again"});
+        EXPECT_EQ(liveNames(path), std::vector<std::string>{"Adams/Holes"});
+    }
+}
+
 TEST_F(LoadingTest, LoadingPurgesFlaggedAndNamelessRecordsAndKeepsTheHeader) {
     start({
         {"Adams", "Jo", "Holes"},

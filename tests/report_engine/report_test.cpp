@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -332,7 +333,11 @@ TEST_F(ReportTest, AFullDiskWhileAPageIsWrittenEndsTheReportWithNothingHalfWritt
     EXPECT_EQ(systemCode, std::to_string(EFBIG));
     EXPECT_EQ(report.pages(), 0);
     EXPECT_EQ(queue.records(), 0u);
-    EXPECT_TRUE(fs::is_empty(report.folder()));
+    // No page and no part of one: the folder holds only the lock that marks it in use.
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(report.folder()))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"owner.lock"});
     const std::string folder = report.folder();
     report.close();
     EXPECT_FALSE(fs::exists(folder));

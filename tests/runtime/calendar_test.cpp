@@ -57,9 +57,9 @@ TEST(Calendar, DatesThatDoNotExistHaveNoNumber) {
     struct Case {
         int year, month, day;
     };
-    constexpr Case kCases[] = {{2026, 13, 1}, {2026, 0, 1},  {2026, 2, 30},  {2026, 4, 31},
-                               {2026, 1, 0},  {2026, 1, 32}, {1800, 12, 28}, {1700, 6, 1},
-                               {10000, 1, 1}, {-5, 1, 1}};
+    constexpr Case kCases[] = {{2026, 13, 1},  {2026, 0, 1},  {2026, 2, 30},  {2026, 4, 31},
+                               {2026, 1, 0},   {2026, 1, 32}, {1800, 12, 28}, {1800, 1, 1},
+                               {1800, 11, 30}, {1700, 6, 1},  {10000, 1, 1},  {-5, 1, 1}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" +
                      std::to_string(c.day));

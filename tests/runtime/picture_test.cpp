@@ -62,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
     Picture, PictureParse,
     testing::Values(ParseCase{"s20", K::String, 20}, ParseCase{"s1", K::String, 1},
                     ParseCase{"S45", K::String, 45}, ParseCase{"@s24", K::String, 24},
-                    ParseCase{"s2000", K::String, 2000}, ParseCase{"d1", K::Date, 8},
-                    ParseCase{"d01", K::Date, 8}, ParseCase{"n2", K::Number, 2},
+                    ParseCase{"s2000", K::String, 2000}, ParseCase{"d1", K::Date, 10},
+                    ParseCase{"d01", K::Date, 10}, ParseCase{"n2", K::Number, 2},
                     ParseCase{"N3", K::Number, 3}, ParseCase{"n5", K::Number, 5},
                     ParseCase{"pPage <<<#p", K::Pattern, 9}, ParseCase{"P<<#P", K::Pattern, 3},
                     // Not pictures of ours: shown as they are.
@@ -120,6 +120,45 @@ INSTANTIATE_TEST_SUITE_P(Picture, DateRoundTrip,
                                          DateCase{2009, 9, 30, "9/30/09", "09/30/09"}),
                          [](const auto& info) { return caseName(info.param.d01, info.index); });
 
+// What a date field shows reads back as the day it holds, whatever the year and however far
+// the two-digit window has moved since the day was stored: two digits where they read back as
+// the same year, four where they would not.
+TEST_F(PictureTest, ShownDatesReadBackAsTheSameDay) {
+    struct Case {
+        int today;  // the year of the clock
+        int year, month, day;
+        const char* d1;
+        const char* d01;
+    };
+    constexpr Case kCases[] = {
+        {2026, 1926, 9, 14, "9/14/1926", "09/14/1926"},
+        {2026, 2100, 1, 1, "1/1/2100", "01/01/2100"},
+        {2026, 9999, 12, 31, "12/31/9999", "12/31/9999"},
+        {2026, 1800, 12, 29, "12/29/1800", "12/29/1800"},
+        {2026, 1946, 12, 31, "12/31/1946", "12/31/1946"},
+        {2026, 1947, 1, 1, "1/1/47", "01/01/47"},
+        {2026, 2046, 12, 31, "12/31/46", "12/31/46"},
+        {2026, 2047, 1, 1, "1/1/2047", "01/01/2047"},
+        {2031, 1950, 3, 1, "3/1/1950", "03/01/1950"},
+        {2031, 2051, 3, 1, "3/1/51", "03/01/51"},
+        {2080, 2000, 6, 1, "6/1/2000", "06/01/2000"},
+        {2080, 2100, 6, 1, "6/1/00", "06/01/00"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.d1) + " in " + std::to_string(c.today));
+        clock_.setDay(c.today, 6, 15);
+        const std::int32_t n = rt::dayNumber(c.year, c.month, c.day);
+        ASSERT_NE(n, 0);
+        EXPECT_EQ(rt::format(n, "d1"), c.d1);
+        EXPECT_EQ(rt::format(n, "d01"), c.d01);
+        for (const char* shown : {c.d1, c.d01}) {
+            bool ok = false;
+            EXPECT_EQ(deformatted("d1", shown, ok), n) << shown;
+            EXPECT_TRUE(ok) << shown;
+        }
+    }
+}
+
 TEST_F(PictureTest, DatesTypedInOtherForms) {
     struct Case {
         const char* typed;
@@ -139,10 +178,11 @@ TEST_F(PictureTest, DatesTypedInOtherForms) {
 
 TEST_F(PictureTest, ImpossibleDatesAreRejected) {
     constexpr const char* kTyped[] = {
-        "13/45/26",  "2/30/26",    "2/29/25",  "2/29/1900", "4/31/26", "0/1/26",   "1/0/26",
-        "13/1/26",   "a/b/c",      "7/4",      "7/4/",      "/4/26",   "7//26",    "7/4/026",
-        "7/4/20266", "123/4/26",   "7/4-26",   "7/4/26x",   "7 /4/26", "x7/4/26",  "7/4/6",
-        "-7/4/26",   "12/28/1800", "1/1/1799", "1/1/10000", "7,4,26",  "7/4/26/1", "72687",
+        "13/45/26",  "2/30/26",  "2/29/25",    "2/29/1900", "4/31/26",    "0/1/26",
+        "1/0/26",    "13/1/26",  "a/b/c",      "7/4",       "7/4/",       "/4/26",
+        "7//26",     "7/4/026",  "7/4/20266",  "123/4/26",  "7/4-26",     "7/4/26x",
+        "7 /4/26",   "x7/4/26",  "7/4/6",      "-7/4/26",   "12/28/1800", "1/1/1799",
+        "1/1/10000", "1/1/1800", "11/30/1800", "7,4,26",    "7/4/26/1",   "72687",
     };
     for (const char* typed : kTyped) {
         for (const char* picture : {"d1", "d01"}) {
@@ -180,7 +220,7 @@ TEST_F(PictureTest, DayNumbersWithoutADateDoNotFit) {
              std::numeric_limits<std::int64_t>::min()}) {
         EXPECT_FALSE(Picture("d1").format(n, out)) << n;
         EXPECT_EQ(out, "kept");
-        EXPECT_EQ(rt::format(n, "d01"), "########") << n;
+        EXPECT_EQ(rt::format(n, "d01"), "##########") << n;
     }
 }
 

@@ -61,11 +61,16 @@ bool commitLine(Window::Impl& w, ControlState& s, const QLineEdit& edit) {
     const std::string typed = fromQString(edit.text());
     const Picture picture(d.picture);
     if (picture.kind() == Picture::Kind::Date || picture.kind() == Picture::Kind::Number) {
+        // Text left as it was shown keeps the value it shows: a stored value that the picture
+        // cannot show (a date from an older file shown as '#') is not the teacher's to lose.
+        if (edit.text() == shown(d)) return true;
         std::int64_t value = 0;
         if (!picture.deformat(typed, value)) {
             const bool date = picture.kind() == Picture::Kind::Date;
-            const std::string example = date ? "Type a date as month/day/year, for example 9/14/26."
-                                             : "Type a whole number.";
+            const std::string example =
+                date ? "Type a date from 12/29/1800 to 12/31/9999 as month/day/year, for "
+                       "example 9/14/26."
+                     : "Type a whole number.";
             w.notice("\"" + literal(clip(typed)) + "\" is not a " + (date ? "date" : "number") +
                          ".|" + example,
                      d.feq, true);
