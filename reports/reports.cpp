@@ -76,6 +76,7 @@ rt::WindowDeclaration progressWindow(std::uint8_t& thermometer) {
     w.controls = {
         control(ControlKind::Progress, FEQ::PROGRESS_THERMOMETER)
             .at(15, 15, 111, 12)
+            .named("Report progress")
             .use(rt::bind(thermometer)),
         control(ControlKind::String, FEQ::PROGRESS_USERSTRING).at(0, 3, 141, 10).center(),
         control(ControlKind::String, FEQ::PROGRESS_PCTTEXT).at(0, 30, 141, 10).center(),

@@ -5,6 +5,7 @@
 #include <QPixmapCache>
 #include <QResource>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
 #include <QtEndian>
 
 #include <cstring>
@@ -102,6 +103,19 @@ QIcon icon(std::string_view name) {
     result.addPixmap(render(path, 1));
     result.addPixmap(render(path, 2));
     return result;
+}
+
+QString imageTitle(std::string_view name) {
+    const QString path = resourceFor(name);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
+    // The title stands among the drawing's first elements, before any shape.
+    QXmlStreamReader svg(&file);
+    while (svg.readNextStartElement()) {
+        if (svg.name() == QLatin1String("title")) return svg.readElementText().simplified();
+        if (svg.name() != QLatin1String("svg")) svg.skipCurrentElement();
+    }
+    return {};
 }
 
 }  // namespace rt::qt

@@ -34,6 +34,7 @@ public:
         auto* label = new QLabel(QStringLiteral("&Search:"), this);
         search_ = new QLineEdit(this);
         label->setBuddy(search_);
+        search_->setAccessibleName(QStringLiteral("Search"));
         auto* next = new QPushButton(QStringLiteral("Find &Next"), this);
         bar->addWidget(contents);
         bar->addSpacing(12);
@@ -43,9 +44,12 @@ public:
         layout->addLayout(bar);
         browser_ = new QTextBrowser(this);
         browser_->setSource(QUrl(QStringLiteral("qrc") + QString::fromLatin1(res::helpDocument)));
+        browser_->setAccessibleName(QStringLiteral("Help text"));
         layout->addWidget(browser_, 1);
         auto* foot = new QHBoxLayout;
         status_ = new QLabel(this);
+        // Read out as what it is for while it is empty; what it says once a search fails.
+        status_->setAccessibleDescription(QStringLiteral("Search result"));
         foot->addWidget(status_, 1);
         auto* close = new QPushButton(QStringLiteral("Cl&ose"), this);
         foot->addWidget(close);

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "platform/qt/controls/control_type.h"
+#include "platform/qt/controls/kinds.h"
 #include "platform/qt/internal/binding.h"
 #include "platform/qt/internal/convert.h"
 #include "platform/qt/internal/keys.h"
@@ -386,7 +387,7 @@ void Window::setText(int feq, std::string_view text) {
         return;
     }
     if (c->decl.kind == ControlKind::PageImage) return qt::controlType(c->decl.kind).show(d, *c);
-    if (c->action) c->action->setText(qt::toQString(text));
+    if (c->action) c->action->setText(qt::ItemType::shown(c->decl));
     if (auto* label = qobject_cast<QLabel*>(c->widget.data())) {
         // An image's text names its picture.
         if (c->decl.kind == ControlKind::Image)

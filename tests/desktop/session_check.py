@@ -4,8 +4,10 @@
 Usage: session_check.py PROGRAM CLASSFILE LARGE_CLASSFILE [SHOTS_DIR DARK_PROGRAM]
 
 Starts a private X server and a private session bus with its accessibility bus, runs PROGRAM on
-CLASSFILE, then checks through the accessibility tree that every control has a name and that the
-menu letters and shortcuts do their commands, pressing the keys with xdotool. Then it runs PROGRAM
+CLASSFILE, then checks through the accessibility tree that every window is read with its role
+(frame or dialog), its name and whether it is modal, that every control has a name (none named for
+a file or with a key in it), and that the menu letters and shortcuts do their commands, pressing
+the keys with xdotool. Then it runs PROGRAM
 at twice the scale on LARGE_CLASSFILE (long enough for a report's progress window to stay a
 while), opens each of its windows in turn and checks that every control shown lies inside its
 window. With SHOTS_DIR it also leaves screenshots there: the main window as it starts, under
@@ -25,6 +27,10 @@ failures = []
 
 
 def skip(why):
+    # What has failed already is not hidden behind a skip.
+    if failures:
+        print("FAIL %s, after %d check(s) failed" % (why, len(failures)))
+        sys.exit(1)
     print("SKIP: " + why)
     sys.exit(SKIP)
 
@@ -44,6 +50,49 @@ def wait_for(condition, seconds=10.0):
             return value
         time.sleep(0.1)
     return condition()
+
+
+# Controls a screen reader announces by their names: each one shown must have one.
+NAMED_ROLES = ("push button", "toggle button", "radio button", "check box", "text", "list",
+               "combo box", "page tab", "menu item", "menu", "spin button", "progress bar",
+               "image", "scroll pane", "slider")
+
+
+def read_window(pyatspi, w, what, role, modal, extra_named=()):
+    """Checks how a screen reader meets the window `w`: as a `role`, modal or not, every control
+    it shows with a name, none named for a file or with a shortcut in its name. `extra_named`
+    lists (role, name) pairs that must be among its controls."""
+    found = []
+    stack = [w]
+    while stack:
+        n = stack.pop()
+        try:
+            r, nm, states = n.getRoleName(), n.name or "", n.getState()
+            if not states.contains(pyatspi.STATE_SHOWING):
+                continue
+            if n is not w:
+                found.append((r, nm))
+            if r not in ("list", "table", "tree", "tree table"):
+                stack.extend(c for c in n if c is not None)
+        except Exception:
+            continue
+    print("accessibility tree of the %s (%s %r%s):" % (
+        what, w.getRoleName(), w.name, ", modal" if w.getState().contains(pyatspi.STATE_MODAL)
+        else ""))
+    for r, nm in sorted(set(found)):
+        print("    %-14s %r" % (r, nm))
+    check(w.getRoleName() == role, "the %s is read as a %s (read as a %s)" %
+          (what, role, w.getRoleName()))
+    check(w.getState().contains(pyatspi.STATE_MODAL) == modal,
+          "the %s is read as %s" % (what, "modal" if modal else "not modal"))
+    check(bool((w.name or "").strip()), "the %s has a name" % what)
+    unnamed = sorted({r for r, nm in found if r in NAMED_ROLES and not nm.strip()})
+    check(not unnamed, "every control of the %s has a name (unnamed: %s)" % (what, unnamed))
+    odd = sorted({nm for r, nm in found if "\t" in nm or
+                  nm.lower().rsplit(".", 1)[-1] in ("bmp", "ico", "svg", "png")})
+    check(not odd, "no control of the %s is named for a file or a key (%s)" % (what, odd))
+    for r, nm in extra_named:
+        check((r, nm) in found, "the %s holds a %s named %r" % (what, r, nm))
 
 
 def start_display():
@@ -165,9 +214,10 @@ def inner(program, class_file, shots):
         def named(name, roles):
             return next((n for r, nm, s, n in tree if nm == name and r in roles), None)
 
+        # One letter is chosen at a time: the letters are radio buttons.
         for letter in "ABCDEFGHIJKLMNOPQRSTUVWXYZ":
-            check(named(letter, ("check box", "radio button", "toggle button", "push button"))
-                  is not None, "letter button %s is named %r" % (letter, letter))
+            check(named(letter, ("radio button",)) is not None,
+                  "letter button %s is a radio button named %r" % (letter, letter))
         for name, roles in [("Entries", ("list",)), ("Report", ("text",)),
                             ("Last Name", ("text",)), ("First", ("text",)),
                             ("Author", ("text",)), ("Date", ("text",)), ("Title", ("text",)),
@@ -183,29 +233,47 @@ def inner(program, class_file, shots):
         unnamed = [r for r, nm, s, n in tree if r in interactive and not nm.strip()
                    and s.contains(pyatspi.STATE_SHOWING)]
         check(not unnamed, "every control shown has a name (unnamed: %s)" % unnamed)
+        read_window(pyatspi, frame, "main window", "frame", False)
 
         if shots:
             photograph(xenv, os.path.join(shots, "main-window.png"))
 
         # Menu letters, from the field whose prompt used to take Alt+F.
         click(named("First", ("text",)))
-        for keys, menu, item in [("alt+f", "File", "New File..."), ("alt+s", "Student", "Copy")]:
+        # An item's name is its words; the shortcut is not part of it.
+        for keys, menu, item in [("alt+f", "File", "New File..."), ("alt+s", "Student", "Copy"),
+                                 ("alt+s", "Student", "New"), ("alt+s", "Student", "Delete")]:
             xdotool("key", keys)
             check(wait_for(lambda: showing("menu item", item), 3) is not None,
-                  "%s opens the %s menu" % (keys, menu))
+                  "%s opens the %s menu, with %r" % (keys, menu, item))
+            items = [nm for r, nm, st, n in nodes(application()) if r == "menu item"
+                     and st.contains(pyatspi.STATE_SHOWING)]
+            check(not [nm for nm in items if "\t" in nm],
+                  "no item of the %s menu has a key in its name (%s)" % (menu, items))
             xdotool("key", "Escape")
             xdotool("key", "Escape")
             wait_for(lambda: showing("menu item", item) is None, 3)
 
+        def top_level(caption):
+            for w in application():
+                try:
+                    if w.name == caption and w.getState().contains(pyatspi.STATE_SHOWING):
+                        return w
+                except Exception:
+                    continue
+            return None
+
         # Shortcuts that open a window, from the list; Escape closes each again.
-        for keys, caption in [("ctrl+f", "Find Matching Book Entries"),
-                              ("ctrl+o", "Open a Different File"),
-                              ("F1", "Scrivelander Help")]:
+        for keys, caption, role, modal, holds in [
+                ("ctrl+f", "Find Matching Book Entries", "dialog", True, ()),
+                ("ctrl+o", "Open a Different File", "dialog", True, ()),
+                ("F1", "Scrivelander Help", "frame", False,
+                 [("push button", "Contents"), ("text", "Search"), ("label", "Help text")])]:
             click(named("Entries", ("list",)))
             xdotool("key", keys)
-            opened = wait_for(lambda: any(nm == caption and s.contains(pyatspi.STATE_SHOWING)
-                                          for r, nm, s, n in nodes(application())), 5)
-            check(opened, "%s opens %r" % (keys, caption))
+            opened = wait_for(lambda: top_level(caption), 5)
+            if check(opened is not None, "%s opens %r" % (keys, caption)):
+                read_window(pyatspi, opened, "window %r" % caption, role, modal, holds)
             xdotool("key", "Escape")
             wait_for(lambda: not any(nm == caption and s.contains(pyatspi.STATE_SHOWING)
                                      for r, nm, s, n in nodes(application())), 5)
@@ -243,8 +311,8 @@ def inner(program, class_file, shots):
 
         xdotool("key", "ctrl+q")
         try:
-            app.wait(timeout=10)
-            check(True, "ctrl+q ends the program")
+            code = app.wait(timeout=10)
+            check(code == 0, "ctrl+q ends the program (exit code %s)" % code)
         except subprocess.TimeoutExpired:
             check(False, "ctrl+q ends the program")
     finally:
@@ -290,11 +358,21 @@ def tour_at_twice_the_scale(program, class_file, shots):
     # frame itself is checked, what scrolls inside it is not.
     scrolled = ("list", "table", "tree", "tree table", "scroll pane", "viewport")
 
+    # One child that has gone (a program that ended a moment ago) does not hide the others.
     def children(node):
+        out = []
         try:
-            return [c for c in node if c is not None]
+            count = node.childCount
         except Exception:
-            return []
+            return out
+        for i in range(count):
+            try:
+                c = node.getChildAtIndex(i)
+            except Exception:
+                continue
+            if c is not None:
+                out.append(c)
+        return out
 
     def application():
         for a in children(pyatspi.Registry.getDesktop(0)):
@@ -393,11 +471,12 @@ def tour_at_twice_the_scale(program, class_file, shots):
 
     # Checks the window `caption` that the last action opens, then closes it with its button
     # `answer` (with Escape when there is none).
-    def visit(caption, name, answer):
+    def visit(caption, name, answer, role="dialog", holds=()):
         w = opened(caption)
         if w is None:
             return
         inspect(w, name)
+        read_window(pyatspi, w, name, role, True, holds)
         if answer:
             click(button(w, answer))
         else:
@@ -422,6 +501,8 @@ def tour_at_twice_the_scale(program, class_file, shots):
         ratio[0] = pixel_ratio(main_window)
         if check(splash is not None, "the splash shows at twice the scale"):
             inspect(splash, "splash")
+            read_window(pyatspi, splash, "splash", "frame", True)
+            check(splash.name == "Scrivelander", "the splash is named %r" % splash.name)
             click(splash)
         check(wait_for(lambda: len(windows()) == 1, 8), "a click closes the splash")
         inspect(main_window, "main window")
@@ -433,21 +514,25 @@ def tour_at_twice_the_scale(program, class_file, shots):
         click(button(main_window, "Teacher Only"))
         visit("Teacher's Comments", "teacher's window", "OK")
         menu_item("alt+h", "About Scrivelander ...")
-        visit("About Scrivelander", "about box", "OK")
+        visit("About Scrivelander", "about box", "OK", holds=[("image", "Rozev Software")])
         menu_item("alt+r", "Print by Student")
-        visit("Generating Report", "progress window", "Cancel")
+        visit("Generating Report", "progress window", "Cancel",
+              holds=[("progress bar", "Report progress")])
 
         menu_item("alt+r", "Print by Student")
         w = opened("Report Preview", 120)
         if w is not None:
             inspect(w, "preview")
+            read_window(pyatspi, w, "preview", "frame", True, [("filler", "Report page")])
             for keys, caption, name, answer in [
                     ("j", "Jump to a Report Page", "jump dialog", "Cancel"),
                     ("c", "Change the Report Display", "display dialog", "OK")]:
                 xdotool("key", "alt+v")
                 time.sleep(0.5)
                 xdotool("key", keys)
-                visit(caption, name, answer)
+                visit(caption, name, answer, holds=[("spin button", "Across"),
+                                                    ("spin button", "Down")]
+                      if keys == "c" else [("spin button", "Page")])
             xdotool("key", "alt+f")
             time.sleep(0.5)
             xdotool("key", "x")

@@ -16,6 +16,10 @@ class ItemType final : public ControlType {
 public:
     QWidget* build(Window::Impl& window, ControlState& control) const override;
     void show(Window::Impl& window, ControlState& control) const override;
+    // The text an item shows: an item with a shortcut shows the shortcut's own text beside it,
+    // so a key written after a tab in its text is left out (a screen reader would read it out
+    // as part of the item's name).
+    static QString shown(const ControlDeclaration& item);
 };
 
 // A line between menu items (menu.cpp).

@@ -29,7 +29,7 @@ QWidget* ItemType::build(Window::Impl& w, ControlState& s) const {
     const ControlDeclaration& c = s.decl;
     ControlState* p = w.find(c.parent);
     if (!p || !p->menu) return nullptr;
-    s.action = p->menu->addAction(toQString(c.text));
+    s.action = p->menu->addAction(shown(c));
     if (!c.shortcut.empty())
         s.action->setShortcut(QKeySequence(QString::fromStdString(c.shortcut)));
     s.action->setEnabled(!c.disabled);
@@ -52,6 +52,11 @@ QWidget* ItemType::build(Window::Impl& w, ControlState& s) const {
         w.showHint(item && !item->decl.tip.empty() ? &item->decl.tip : nullptr);
     });
     return nullptr;
+}
+
+QString ItemType::shown(const ControlDeclaration& item) {
+    const QString text = toQString(item.text);
+    return item.shortcut.empty() ? text : text.section(QLatin1Char('\t'), 0, 0);
 }
 
 void ItemType::show(Window::Impl&, ControlState& s) const {

@@ -18,5 +18,7 @@ bool isStorable(QChar c);
 // without its extension and ignoring case among the program's images. Null when there is none.
 QPixmap image(std::string_view name);
 QIcon icon(std::string_view name);
+// What the image shows, in words: the title its drawing gives itself; empty when it has none.
+QString imageTitle(std::string_view name);
 
 }  // namespace rt::qt

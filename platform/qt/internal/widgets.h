@@ -30,7 +30,8 @@ private:
     std::function<void()> onClose_;
 };
 
-// From now on screen readers know the program's windows as windows (accessible_names.cpp).
+// From now on screen readers know the program's windows as frames and dialogs, and its picture
+// choices as radio buttons (accessible_names.cpp).
 void installAccessibleWindows();
 
 // Makes the desktop's style the application's, through the program's own (style.cpp).
