@@ -175,7 +175,9 @@ TEST_F(Installed, EveryFileTheDesktopNeedsIsInItsPlace) {
          {"share/applications/" + kAppId + ".desktop", "share/metainfo/" + kAppId + ".metainfo.xml",
           "share/mime/packages/" + kAppId + ".xml",
           "share/icons/hicolor/scalable/apps/" + kAppId + ".svg",
-          std::string("share/man/man1/scrivelander.1.gz")})
+          std::string("share/man/man1/scrivelander.1.gz"),
+          std::string("share/doc/scrivelander/copyright"),
+          std::string("share/doc/scrivelander/changelog.gz")})
         EXPECT_TRUE(fs::is_regular_file(file(f))) << f;
     EXPECT_NE(readAll(file("share/icons/hicolor/scalable/apps/" + kAppId + ".svg")).find("<svg"),
               std::string::npos);
@@ -187,25 +189,97 @@ TEST_F(Installed, EveryFileTheDesktopNeedsIsInItsPlace) {
     }
 }
 
+// The value of `key` in a desktop entry's text, or "" when the entry has no such line; `count`
+// is how many lines set it.
+std::string entryValue(const std::string& text, const std::string& key, int* count = nullptr) {
+    std::istringstream lines(text);
+    std::string line, value;
+    int n = 0;
+    while (std::getline(lines, line))
+        if (line.compare(0, key.size() + 1, key + "=") == 0) {
+            value = line.substr(key.size() + 1);
+            ++n;
+        }
+    if (count) *count = n;
+    return value;
+}
+
 TEST_F(Installed, TheDesktopEntryValidatesAndOpensAFileWithTheProgram) {
     const fs::path entry = file("share/applications/" + kAppId + ".desktop");
     const Outcome r = run(*prefix_, "", "desktop-file-validate " + quoted(entry.string()));
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_EQ(r.out.find("error"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("hint"), std::string::npos) << r.out;
     const std::string text = readAll(entry);
     EXPECT_NE(text.find("\nExec=scrivelander %f\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nCategories=Education;Office;\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nMimeType=" SCRIVELANDER_MIME_TYPE ";\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nIcon=" + kAppId + "\n"), std::string::npos) << text;
+
+    // Exactly one of the menus' main categories, so the program is listed once.
+    int categoryLines = 0;
+    std::istringstream categories(entryValue(text, "Categories", &categoryLines));
+    EXPECT_EQ(categoryLines, 1) << text;
+    std::vector<std::string> main;
+    for (std::string c; std::getline(categories, c, ';');)
+        for (const char* m : {"AudioVideo", "Audio", "Video", "Development", "Education", "Game",
+                              "Graphics", "Network", "Office", "Science", "Settings", "System",
+                              "Utility"})
+            if (c == m) main.push_back(c);
+    EXPECT_EQ(main, std::vector<std::string>{"Education"}) << text;
 }
 
-TEST_F(Installed, TheMetainfoValidates) {
+// The desktop ties the running program to its entry by the window class: every window the
+// program shows on a real display carries the class the entry names.
+TEST_F(Installed, TheProgramsWindowsCarryTheClassItsEntryNames) {
+    int lines = 0;
+    const std::string wmClass = entryValue(
+        readAll(file("share/applications/" + kAppId + ".desktop")), "StartupWMClass", &lines);
+    ASSERT_EQ(lines, 1);
+    ASSERT_FALSE(wmClass.empty());
+
+    const Outcome r = run(*prefix_, "",
+                          quoted(SCRIVELANDER_WINDOW_CLASS) + " " + quoted(file("bin/scrivelander")));
+    if (r.code == 77) GTEST_SKIP() << r.out << r.err;
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    // xprop writes `WM_CLASS(STRING) = "instance", "class"`.
+    std::istringstream out(r.out);
+    int windows = 0;
+    for (std::string line; std::getline(out, line); ++windows) {
+        const std::size_t comma = line.rfind("\", \"");
+        ASSERT_EQ(line.rfind("WM_CLASS(STRING) = \"", 0), 0u) << line;
+        ASSERT_NE(comma, std::string::npos) << line;
+        EXPECT_EQ(line.substr(comma + 4), wmClass + "\"") << line;
+    }
+    EXPECT_GE(windows, 1) << r.out;
+}
+
+TEST_F(Installed, TheMetainfoValidatesAndNamesTheDeveloperTheSiteAndAScreenshot) {
     const fs::path info = file("share/metainfo/" + kAppId + ".metainfo.xml");
-    const Outcome r = run(*prefix_, "", "appstreamcli validate --no-net " + quoted(info.string()));
+    const Outcome r =
+        run(*prefix_, "", "appstreamcli validate --no-net --pedantic " + quoted(info.string()));
     EXPECT_EQ(r.code, 0) << r.out << r.err;
+    // Nothing beyond the pedantic notes: no error, warning or information.
+    std::istringstream notes(r.out);
+    for (std::string line; std::getline(notes, line);)
+        for (const char* level : {"E: ", "W: ", "I: "})
+            EXPECT_NE(line.rfind(level, 0), 0u) << r.out;
     const std::string text = readAll(info);
     EXPECT_NE(text.find("<id>" + kAppId + "</id>"), std::string::npos);
     EXPECT_NE(text.find("<release version=\"" SCRIVELANDER_VERSION "\""), std::string::npos);
+    EXPECT_NE(text.find("<developer_name>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<url type=\"homepage\">https://scrivelander.org</url>"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<screenshot type=\"default\">"), std::string::npos) << text;
+}
+
+// The package's changelog is compressed as the system keeps it, and its newest entry is this
+// version of the program.
+TEST_F(Installed, TheChangelogOpensWithThisVersion) {
+    const Outcome r = run(*prefix_, "",
+                          "gzip -dc " + quoted(file("share/doc/scrivelander/changelog.gz").string()));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("scrivelander (" SCRIVELANDER_VERSION ") ", 0), 0u) << r.out;
 }
 
 TEST_F(Installed, TheManualPageFormatsWithoutWarnings) {
