@@ -284,6 +284,7 @@ void MainWindow::discardPendingEntry() {
 }
 
 bool MainWindow::settleTypedChanges(const char* caption, Afterwards afterwards) {
+    settleRefused = false;
     // With no file open, or nothing displayed, nothing typed can be kept or lost.
     if (!LEDGERQUILL.isOpen() || CURRENTPOINTER == 0) return true;
     // Reading the file again removes an entry without a student name: saving it on the way would
@@ -308,6 +309,7 @@ bool MainWindow::settleTypedChanges(const char* caption, Afterwards afterwards) 
             PENDINGADD = 0;
             if (SAVERECORD() != Saved::Refused) return true;
             PENDINGADD = pending;  // the file refused it: it is still pending, with its edits
+            settleRefused = true;
             return false;
         } else if (!sameAsRead(LDQ)) {
             if (rt::message("This new entry has no last name or title and cannot be kept.|"
@@ -333,7 +335,8 @@ bool MainWindow::settleTypedChanges(const char* caption, Afterwards afterwards) 
         if (answer == rt::Button::No) return true;
         if (answer != rt::Button::Yes) return false;
     }
-    return SAVERECORD() != Saved::Refused;
+    settleRefused = SAVERECORD() == Saved::Refused;
+    return !settleRefused;
 }
 
 // The newest step cannot be taken back: its record could not be read. When the record is gone

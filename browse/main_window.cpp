@@ -60,9 +60,17 @@ void MainWindow::handleEvent() {
         case rt::Event::AlertKey:
             return alertKey(field);
         case rt::Event::CloseWindow:
-            // Exit and the close box: typed changes are kept first, or the window stays. The
-            // window's place is kept while it is still open.
-            if (!settleTypedChanges("Exit")) return WINDOW.cycle();
+            // Exit and the close box: typed changes are kept first, or the window stays. A file
+            // that refuses the save (a full disk, a class file moved away) must not hold the
+            // teacher in the program for ever: once told why, the teacher may leave without
+            // them. The window's place is kept while it is still open.
+            if (!settleTypedChanges("Exit") &&
+                (!settleRefused ||
+                 rt::message("The changes to this entry could not be saved.|Exit anyway, and "
+                             "lose them?",
+                             "Exit", rt::Icon::Question, rt::Button::Yes + rt::Button::No,
+                             rt::Button::No) != rt::Button::Yes))
+                return WINDOW.cycle();
             return INISAVEWINDOW(kPlacementSection, SETTING::PLACEMENTFILE);
         case rt::Event::Drop:
             return openDroppedFile();

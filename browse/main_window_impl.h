@@ -118,6 +118,9 @@ struct MainWindow {
     // list as it is.
     enum class Afterwards { FileReadAgain, ListKept };
     bool settleTypedChanges(const char* caption, Afterwards afterwards = Afterwards::FileReadAgain);
+    // Whether the last settleTypedChanges stopped because the file refused the save (the teacher
+    // has been told why), rather than because the teacher chose to stay.
+    bool settleRefused = false;
     void undo();
     void undoRefused();
     bool removeAddedEntry();

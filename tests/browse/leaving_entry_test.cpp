@@ -149,6 +149,8 @@ TEST_F(LeavingEntryTest, TypedTextIsKeptOrAskedAboutByEveryStepThatLeavesTheEntr
                 user.answer(rt::Button::No);
             else if (t.typed == Typed::TitleOnlyNewEntry || t.typed == Typed::RefusedSave)
                 user.answer(rt::Button::Ok);
+            // Exit after a refused save offers to leave without the changes; the teacher stays.
+            if (t.typed == Typed::RefusedSave && s.step == Step::Exit) user.answer(rt::Button::No);
             bool windowEnded = s.step == Step::Exit && !asked && t.typed != Typed::RefusedSave;
             if (t.typed == Typed::RefusedSave) {
                 user.then([&] {
@@ -235,6 +237,10 @@ TEST_F(LeavingEntryTest, TypedTextIsKeptOrAskedAboutByEveryStepThatLeavesTheEntr
                 case Typed::RefusedSave:
                     expected = {"Adams/A/A fine book", "Baker/B/"};
                     told = {"          File System Error\n" + path + ": No space left on device."};
+                    if (s.step == Step::Exit)
+                        told.push_back(
+                            "The changes to this entry could not be saved.\nExit anyway, and "
+                            "lose them?");
                     break;
             }
             EXPECT_EQ(stored(), expected);
@@ -243,6 +249,34 @@ TEST_F(LeavingEntryTest, TypedTextIsKeptOrAskedAboutByEveryStepThatLeavesTheEntr
                 shown.push_back(user.messages()[i].text);
             EXPECT_EQ(shown, told);
         }
+    }
+}
+
+// A file that refuses every save (a full disk, a class file moved away) does not hold the teacher
+// in the program: after the refusal, Exit and the close box offer to leave without the changes,
+// and Yes leaves with the file as it was.
+TEST_F(LeavingEntryTest, AnExitWhoseSaveIsRefusedMayLeaveWithoutTheChanges) {
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "File > Exit");
+        if (closeBox) restart();
+        start({{"Adams", "", "A", "Unit 1"}, {"Baker", "", "B"}});
+        const std::size_t before = user.messages().size();
+        user.then([&] { user.replace(FEQ::LDQ_REPORT, "A fine book"); });
+        user.then([&] {
+            testing_support::faultEnv().failNth(LEDGERQUILL, driver::Env::Step::Commit, 1, ENOSPC);
+            if (closeBox)
+                user.closeBox();
+            else
+                user.click(FEQ::FILEEXIT);
+        });
+        user.answer(rt::Button::Ok);
+        user.answer(rt::Button::Yes);
+        DISPLAYLEDGERQUILL();
+        testing_support::faultEnv().failNth(LEDGERQUILL, driver::Env::Step::Commit, 0, 0);
+        EXPECT_EQ(rt::currentWindow(), nullptr) << "the window ended";
+        ASSERT_EQ(user.messages().size(), before + 2);
+        EXPECT_EQ(user.messages()[before + 1].caption, "Exit");
+        EXPECT_EQ(stored(), (std::vector<std::string>{"Adams/A/", "Baker/B/"}));
     }
 }
 
