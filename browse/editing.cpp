@@ -1,8 +1,9 @@
-// Adding, copying, saving and deleting entries, and taking those steps back.
+// Adding, copying, saving and deleting entries, taking those steps back and doing them again.
 //
 // An entry is never rewritten in place: a save appends its new state and flags the record it came
 // from, a delete flags the record, and the next load purges what is flagged. Every step pushes an
-// undo record; Undo takes them back newest first, without a limit.
+// undo record; Undo takes them back newest first, without a limit, and Redo does the steps taken
+// back again, until a new step is done.
 
 #include <cstring>
 #include <string>
@@ -78,6 +79,11 @@ bool MainWindow::ADDRECORD() {
         return false;
     }
     PENDINGADD = LEDGERQUILL.position();
+    listPendingEntry();
+    return true;
+}
+
+void MainWindow::listPendingEntry() {
     disableBoth(FEQ::NEW, FEQ::BOOKNEW);
     disableBoth(FEQ::DUPLICATE, FEQ::BOOKDUPLICATE);
     ACT.QUEUE->clearBuffer();
@@ -86,7 +92,6 @@ bool MainWindow::ADDRECORD() {
     WINDOW.select(FEQ::BOOKLIST, static_cast<int>(ACT.QUEUE->records()));
     DISPLAYSELECTION();
     WINDOW.select(FEQ::LDQ_LASTNAME);
-    return true;
 }
 
 // New, or Copy of the displayed entry with its unsaved changes.
@@ -113,6 +118,7 @@ void MainWindow::newEntry(bool copy) {
     UNDO.ACTION = 1;
     UNDO.POINTER = CURRENTPOINTER;
     UNDOQUEUE.add();
+    newStepDone();
     enableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
     if (copy) {
         WINDOW.enable(FEQ::BOOKNEW);
@@ -130,6 +136,7 @@ void MainWindow::deleteEntry() {
     UNDO.SORTKEY = CURRENTSORTKEY;
     UNDO.KEYTYPE = CURRENTKEYTYPE;
     UNDOQUEUE.add();
+    newStepDone();
     DELETEQUEUE();
     LDQ.DELETED = 1;
     LEDGERQUILL.put();
@@ -243,6 +250,7 @@ void MainWindow::showSavedEntry(std::int32_t previous) {
     CURRENTSORTKEY = LISTBYTITLE == 1 ? LDQ.TITLEKEY : LDQ.NAMEKEY;
     UNDO.POINTER = CURRENTPOINTER;
     UNDOQUEUE.add();
+    newStepDone();
     PENDINGADD = 0;
     if (findViewShown()) {
         // The find view keeps the saved entry listed, under its new position and key, so the
@@ -381,6 +389,7 @@ void MainWindow::undo() {
     if (UNDOQUEUE.records() == 0) return;
     UNDOQUEUE.get(UNDOQUEUE.records());
     bool entryRead = false;  // the buffer holds the entry to select
+    LDQRecord added{};
     switch (UNDO.ACTION) {
         case 1:
             if (PENDINGADD != 0) {
@@ -388,6 +397,7 @@ void MainWindow::undo() {
             } else if (!removeAddedEntry()) {
                 return;
             }
+            added = LDQ;  // the entry as it was added, which Redo adds again
             if (UNDO.OLDPOINTER == 0) {
                 // Nothing was displayed before the entry was added: show nothing again, so the
                 // step can be taken back at all.
@@ -442,7 +452,145 @@ void MainWindow::undo() {
     SELECTCURRENTENTRY();
     DISPLAYSELECTION();
     UNDOQUEUE.get(UNDOQUEUE.records());
+    redoSteps.push_back({UNDO, added});
     UNDOQUEUE.remove();
     if (UNDOQUEUE.records() == 0) disableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
+    redoFollows();
     WINDOW.select(FEQ::BOOKLIST);
+}
+
+void MainWindow::newStepDone() {
+    redoSteps.clear();
+    redoFollows();
+}
+
+void MainWindow::redoFollows() {
+    // The find view lists matches, not the class: steps are neither taken back nor done there.
+    if (!redoSteps.empty() && PENDINGFIND == 0)
+        WINDOW.enable(FEQ::BOOKREDO);
+    else
+        WINDOW.disable(FEQ::BOOKREDO);
+}
+
+// The newest step taken back cannot be done again. When a record it needs is gone for good (a
+// pending entry discarded since), it never can be, nor the steps after it: they are dropped and
+// the teacher is told. Any other failure is reported and the step stays, to be tried again.
+bool MainWindow::redoRefused() {
+    if (rt::errorCode() != rt::RecordNotAvailable) {
+        CHECKERROR("Can't Redo", LEDGERQUILLFILE.str());
+        return false;
+    }
+    redoSteps.clear();
+    redoFollows();
+    rt::message(
+        "This step cannot be done again: an entry it needs is no longer in the class file.|"
+        "Nothing taken back before it can be done again either.",
+        "Redo", rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
+    return false;
+}
+
+// Does the newest step taken back again. A step whose records the file does not give is not
+// done: the teacher is told, and it stays to be tried again.
+void MainWindow::redo() {
+    if (redoSteps.empty() || PENDINGFIND != 0) return;
+    RedoStep& step = redoSteps.back();
+    bool done = false;
+    switch (step.step.ACTION) {
+        case 1:
+            done = redoAdd(step);
+            break;
+        case 3:
+            done = redoSave(step.step);
+            break;
+        case 4:
+            done = redoDelete(step.step);
+            break;
+        default:
+            break;
+    }
+    if (!done) return;
+    UNDO = step.step;
+    UNDOQUEUE.add();
+    redoSteps.pop_back();
+    enableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
+    redoFollows();
+}
+
+// New or Copy again: the entry added is pending once more, as the blank last row. Taking it back
+// removed a pending entry from the file, which is then added again as it was; a kept one stayed,
+// flagged.
+bool MainWindow::redoAdd(RedoStep& step) {
+    DELETEPENDINGADD();
+    LEDGERQUILL.get(step.step.POINTER);
+    if (rt::errorCode() == rt::RecordNotAvailable) {
+        LDQ = step.added;
+        LEDGERQUILL.add();
+        if (rt::errorCode() != 0) {
+            CHECKERROR("Can't Redo", LEDGERQUILLFILE.str());
+            return false;
+        }
+        // The steps after it lead back to the entry where it now is.
+        const std::int32_t was = step.step.POINTER, now = LEDGERQUILL.position();
+        for (RedoStep& later : redoSteps) {
+            if (later.step.POINTER == was) later.step.POINTER = now;
+            if (later.step.OLDPOINTER == was) later.step.OLDPOINTER = now;
+        }
+    } else if (rt::errorCode() != 0) {
+        return redoRefused();
+    }
+    PENDINGADD = LEDGERQUILL.position();
+    CURRENTPOINTER = PENDINGADD;
+    listPendingEntry();
+    return true;
+}
+
+// A save again: its previous version is flagged and the version it made is listed again.
+bool MainWindow::redoSave(const UndoRow& step) {
+    {
+        Transaction transaction;
+        if (!transaction.ok()) return redoRefused();
+        LEDGERQUILL.get(step.OLDPOINTER);
+        if (rt::errorCode() == 0) {
+            LDQ.DELETED = 1;
+            LEDGERQUILL.put();
+        }
+        if (rt::errorCode() == 0) LEDGERQUILL.get(step.POINTER);
+        if (rt::errorCode() == 0) {
+            LDQ.DELETED = 0;
+            LEDGERQUILL.put();
+        }
+        if (rt::errorCode() != 0 || !transaction.commit()) return redoRefused();
+    }
+    // A pending entry saved this way is pending no more.
+    if (PENDINGADD == step.OLDPOINTER) {
+        PENDINGADD = 0;
+        enableNewAndCopy();
+    }
+    deleteRowsOf(step.OLDPOINTER, false);
+    INSERTQUEUE();
+    INSERTCHAPTER();
+    if (CURRENTTEXT != "ALL") refreshTabQueue();
+    CURRENTPOINTER = step.POINTER;
+    CURRENTSORTKEY = LISTBYTITLE == 1 ? LDQ.TITLEKEY : LDQ.NAMEKEY;
+    CURRENTKEYTYPE = step.KEYTYPE;
+    SELECTCURRENTENTRY();
+    DISPLAYSELECTION();
+    WINDOW.select(FEQ::BOOKLIST);
+    return true;
+}
+
+// A delete again: the entry is flagged and leaves the list; the row in its place is shown.
+bool MainWindow::redoDelete(const UndoRow& step) {
+    LEDGERQUILL.get(step.POINTER);
+    if (rt::errorCode() == 0) {
+        LDQ.DELETED = 1;
+        LEDGERQUILL.put();
+    }
+    if (rt::errorCode() != 0) return redoRefused();
+    DELETEQUEUE();
+    if (WINDOW.choice(FEQ::BOOKLIST) == 0)
+        WINDOW.select(FEQ::BOOKLIST, static_cast<int>(ACT.QUEUE->records()));
+    DISPLAYSELECTION();
+    WINDOW.select(FEQ::BOOKLIST);
+    return true;
 }

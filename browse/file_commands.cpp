@@ -216,12 +216,16 @@ void MainWindow::loadLoop(bool withChapters) {
     std::unordered_set<std::string> chaptersListed;
     std::string chapter;
     // The records the undo history leads back to stay in the file, flagged and unlisted, so that
-    // a reload of the same file (after a report, for List by Title) leaves every step undoable.
-    // Another file starts with an empty history.
+    // a reload of the same file (after a report, for List by Title) leaves every step undoable,
+    // and every step taken back can be done again. Another file starts with an empty history.
     std::unordered_set<std::int32_t> undoable;
     for (std::size_t i = 1; i <= UNDOQUEUE.records(); ++i) {
         undoable.insert(UNDOQUEUE.row(i).POINTER);
         undoable.insert(UNDOQUEUE.row(i).OLDPOINTER);
+    }
+    for (const RedoStep& redoable : redoSteps) {
+        undoable.insert(redoable.step.POINTER);
+        undoable.insert(redoable.step.OLDPOINTER);
     }
     while (!damaged) {
         LEDGERQUILL.next();
@@ -282,6 +286,7 @@ void MainWindow::settleBeforeAnotherFile() {
     DELETEPENDINGADD();
     UNDOQUEUE.free();
     disableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
+    newStepDone();
 }
 
 void MainWindow::fileNew() {

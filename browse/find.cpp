@@ -123,6 +123,7 @@ void MainWindow::find() {
     WINDOW.select(tab);
     CURRENTTAB = static_cast<std::int16_t>(tab);
     PENDINGFIND = static_cast<std::int16_t>(tab);
+    redoFollows();
     CURRENTTEXT = tabText;
     bindTabView(true);
     WINDOW.select(FEQ::BOOKLIST, 1);
@@ -178,11 +179,12 @@ void MainWindow::markFindText() {
     }
 }
 
-// The user picked another tab: the find tab goes, and Undo comes back if there is something to
-// undo.
+// The user picked another tab: the find tab goes, and Undo and Redo come back if there is
+// something to undo or to do again.
 void MainWindow::removeFindTab() {
     if (PENDINGFIND == 0) return;
     WINDOW.destroy(PENDINGFIND);
     PENDINGFIND = 0;
     if (UNDOQUEUE.records() != 0) enableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
+    redoFollows();
 }

@@ -92,6 +92,7 @@ void MainWindow::handleEvent() {
 void MainWindow::accepted(int field) {
     switch (field) {
         case FEQ::TEACHER:
+        case FEQ::BOOKTEACHER:
             rt::beep(rt::Beep::Asterisk);
             TEACHERWIN();
             SAVERECORD();
@@ -126,6 +127,8 @@ void MainWindow::accepted(int field) {
         case FEQ::BOOKUNDO:
         case FEQ::UNDO:
             return undo();
+        case FEQ::BOOKREDO:
+            return redo();
         case FEQ::BOOKFIND:
         case FEQ::FIND:
             return find();
@@ -143,6 +146,8 @@ void MainWindow::accepted(int field) {
             return runReport(CHAPTERREPORT, "Print by Chapter");
         case FEQ::GRADEREPORT:
             return runReport(GRADEREPORT, "Print by Grade");
+        case FEQ::PRINTAGAIN:
+            return printAgain();
         default:
             if (field >= FEQ::RECENTFILE1 && field <= FEQ::RECENTFILE5)
                 return openRecentFile(field - FEQ::RECENTFILE1 + 1);
@@ -229,6 +234,22 @@ void MainWindow::runReport(void (*report)(), const char* caption) {
     }
     if (!settleTypedChanges(caption)) return;
     DELETEPENDINGADD();
+    lastReport = report;
+    lastReportCaption = caption;
     report();
     OPENLEDGERQUILL();
+}
+
+// Before any report has been printed there is no telling which of the six the teacher wants, so
+// none is guessed: the message says where they are.
+void MainWindow::printAgain() {
+    if (lastReport == nullptr) {
+        rt::message(
+            "No report has been printed yet.|Choose the report to print from the Reports menu: "
+            "Print by Student, by Author, by Title, by Date, by Chapter or by Grade. Ctrl+P then "
+            "prints the same report again.",
+            "Print", rt::Icon::Information, rt::Button::Ok, rt::Button::Ok);
+        return;
+    }
+    runReport(lastReport, lastReportCaption);
 }

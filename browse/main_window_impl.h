@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "browse/queues.h"
+#include "data/ledgerquill.h"
 #include "platform/runtime/window.h"
 
 // The queue the list shows and the fields of its row buffer: ALLQUEUE in the ALL view,
@@ -48,6 +50,11 @@ struct MainWindow {
     void handleEvent();
     void accepted(int field);
     void runReport(void (*report)(), const char* caption);
+    // Ctrl+P: the report printed last in this run again; before any, the teacher is told where
+    // the reports are.
+    void printAgain();
+    void (*lastReport)() = nullptr;
+    const char* lastReportCaption = nullptr;
     void selected(int field);
     void alertKey(int field);
     void shutDown();
@@ -123,6 +130,24 @@ struct MainWindow {
     bool settleRefused = false;
     void undo();
     void undoRefused();
+    // The steps Undo took back, newest last, each with the entry an added one held: Redo does
+    // the newest again, its records and rows as the step left them, and it goes back into the
+    // undo history. A new step empties them.
+    struct RedoStep {
+        UndoRow step;
+        LDQRecord added;
+    };
+    std::vector<RedoStep> redoSteps;
+    void redo();
+    bool redoAdd(RedoStep& step);
+    bool redoSave(const UndoRow& step);
+    bool redoDelete(const UndoRow& step);
+    bool redoRefused();  // false, after telling the teacher why
+    // A step was done that is not a redo: what Undo took back can no longer be done again.
+    void newStepDone();
+    void redoFollows();  // Redo (both) is offered while a step waits to be done again
+    // Lists the pending entry PENDINGADD as the blank last row, selects and shows it.
+    void listPendingEntry();
     bool removeAddedEntry();
     void stamp(bool created);
     void rememberDisplayedRecord();

@@ -30,6 +30,10 @@ enum : int {
     HELPSEARCH,
     HELPSEPARATOR,
     HELPABOUT,
+    BOOKREDO,
+    BOOKTEACHER,
+    REPORTSEPARATOR,
+    PRINTAGAIN,
     // Main window: the class files opened last, at the end of the File menu.
     RECENTSEPARATOR = 30,
     RECENTFILE1,

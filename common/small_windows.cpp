@@ -57,21 +57,22 @@ rt::WindowDeclaration teacherDeclaration() {
     w.height = 150;
     w.icon = "rozev.bmp";
     w.controls = {
-        control(ControlKind::Prompt, FEQ::GRADEPROMPT, "Grade:")
+        control(ControlKind::Prompt, FEQ::GRADEPROMPT, "&Grade:")
             .at(10, 10, 0, 12)
             .withFont({"MS Sans Serif", 12, true}),
         control(ControlKind::Entry, FEQ::LDQ_GRADE)
             .at(55, 10, 20, 12)
             .pic("s2")
             .use(rt::bind(LDQ.GRADE)),
-        control(ControlKind::String, FEQ::COMMENTSLABEL, "Comments")
+        // A prompt, so that its letter reaches the comments from the keyboard.
+        control(ControlKind::Prompt, FEQ::COMMENTSLABEL, "&Comments")
             .at(82, 26)
             .withFont({"MS Sans Serif", 14, true, false, kRed}),
         control(ControlKind::TextBox, FEQ::LDQ_COMMENTS)
             .at(10, 40, 200, 100)
             .withFont({"MS Sans Serif", 8, true})
             .use(rt::bind(LDQ.COMMENTS)),
-        control(ControlKind::Button, FEQ::OK, "OK").at(177, 10).isDefault(),
+        control(ControlKind::Button, FEQ::OK, "&OK").at(177, 10).isDefault(),
     };
     return w;
 }

@@ -1,6 +1,10 @@
 // Access keys: in each window one letter reaches one control. The menu bar's letters come first,
-// as the desktop's convention has it; then the controls keep theirs in tab order while the letter
-// is free. A control whose letter is taken shows its text without the mark and is reached by Tab.
+// as the desktop's convention has it; then the controls keep the letters they declare, in tab
+// order, while the letter is free. A control whose letter is taken is given another free letter
+// of its own text, the first letter of a word before the others, as the desktop's accelerator
+// manager does; only a control none of whose letters is free is reached by Tab alone.
+
+#include <vector>
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -29,6 +33,34 @@ bool takesAccessKey(ControlKind kind) {
            kind == ControlKind::Check || kind == ControlKind::Radio;
 }
 
+// `plain` (a text without a mark, "&&" standing for '&') with a mark before the first letter that
+// `taken` lacks: the first letters of its words, then its other letters. A letter right after a
+// plain '&' is passed over, so no text reads "&&&". The letter is added to `taken`; with none
+// free the text stays without a mark.
+QString withFreeLetter(const QString& plain, QString& taken) {
+    std::vector<qsizetype> starts, others;
+    bool inWord = false;
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        if (plain[i] == QLatin1Char('&')) {
+            ++i;  // the second '&' of a plain '&'
+            inWord = false;
+            continue;
+        }
+        const bool letter = plain[i].isLetterOrNumber();
+        if (letter && (i == 0 || plain[i - 1] != QLatin1Char('&')))
+            (inWord ? others : starts).push_back(i);
+        inWord = letter;
+    }
+    starts.insert(starts.end(), others.begin(), others.end());
+    for (qsizetype at : starts) {
+        const QChar letter = plain[at].toLower();
+        if (taken.contains(letter)) continue;
+        taken += letter;
+        return plain.left(at) + QLatin1Char('&') + plain.mid(at);
+    }
+    return plain;
+}
+
 }  // namespace
 
 void Window::Impl::settleMnemonics() {
@@ -46,16 +78,28 @@ void Window::Impl::settleMnemonics() {
         if (c && c->decl.kind == ControlKind::Menu && c->decl.parent == 0)
             claim(qt::toQString(c->decl.text));
     }
+    auto show = [](const qt::ControlState& c, const QString& text) {
+        if (auto* label = qobject_cast<QLabel*>(c.widget.data())) {
+            if (label->text() != text) label->setText(text);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(c.widget.data())) {
+            if (button->text() != text) button->setText(text);
+        }
+    };
+    // A letter declared later is not taken by a control that had to give up its own.
+    std::vector<const qt::ControlState*> refused;
     for (int feq : order) {
         const qt::ControlState* c = find(feq);
         if (!c || !c->widget || !takesAccessKey(c->decl.kind)) continue;
+        const QString text = qt::toQString(c->decl.text);
+        if (claim(text))
+            show(*c, text);
+        else
+            refused.push_back(c);
+    }
+    for (const qt::ControlState* c : refused) {
         QString text = qt::toQString(c->decl.text);
-        if (!claim(text)) text.remove(markAt(text), 1);
-        if (auto* label = qobject_cast<QLabel*>(c->widget.data())) {
-            if (label->text() != text) label->setText(text);
-        } else if (auto* button = qobject_cast<QAbstractButton*>(c->widget.data())) {
-            if (button->text() != text) button->setText(text);
-        }
+        text.remove(markAt(text), 1);
+        show(*c, withFreeLetter(text, taken));
     }
 }
 

@@ -108,7 +108,7 @@ struct ControlDeclaration {
     // What a screen reader calls a control that shows no text of its own and has no prompt
     // before it ("" = its text, its prompt or its tip).
     std::string name;
-    std::string shortcut;     // "Ctrl+N"
+    std::string shortcut;     // "Ctrl+N"; several keys as "Ctrl+Shift+Z; Ctrl+Y"
     int value = 0;            // radio value
     int indent = 0;           // list text indent in pixels of the font
     std::vector<int> alerts;  // key codes that arrive as AlertKey events

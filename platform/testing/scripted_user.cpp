@@ -3,6 +3,8 @@
 
 #include "platform/testing/scripted_user.h"
 
+#include <map>
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -743,6 +745,58 @@ std::string ScriptedUser::accessibleName(int feq) const {
             widget = sheet->widget(w->impl().tabIndex(feq));
     QAccessibleInterface* a = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
     return a ? a->text(QAccessible::Name).toStdString() : std::string();
+}
+
+namespace {
+
+// The text a control shows with its access mark, and the menu whose letters it competes with
+// (0: the window's own, with the menu bar). No text for a control that takes no access key.
+std::pair<QString, int> markedText(const qt::ControlState& c) {
+    if (c.menu) return {c.menu->title(), c.decl.parent};
+    if (c.action) return {c.action->isSeparator() ? QString() : c.action->text(), c.decl.parent};
+    if (auto* label = qobject_cast<QLabel*>(c.widget.data())) {
+        if (c.decl.kind == ControlKind::Prompt) return {label->text(), 0};
+        return {};
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(c.widget.data())) return {button->text(), 0};
+    return {};
+}
+
+// The letter Qt reads from the mark of `text`, lower case; "" none.
+std::string letterOf(const QString& text) {
+    const QString keys = QKeySequence::mnemonic(text).toString(QKeySequence::PortableText);
+    return keys.startsWith(QLatin1String("Alt+")) ? keys.mid(4).toLower().toStdString()
+                                                   : std::string();
+}
+
+}  // namespace
+
+std::string ScriptedUser::accessKey(int feq) const {
+    Window* w = currentWindow();
+    const qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
+    return c ? letterOf(markedText(*c).first) : std::string();
+}
+
+std::vector<std::string> ScriptedUser::accessKeyClashes() const {
+    std::vector<std::string> clashes;
+    Window* w = currentWindow();
+    if (!w) return clashes;
+    std::map<std::pair<int, std::string>, std::vector<QString>> reached;
+    for (int feq : w->impl().order) {
+        const qt::ControlState* c = w->impl().find(feq);
+        if (!c) continue;
+        const auto [text, scope] = markedText(*c);
+        if (const std::string letter = letterOf(text); !letter.empty())
+            reached[{scope, letter}].push_back(text);
+    }
+    for (const auto& [key, texts] : reached) {
+        if (texts.size() < 2) continue;
+        std::string line = key.second + ":";
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            line += (i == 0 ? " " : " | ") + texts[i].toStdString();
+        clashes.push_back(line);
+    }
+    return clashes;
 }
 
 int ScriptedUser::focused() const {

@@ -111,6 +111,13 @@ public:
     int focused() const;                              // feq of the control with the focus, 0 none
     std::string openMenu() const;                     // the title of the menu shown open, "" none
     std::string accessibleName(int feq) const;        // what a screen reader calls the control
+    // The letter that reaches a control with Alt (or within its open menu), lower case, as the
+    // window shows it; "" none. Prompts, buttons, check boxes, menus and menu items.
+    std::string accessKey(int feq) const;
+    // Each letter that reaches more than one control of the current window, where one letter must
+    // reach one: among the menu bar and the controls, and among the items of each menu. One line
+    // per clash, "x: text | text".
+    std::vector<std::string> accessKeyClashes() const;
     std::pair<int, int> selectedText(int feq) const;  // characters from 1, {0, 0} none
 
     const std::vector<MessageRequest>& messages() const { return messages_; }

@@ -113,8 +113,8 @@ protected:
     }
 };
 
-// The menu bar keeps its letters; a prompt whose letter it takes gives it up, and of two
-// controls with one letter the first in tab order keeps it.
+// The menu bar keeps its letters; a prompt whose letter it takes is given a free one of its text,
+// and of two controls with one letter the first in tab order keeps it, the other given a free one.
 TEST_F(DesktopConventions, MenuLettersWinAndEachLetterReachesOneControl) {
     std::string menuOnAltF, shownFirst, shownLast, shownList;
     int focusOnAltL = 0;
@@ -142,9 +142,9 @@ TEST_F(DesktopConventions, MenuLettersWinAndEachLetterReachesOneControl) {
     });
     run(declaration());
     EXPECT_EQ(menuOnAltF, "&File");
-    EXPECT_EQ(shownFirst, "First:");
+    EXPECT_EQ(shownFirst, "F&irst:");
     EXPECT_EQ(shownLast, "&Last Name:");
-    EXPECT_EQ(shownList, "List && Sort");
+    EXPECT_EQ(shownList, "List && &Sort");
     EXPECT_EQ(focusOnAltL, LAST);
     EXPECT_EQ(byName, 0) << "Alt+L must not tick the check box that lost the letter";
 }
@@ -160,7 +160,7 @@ TEST_F(DesktopConventions, ATextSetAtRunTimeFollowsTheSameRule) {
         user.closeBox();
     });
     run(declaration());
-    EXPECT_EQ(shown, "Edit now");
+    EXPECT_EQ(shown, "Edit &now");
 }
 
 TEST_F(DesktopConventions, ControlTabAndControlShiftTabPickTheNextAndPreviousTab) {

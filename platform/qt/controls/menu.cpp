@@ -30,8 +30,9 @@ QWidget* ItemType::build(Window::Impl& w, ControlState& s) const {
     ControlState* p = w.find(c.parent);
     if (!p || !p->menu) return nullptr;
     s.action = p->menu->addAction(shown(c));
+    // The first of several keys is the one the menu shows.
     if (!c.shortcut.empty())
-        s.action->setShortcut(QKeySequence(QString::fromStdString(c.shortcut)));
+        s.action->setShortcuts(QKeySequence::listFromString(QString::fromStdString(c.shortcut)));
     s.action->setEnabled(!c.disabled);
     s.action->setCheckable(c.binding.type != Binding::Type::None);
     s.action->setStatusTip(toQString(c.tip));

@@ -1,0 +1,284 @@
+// The main window and the teacher's window from the keyboard: access keys, shortcuts, Redo and
+// printing the last report again.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "preview/equates.h"
+#include "tests/browse/browse_fixture.h"
+
+namespace {
+
+class KeyboardTest : public testing_support::BrowseTest {
+protected:
+    KeyboardTest() { start({{"Adams", "Jo", "Holes"}, {"Baker", "Al", "Wonder"}}); }
+
+    // The class as stored: live entries as last name/title/report, sorted, then "pending" while
+    // a new entry is pending.
+    std::vector<std::string> stored() {
+        std::vector<std::string> out;
+        const auto all = records();
+        for (std::size_t i = 1; i < all.size(); ++i)
+            if (all[i].DELETED == 0)
+                out.push_back(all[i].LASTNAME.str() + "/" + all[i].TITLE.str() + "/" +
+                              all[i].REPORT.str());
+        std::sort(out.begin(), out.end());
+        if (PENDINGADD != 0) out.push_back("pending");
+        return out;
+    }
+
+    // What the teacher sees and what is stored, to compare before and after.
+    struct Seen {
+        std::vector<std::string> rows, stored;
+        std::string lastName;
+        bool operator==(const Seen&) const = default;
+    };
+    Seen seen() { return {rows(), stored(), user.fieldText(FEQ::LDQ_LASTNAME)}; }
+
+    // Leaves the report preview (after its progress window) once it shows; counts the previews.
+    rt::ScriptedUser::Step leavePreview() {
+        return [this] {
+            const std::string caption = user.caption();
+            if (caption == "Generating Report") {
+                user.advance(10);
+                user.thenFirst(leavePreview());
+            } else if (caption == "Report Preview") {
+                ++previews;
+                user.click(FEQ::EXIT);
+            }
+        };
+    }
+    int previews = 0;
+};
+
+// Each window: one letter reaches one control, and the controls the fields and menus share
+// letters with are given free ones.
+TEST_F(KeyboardTest, EachWindowsAccessKeysReachOneControlEach) {
+    struct Case {
+        const char* window;
+        const char* opensBy;  // keys in the main window, "" for the main window itself
+        std::vector<std::pair<int, std::string>> letters;
+    };
+    const std::vector<Case> cases = {
+        {"main",
+         "",
+         {{FEQ::FILE, "f"},         {FEQ::BOOK, "s"},          {FEQ::REPORTS, "r"},
+          {FEQ::HELP, "h"},         {FEQ::BEGIN, "l"},         {FEQ::FIRSTPROMPT, "i"},
+          {FEQ::AUTHORPROMPT, "a"}, {FEQ::DATEPROMPT, "d"},    {FEQ::TITLEPROMPT, "t"},
+          {FEQ::LISTBYTITLE, "b"},  {FEQ::NEW, "w"},           {FEQ::DUPLICATE, "c"},
+          {FEQ::DELETE, "e"},       {FEQ::SAVE, "v"},          {FEQ::UNDO, "u"},
+          {FEQ::FIND, "n"},         {FEQ::TEACHER, "o"},       {FEQ::BOOKNEW, "n"},
+          {FEQ::BOOKDUPLICATE, "c"}, {FEQ::BOOKREDO, "r"},     {FEQ::BOOKTEACHER, "t"},
+          {FEQ::STUDENTREPORT, "s"}, {FEQ::AUTHORREPORT, "a"}, {FEQ::TITLEREPORT, "t"},
+          {FEQ::DATEREPORT, "d"},   {FEQ::CHAPTERREPORT, "c"}, {FEQ::GRADEREPORT, "g"},
+          {FEQ::PRINTAGAIN, "p"}}},
+        {"teacher's", "Ctrl+T", {{FEQ::GRADEPROMPT, "g"}, {FEQ::COMMENTSLABEL, "c"}, {FEQ::OK, "o"}}},
+        {"find", "Ctrl+F", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> clashes;
+        std::vector<std::pair<int, std::string>> shown;
+        user.then([&] {
+            if (*c.opensBy) user.keys(c.opensBy);
+        });
+        user.then([&] {
+            clashes = user.accessKeyClashes();
+            for (const auto& [feq, letter] : c.letters) shown.push_back({feq, user.accessKey(feq)});
+            if (*c.opensBy) user.closeBox();
+        });
+        run();
+        restart();
+        EXPECT_EQ(clashes, std::vector<std::string>{}) << c.window;
+        EXPECT_EQ(shown, c.letters) << c.window;
+    }
+}
+
+// The letter a field's prompt was given in place of its own reaches the field.
+TEST_F(KeyboardTest, AGivenLetterReachesItsControl) {
+    int focused = 0;
+    user.then([&] {
+        user.focus(FEQ::LDQ_REPORT);
+        user.keys("Alt+I");
+    });
+    user.then([&] { focused = user.focused(); });
+    run();
+    EXPECT_EQ(focused, FEQ::LDQ_FIRSTNAME);
+}
+
+// Each shortcut of the main window does its command.
+TEST_F(KeyboardTest, EachShortcutDoesItsCommand) {
+    struct Case {
+        std::vector<const char*> keys;  // one step each
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases = {
+        {{"Ctrl+N"},
+         [this] {
+             EXPECT_EQ(rows(), (std::vector<std::string>{"Adams, Jo (Holes)", "Baker, Al (Wonder)", ""}));
+         }},
+        {{"Ctrl+D"},
+         [this] {
+             EXPECT_EQ(stored(), std::vector<std::string>{"Baker/Wonder/"});
+         }},
+        {{"Ctrl+T"},
+         [this] {
+             EXPECT_EQ(user.caption(), "Teacher's Comments");
+             user.type(FEQ::LDQ_GRADE, "A");
+             user.click(FEQ::OK);
+         }},
+        // After Ctrl+D the list has the focus, where Ctrl+Z and Ctrl+Y are the window's.
+        {{"Ctrl+D", "Ctrl+Z", "Ctrl+Y"},
+         [this] { EXPECT_EQ(stored(), std::vector<std::string>{"Baker/Wonder/"}); }},
+        {{"Ctrl+D", "Ctrl+Z", "Ctrl+Shift+Z"},
+         [this] { EXPECT_EQ(stored(), std::vector<std::string>{"Baker/Wonder/"}); }},
+        {{"Ctrl+D", "Ctrl+Z"},
+         [this] { EXPECT_EQ(stored(), (std::vector<std::string>{"Adams/Holes/", "Baker/Wonder/"})); }},
+        {{"Ctrl+F"},
+         [this] {
+             EXPECT_EQ(user.caption(), "Find Matching Book Entries");
+             user.closeBox();
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const char* keys : c.keys) user.then([&, keys] { user.keys(keys); });
+        user.then([&] { c.check(); });
+        run();
+        restart();
+        makeFile({{"Adams", "Jo", "Holes"}, {"Baker", "Al", "Wonder"}});
+        remember(path);
+    }
+}
+
+// The teacher's window from the Student menu keeps the grade typed there.
+TEST_F(KeyboardTest, TeacherOnlyFromTheMenuKeepsTheGrade) {
+    user.then([&] { user.click(FEQ::BOOKTEACHER); });
+    user.then([&] {
+        user.type(FEQ::LDQ_GRADE, "B+");
+        user.click(FEQ::OK);
+    });
+    run();
+    const auto all = records();
+    std::vector<std::string> grades;
+    for (const LDQRecord& r : all)
+        if (r.DELETED == 0 && !r.LASTNAME.blank()) grades.push_back(r.LASTNAME.str() + ":" + r.GRADE.str());
+    std::sort(grades.begin(), grades.end());
+    EXPECT_EQ(grades, (std::vector<std::string>{"Adams:B+", "Baker:"}));
+}
+
+// Redo after Undo does each kind of step again: the list and the stored records are as the step
+// left them; and the step can be taken back again.
+TEST_F(KeyboardTest, RedoDoesEachKindOfStepAgain) {
+    struct Case {
+        const char* step;
+        std::vector<std::function<void()>> actions;
+        std::size_t steps;  // the steps the actions make, each one undone and redone
+    };
+    const std::vector<Case> cases = {
+        {"save",
+         {[this] { user.replace(FEQ::LDQ_TITLE, "Matilda"); }, [this] { user.keys("Ctrl+S"); }},
+         1},
+        {"delete", {[this] { user.keys("Ctrl+D"); }}, 1},
+        {"new", {[this] { user.keys("Ctrl+N"); }}, 1},
+        {"copy", {[this] { user.click(FEQ::BOOKDUPLICATE); }}, 1},
+        {"new, then its save",
+         {[this] { user.keys("Ctrl+N"); },
+          [this] { user.type(FEQ::LDQ_LASTNAME, "Cole"); },
+          [this] { user.keys("Ctrl+S"); }},
+         2},
+        {"two saves",
+         {[this] { user.replace(FEQ::LDQ_TITLE, "Matilda"); }, [this] { user.keys("Ctrl+S"); },
+          [this] { user.replace(FEQ::LDQ_REPORT, "Loved it"); },
+          [this] { user.keys("Ctrl+S"); }},
+         2},
+    };
+    for (const Case& c : cases) {
+        Seen done, undone, redone, undoneAgain;
+        bool redoAfterUndo = false, redoAtEnd = true;
+        for (const auto& action : c.actions) user.then([&] { action(); });
+        user.then([&] { done = seen(); });
+        // In a text field Ctrl+Z and Ctrl+Y are the field's own: the menu is used here, and the
+        // keys where the list has the focus (EachShortcutDoesItsCommand).
+        for (std::size_t i = 0; i < c.steps; ++i) user.then([&] { user.click(FEQ::BOOKUNDO); });
+        user.then([&] {
+            undone = seen();
+            redoAfterUndo = user.isEnabled(FEQ::BOOKREDO);
+        });
+        for (std::size_t i = 0; i < c.steps; ++i) user.then([&] { user.click(FEQ::BOOKREDO); });
+        user.then([&] {
+            redone = seen();
+            redoAtEnd = user.isEnabled(FEQ::BOOKREDO);
+        });
+        for (std::size_t i = 0; i < c.steps; ++i) user.then([&] { user.click(FEQ::BOOKUNDO); });
+        user.then([&] { undoneAgain = seen(); });
+        run();
+        restart();
+        makeFile({{"Adams", "Jo", "Holes"}, {"Baker", "Al", "Wonder"}});
+        remember(path);
+        EXPECT_NE(undone, done) << c.step << ": Undo took nothing back";
+        EXPECT_TRUE(redoAfterUndo) << c.step;
+        EXPECT_EQ(redone.rows, done.rows) << c.step;
+        EXPECT_EQ(redone.stored, done.stored) << c.step;
+        EXPECT_EQ(redone.lastName, done.lastName) << c.step;
+        EXPECT_FALSE(redoAtEnd) << c.step << ": nothing is left to redo";
+        EXPECT_EQ(undoneAgain, undone) << c.step;
+    }
+}
+
+// A new step after Undo: Redo is no longer offered, and its keys change nothing.
+TEST_F(KeyboardTest, ANewStepAfterUndoEndsRedo) {
+    bool offered = false, offeredAfter = true;
+    std::vector<std::string> before, after;
+    user.then([&] { user.keys("Ctrl+D"); });
+    user.then([&] { user.click(FEQ::BOOKUNDO); });
+    user.then([&] {
+        offered = user.isEnabled(FEQ::BOOKREDO);
+        user.replace(FEQ::LDQ_TITLE, "Matilda");
+    });
+    user.then([&] { user.keys("Ctrl+S"); });
+    user.then([&] {
+        offeredAfter = user.isEnabled(FEQ::BOOKREDO);
+        before = stored();
+        user.keys("Ctrl+Y");
+    });
+    user.then([&] { after = stored(); });
+    run();
+    EXPECT_TRUE(offered);
+    EXPECT_FALSE(offeredAfter);
+    EXPECT_EQ(before, (std::vector<std::string>{"Adams/Matilda/", "Baker/Wonder/"}));
+    EXPECT_EQ(after, before);
+}
+
+// Ctrl+P prints the report printed last; before any, the teacher is told where the reports are.
+// A report reads the class afresh, which discards a pending new entry: that is how its run shows.
+TEST_F(KeyboardTest, ControlPPrintsTheLastReportOrSaysWhereTheReportsAre) {
+    std::vector<std::string> beforeAnyReport, afterAReport;
+    user.then([&] { user.keys("Ctrl+N"); });
+    user.then([&] {
+        user.answer(rt::Button::Ok);
+        user.keys("Ctrl+P");
+    });
+    user.then([&] {
+        beforeAnyReport = stored();
+        user.click(FEQ::GRADEREPORT);
+        user.thenFirst(leavePreview());
+    });
+    user.then([&] { user.keys("Ctrl+N"); });
+    user.then([&] {
+        user.keys("Ctrl+P");
+        user.thenFirst(leavePreview());
+    });
+    user.then([&] { afterAReport = stored(); });
+    run();
+    ASSERT_EQ(user.messages().size(), 1u);
+    EXPECT_EQ(user.messages().front().caption, "Print");
+    EXPECT_NE(user.messages().front().text.find("No report has been printed yet"),
+              std::string::npos);
+    EXPECT_EQ(beforeAnyReport, (std::vector<std::string>{"Adams/Holes/", "Baker/Wonder/", "pending"}));
+    EXPECT_EQ(afterAReport, (std::vector<std::string>{"Adams/Holes/", "Baker/Wonder/"}));
+}
+
+}  // namespace
