@@ -1,0 +1,56 @@
+// The listings' own filter: records a save or a delete has flagged stay in the file while the
+// teacher works (the undo history leads back to them), and a listing printed then passes over
+// them itself; nothing has purged them yet.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/reports/report_fixture.h"
+
+namespace {
+
+using testing_support::textsOf;
+
+class ReportFilterTest : public testing_support::ReportFixture {};
+
+TEST_F(ReportFilterTest, FlaggedVersionsStillInTheFileNeverPrintInAnyListing) {
+    const int listings[] = {FEQ::STUDENTREPORT, FEQ::AUTHORREPORT,  FEQ::TITLEREPORT,
+                            FEQ::DATEREPORT,    FEQ::CHAPTERREPORT, FEQ::GRADEREPORT};
+    start({{"Adams", "Jo", "Holes", "Fiction", "Sachar", "", "", 0, "B", "80000"},
+           {"Baker", "Al", "Wonder", "Fiction", "Palacio", "", "", 0, "A", "80010"},
+           {"Clark", "Cy", "Matilda", "Fiction", "Dahl", "", "", 0, "C", "80020"}});
+    // Adams's title is edited and saved (the old version is flagged), Baker is deleted.
+    user.then([&] { user.pickRow(FEQ::BOOKLIST, 1); });
+    user.then([&] { user.replace(FEQ::LDQ_TITLE, "Holes Again"); });
+    user.then([&] { user.click(FEQ::SAVE); });
+    user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });
+    user.then([&] {
+        ASSERT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Baker");
+        user.click(FEQ::DELETE);
+    });
+    user.then([&] {
+        const auto stored = records();
+        const auto flagged = std::count_if(stored.begin(), stored.end(),
+                                           [](const LDQRecord& r) { return r.DELETED != 0; });
+        ASSERT_EQ(flagged, 2) << "the flagged versions are still in the file for the listing";
+    });
+    for (int item : listings) {
+        printAndLook(item, [item](const std::vector<rt::PageFile>& pages) {
+            SCOPED_TRACE(item);
+            ASSERT_EQ(pages.size(), 1u);
+            const rt::PageFile& p = pages[0];
+            for (const char* shown : {"Holes Again", "Matilda", "Adams", "Clark"})
+                EXPECT_NE(p.findText(shown), nullptr)
+                    << shown << " in " << testing::PrintToString(textsOf(p));
+            for (const char* never : {"Holes", "Wonder", "Baker", "Palacio"})
+                EXPECT_EQ(p.findText(never), nullptr)
+                    << never << " in " << testing::PrintToString(textsOf(p));
+        });
+    }
+    run();
+}
+
+}  // namespace
