@@ -16,6 +16,7 @@
 
 #include "reports/reports.h"
 #include "tests/reports/report_fixture.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -320,7 +321,7 @@ TEST_F(ReportFailuresTest, ASaveAfterAListingWritesTheEntryShownNotTheLastOneThe
 // instead or leave; the report is not made again for it.
 TEST_F(ReportFailuresTest, AFailedPrintIsToldAndThePreviewStaysOpen) {
     const std::string server = files_.file("no-print-server.sock");
-    ASSERT_EQ(setenv("CUPS_SERVER", server.c_str(), 1), 0);
+    const testing_support::ScopedEnv noServer("CUPS_SERVER", server);
     start(numbered(12));
     std::size_t pages = 0;
     int made = 0;
@@ -344,7 +345,6 @@ TEST_F(ReportFailuresTest, AFailedPrintIsToldAndThePreviewStaysOpen) {
         user.click(FEQ::EXIT);
     });
     run();
-    unsetenv("CUPS_SERVER");
     ASSERT_EQ(user.messages().size(), 2u);
     for (const auto& m : user.messages()) {
         EXPECT_EQ(m.caption, "Print");
