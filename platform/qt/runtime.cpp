@@ -30,6 +30,7 @@
 #include "platform/qt/internal/popup.h"
 #include "platform/qt/internal/widgets.h"
 #include "platform/qt/internal/window_impl.h"
+#include "platform/runtime/date_order.h"
 #include "platform/runtime/user.h"
 #include "platform/runtime/window.h"
 
@@ -281,6 +282,8 @@ Runtime::Runtime(int& argc, char** argv) {
     QApplication::setWindowIcon(qt::icon("book.ico"));
     qt::installHelpKey();
     qt::installAccessibleWindows();
+    // Dates are shown and read in the order of the desktop's region for the whole run.
+    setDateOrder(regionDateOrder());
 #ifdef SCRIVELANDER_START_PROBE
     if (std::getenv("SCRIVELANDER_START_PROBE"))
         application()->installEventFilter(new StartProbe(application().get()));
