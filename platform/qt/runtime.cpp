@@ -138,6 +138,8 @@ public:
         for (int code : kButtonOrder) {
             if (!(request.buttons & code)) continue;
             QPushButton* b = box.addButton(standardButton(code));
+            for (const ButtonLabel& label : request.labels)
+                if (label.button == code) b->setText(qt::toQString(label.text));
             codes[b] = code;
             if (code == request.defaultButton)
                 box.setDefaultButton(b);
