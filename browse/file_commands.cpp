@@ -15,6 +15,7 @@
 #include "common/small_windows.h"
 #include "data/ledgerquill.h"
 #include "platform/runtime/charset.h"
+#include "platform/runtime/command_line.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/ini.h"
@@ -309,6 +310,20 @@ void MainWindow::fileNew() {
 
 void MainWindow::fileOpen() {
     if (!settleTypedChanges("Open a Different File")) return;
+    // With no class file named anywhere yet (the first start: none on the command line, none
+    // remembered) there is nothing to open in the dialog's folder: a class file may as well be
+    // made as opened, and the teacher is offered both.
+    if (LEDGERQUILLFILE.blank() && !LEDGERQUILL.isOpen() && rt::commandLineFile().empty() &&
+        readSetting(SETTING::CURRENTFILE).empty()) {
+        const int choice = rt::message(
+            "No class file is open.|Make a class file for a new class with New File, or open "
+            "the class file of a class you already keep with Open File.",
+            "Open or Create a Class File", rt::Icon::Question,
+            rt::Button::Yes + rt::Button::No + rt::Button::Cancel, rt::Button::Yes,
+            {{rt::Button::Yes, "&New File..."}, {rt::Button::No, "&Open File..."}});
+        if (choice == rt::Button::Yes) return fileNew();
+        if (choice != rt::Button::No) return;
+    }
     if (!rt::fileDialog("Open a Different File", LEDGERQUILLFILE, kFilter, rt::FileMode::Open))
         return;
     openChosenFile();
@@ -323,7 +338,16 @@ void MainWindow::openChosenFile() {
 
 void MainWindow::fileSaveAs() {
     if (!settleTypedChanges("Save File As ...")) return;
-    if (!chooseTarget("Save File As ...", CHANGEFILE, LEDGERQUILLFILE.str())) return;
+    // The dialog starts in the class's folder on its name, which the teacher changes: a copy is
+    // mostly kept beside the class it was made from. A path longer than the target name holds
+    // is not cut short into another name: the dialog then starts where it did last. Cancelled,
+    // the target name is the one given last.
+    const decltype(CHANGEFILE) lastGiven = CHANGEFILE;
+    if (LEDGERQUILLFILE.clipped().size() <= CHANGEFILE.width) CHANGEFILE = LEDGERQUILLFILE.str();
+    if (!chooseTarget("Save File As ...", CHANGEFILE, LEDGERQUILLFILE.str())) {
+        CHANGEFILE = lastGiven;
+        return;
+    }
     settleBeforeAnotherFile();
     LEDGERQUILL.close();
     if (rt::errorCode() != 0) CHECKERROR("Can't Close Scrivelander", LEDGERQUILLFILE.str());

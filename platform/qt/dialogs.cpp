@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/qt/internal/convert.h"
 #include "platform/runtime/charset.h"
@@ -50,7 +51,13 @@ std::string literal(std::string_view text) {
 
 int message(std::string_view text, std::string_view caption, Icon icon, int buttons,
             int defaultButton) {
+    return message(text, caption, icon, buttons, defaultButton, {});
+}
+
+int message(std::string_view text, std::string_view caption, Icon icon, int buttons,
+            int defaultButton, std::vector<ButtonLabel> labels) {
     MessageRequest request;
+    request.labels = std::move(labels);
     request.text = lineBreaks(text);
     request.caption = std::string(caption);
     request.icon = icon;

@@ -30,6 +30,7 @@
 #include "platform/qt/internal/popup.h"
 #include "platform/qt/internal/widgets.h"
 #include "platform/qt/internal/window_impl.h"
+#include "platform/runtime/date_order.h"
 #include "platform/runtime/user.h"
 #include "platform/runtime/window.h"
 
@@ -137,6 +138,8 @@ public:
         for (int code : kButtonOrder) {
             if (!(request.buttons & code)) continue;
             QPushButton* b = box.addButton(standardButton(code));
+            for (const ButtonLabel& label : request.labels)
+                if (label.button == code) b->setText(qt::toQString(label.text));
             codes[b] = code;
             if (code == request.defaultButton)
                 box.setDefaultButton(b);
@@ -281,6 +284,8 @@ Runtime::Runtime(int& argc, char** argv) {
     QApplication::setWindowIcon(qt::icon("book.ico"));
     qt::installHelpKey();
     qt::installAccessibleWindows();
+    // Dates are shown and read in the order of the desktop's region for the whole run.
+    setDateOrder(regionDateOrder());
 #ifdef SCRIVELANDER_START_PROBE
     if (std::getenv("SCRIVELANDER_START_PROBE"))
         application()->installEventFilter(new StartProbe(application().get()));

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/text.h"
 
@@ -28,6 +29,14 @@ enum class Icon { None, Exclamation, Question, Information, Stop };
 int message(std::string_view text, std::string_view caption = {}, Icon icon = Icon::None,
             int buttons = Button::Ok, int defaultButton = 0);
 
+// A button of a message box under a text of the program's own ("&New File...", Windows-1252) in
+// place of the standard one; message() still returns the standard button's code for it.
+struct ButtonLabel {
+    int button = 0;
+    std::string text;
+};
+int message(std::string_view text, std::string_view caption, Icon icon, int buttons,
+            int defaultButton, std::vector<ButtonLabel> labels);
 // `text` made safe to insert into a message: every "|" in it (a path may hold one) shows as
 // itself instead of starting a new line.
 std::string literal(std::string_view text);

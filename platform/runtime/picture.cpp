@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/runtime/calendar.h"
+#include "platform/runtime/date_order.h"
 #include "platform/runtime/text.h"
 
 namespace rt {
@@ -90,7 +91,52 @@ void appendTwo(std::string& out, int v, bool zeroPadded) {
     out += static_cast<char>('0' + v % 10);
 }
 
+// A date in the order in force, the year in two digits or in four.
+std::string orderedDate(const CivilDate& date, bool zeroPadded, bool twoDigitYear) {
+    std::string year;
+    if (twoDigitYear)
+        appendTwo(year, date.year % 100, true);
+    else
+        year = std::to_string(date.year);
+    std::string month;
+    appendTwo(month, date.month, zeroPadded);
+    std::string day;
+    appendTwo(day, date.day, zeroPadded);
+    const DateOrder order = dateOrder();
+    const char s = order.separator;
+    switch (order.parts) {
+        case DateOrder::Parts::MonthDayYear:
+            return month + s + day + s + year;
+        case DateOrder::Parts::DayMonthYear:
+            return day + s + month + s + year;
+        case DateOrder::Parts::YearMonthDay:
+            return year + s + month + s + day;
+    }
+    return {};
+}
+
+bool yearFirst() {
+    return dateOrder().parts == DateOrder::Parts::YearMonthDay;
+}
+
+// A date as a date field shows it. The year has two digits only where reading them back gives
+// the same year; any other year shows all four, so a shown date always reads back as the stored
+// day. Where the year comes first it always has four: two digits in front read as a day.
+std::string dateText(const CivilDate& date, bool zeroPadded) {
+    return orderedDate(
+        date, zeroPadded,
+        !yearFirst() && expandTwoDigitYear(date.year % 100, civilDate(today()).year) == date.year);
+}
+
 }  // namespace
+
+std::string dateHint() {
+    // The first and last days of the calendar, and the example with the two digits of its year
+    // that a teacher types, whatever year it is now.
+    return "Type a date from " + orderedDate({1800, 12, 29}, false, false) + " to " +
+           orderedDate({9999, 12, 31}, false, false) + " as " + dateOrderWords(dateOrder()) +
+           ", for example " + orderedDate({2026, 9, 14}, false, !yearFirst()) + ".";
+}
 
 Picture::Picture(std::string_view text) : text_(text) {
     std::string_view t = text;
@@ -147,19 +193,7 @@ bool Picture::format(std::int64_t value, std::string& out) const {
                 return true;
             }
             if (value < 1 || value > lastDayNumber()) return false;
-            const CivilDate date = civilDate(static_cast<std::int32_t>(value));
-            std::string s;
-            appendTwo(s, date.month, zeroPadded_);
-            s += '/';
-            appendTwo(s, date.day, zeroPadded_);
-            s += '/';
-            // Two digits only where reading them back gives the same year; any other year
-            // shows all four, so a shown date always reads back as the stored day.
-            if (expandTwoDigitYear(date.year % 100, civilDate(today()).year) == date.year)
-                appendTwo(s, date.year % 100, true);
-            else
-                s += std::to_string(date.year);
-            out = std::move(s);
+            out = dateText(civilDate(static_cast<std::int32_t>(value)), zeroPadded_);
             return true;
         }
         case Kind::Number: {
@@ -235,21 +269,40 @@ bool Picture::deformat(std::string_view typed, std::int64_t& value) const {
                 value = 0;
                 return true;
             }
+            // Three parts in the order in force, the year of two or four digits.
+            int part[3] = {};
+            std::size_t yearDigits = 0;
             std::size_t i = 0;
-            std::size_t digits = 0;
+            char separator = 0;
+            for (int k = 0; k < 3; ++k) {
+                if (k > 0) {
+                    if (i >= t.size() || !isDatePunct(t[i])) return false;
+                    if (separator != 0 && t[i] != separator) return false;
+                    separator = t[i++];
+                }
+                const bool isYear = yearFirst() ? k == 0 : k == 2;
+                std::size_t digits = 0;
+                if (!datePart(t, i, isYear ? 4 : 2, part[k], digits)) return false;
+                if (isYear) yearDigits = digits;
+            }
+            if (i != t.size()) return false;
+            int year = 0;
             int month = 0;
             int day = 0;
-            int year = 0;
-            if (!datePart(t, i, 2, month, digits)) return false;
-            if (i >= t.size() || !isDatePunct(t[i])) return false;
-            const char separator = t[i++];
-            if (!datePart(t, i, 2, day, digits)) return false;
-            if (i >= t.size() || t[i] != separator) return false;
-            ++i;
-            if (!datePart(t, i, 4, year, digits) || i != t.size()) return false;
-            if (digits == 2)
+            switch (dateOrder().parts) {
+                case DateOrder::Parts::MonthDayYear:
+                    month = part[0], day = part[1], year = part[2];
+                    break;
+                case DateOrder::Parts::DayMonthYear:
+                    day = part[0], month = part[1], year = part[2];
+                    break;
+                case DateOrder::Parts::YearMonthDay:
+                    year = part[0], month = part[1], day = part[2];
+                    break;
+            }
+            if (yearDigits == 2)
                 year = expandTwoDigitYear(year, civilDate(today()).year);
-            else if (digits != 4)
+            else if (yearDigits != 4)
                 return false;
             const std::int32_t n = dayNumber(year, month, day);
             if (n == 0) return false;

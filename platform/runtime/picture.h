@@ -4,12 +4,15 @@
 //
 //   sN          a text shown in at most N characters ("s20", "s45", "s1"); the cut text is
 //               given without its trailing blanks (the control or report aligns it)
-//   d1          a date (day number) as m/d/yy, without leading zeros: 7/4/26
-//   d01         a date as mm/dd/yy, each part two digits: 07/04/26
-//               Dates are not padded to the width (10); day number 0 shows as "". The year
-//               has two digits when expandTwoDigitYear (calendar.h) reads them back as the
+//   d1          a date (day number) without leading zeros: 7/4/26
+//   d01         a date with each part of two digits: 07/04/26
+//               Dates are shown in the order in force (date_order.h: month/day/year as here,
+//               day/month/year as 4/7/26, 4.7.26, or year/month/day as 2026/7/4), with its
+//               separator. Dates are not padded to the width (10); day number 0 shows as "". The
+//               year has two digits when expandTwoDigitYear (calendar.h) reads them back as the
 //               same year, and all four otherwise (9/14/1926 in 2026), so that what a date
-//               field shows always reads back as the day it holds.
+//               field shows always reads back as the day it holds; where the year comes first
+//               it has four digits always.
 //   nN, NN      a whole number right-aligned in N characters, blank-filled: N3 of 7 is "  7";
 //               a negative number shows its '-' before the digits (n3 of -5 is " -5")
 //   p...p       a pattern, between two p's: text, and digit positions '<' (blank when leading)
@@ -18,14 +21,15 @@
 //               digit ("p#<<p" of 7 is "007"); a negative number puts its '-' in the last blank
 //               position before the digits. Other characters are shown as they are.
 //
-// Typed dates are read in the forms m/d/yy, mm/dd/yy and m/d/yyyy (and mm/dd/yyyy), with '/',
-// '-' or '.' as the separator (the same one twice), blanks around them ignored; blank is no date
-// (0). A two-digit year is placed by expandTwoDigitYear (calendar.h) with the current year of
-// the runtime's clock. A date that does not exist or has no day number, a missing part, a
-// part with too many digits and any other character are refused.
-// Typed numbers (nN, and any picture other than a date or a pattern) are an optional sign and
-// digits, blanks around them ignored, blank is 0; a number that the picture could not show is
-// refused. A pattern reads the text as it shows it ("Page   12") or the bare number ("12").
+// Typed dates are read in the order in force, each part of one or two digits and the year of two
+// or four (m/d/yy, mm/dd/yyyy, ... in month/day/year), with '/', '-' or '.' as the separator
+// (the same one twice), blanks around them ignored; blank is no date (0). A two-digit year is
+// placed by expandTwoDigitYear (calendar.h) with the current year of the runtime's clock. A date
+// that does not exist or has no day number, a missing part, a part with too many digits and any
+// other character are refused. Typed numbers (nN, and any picture other than a date or a pattern)
+// are an optional sign and digits, blanks around them ignored, blank is 0; a number that the
+// picture could not show is refused. A pattern reads the text as it shows it ("Page   12") or the
+// bare number ("12").
 //
 // A value that does not fit its picture is rejected, never mangled: formatting returns false and
 // leaves `out` as it was (the caller shows the picture's width of '#'; a day number without a
@@ -75,6 +79,10 @@ private:
 // format(value, picture) in one call; a value that does not fit gives the width in '#'.
 std::string format(std::int64_t value, std::string_view picture);
 std::string format(std::string_view value, std::string_view picture);
+
+// What a refused date is answered with, in the order in force: the range of the calendar and an
+// example ("Type a date from 12/29/1800 to 12/31/9999 as month/day/year, for example 9/14/26.").
+std::string dateHint();
 
 // The language's conversion of text to a number: leading blanks skipped, an optional sign, then
 // digits up to the first other character; no digits gives 0. Never fails: a number past the

@@ -20,6 +20,7 @@ struct MessageRequest {
     Icon icon = Icon::None;
     int buttons = Button::Ok;
     int defaultButton = 0;
+    std::vector<ButtonLabel> labels;  // buttons under texts of the program's own
 };
 
 struct FileRequest {

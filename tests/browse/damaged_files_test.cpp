@@ -163,13 +163,15 @@ TEST_F(RefusedFileTest, ANameWithALineBreakIsRefusedBeforeItIsUsedAndNeverRememb
     const std::string broken = files_.file("class\n2b.svl");
     makeFile(kFive, broken);
     const std::string before = bytesOf(broken);
-    user.chooseFile(broken);  // nothing remembered: the Open File dialog comes first
+    // Nothing remembered: Open File is chosen over New File, and the dialog comes.
+    user.answer(rt::Button::No);
+    user.chooseFile(broken);
     user.answer(rt::Button::Ok);
     user.cancelFile();
     run();
     EXPECT_EQ(rt::getIni("CurrentFile", "LedgerquillFile", "", "Scrivelander.INI"), "");
-    ASSERT_EQ(user.messages().size(), 1u);
-    EXPECT_EQ(user.messages()[0].text,
+    ASSERT_EQ(user.messages().size(), 2u);
+    EXPECT_EQ(user.messages()[1].text,
               broken +
                   " cannot be opened.\nIts name holds a line break, which Scrivelander "
                   "cannot remember for the next start.\nRename the file, or choose "

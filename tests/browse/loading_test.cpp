@@ -28,8 +28,11 @@ std::string windows1252(const std::string& utf8) {
 
 TEST_F(LoadingTest, FirstRunAsksForAFileAndTheNextStartOpensItDirectly) {
     makeFile({{"Adams", "Jo", "Holes"}});
+    user.answer(rt::Button::No);  // Open File, not New File
     user.chooseFile(path);
     user.then([&] {
+        ASSERT_EQ(user.messages().size(), 1u);
+        EXPECT_EQ(user.messages()[0].caption, "Open or Create a Class File");
         ASSERT_EQ(user.fileRequests().size(), 1u);
         EXPECT_EQ(user.fileRequests()[0].title, "Open a Different File");
         EXPECT_EQ(user.fileRequests()[0].filter, "Scrivelander|*.svl|ALL|*.*");
@@ -48,6 +51,7 @@ TEST_F(LoadingTest, AFileWithAnAccentedNameOpensAndIsRememberedByThatName) {
     const std::string accented =
         files_.file("Zo\xC3\xAB's class.svl");  // UTF-8, as the system names it
     makeFile({{"Adams", "Jo", "Holes"}}, windows1252(accented));
+    user.answer(rt::Button::No);  // Open File, not New File
     user.chooseFile(accented);
     user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"}); });
     run();

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "platform/runtime/date_order.h"
 #include "platform/runtime/runtime.h"
 
 namespace {
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const RuntimeFolder runtimeFolder;
     rt::Runtime runtime(argc, argv);
+    // Dates read as the tests write them, whatever the region of the machine that runs them; a
+    // test of another region sets its own order.
+    rt::setDateOrder(rt::dateOrderOfFormat("%m/%d/%y"));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -67,10 +67,7 @@ bool commitLine(Window::Impl& w, ControlState& s, const QLineEdit& edit) {
         std::int64_t value = 0;
         if (!picture.deformat(typed, value)) {
             const bool date = picture.kind() == Picture::Kind::Date;
-            const std::string example =
-                date ? "Type a date from 12/29/1800 to 12/31/9999 as month/day/year, for "
-                       "example 9/14/26."
-                     : "Type a whole number.";
+            const std::string example = date ? dateHint() : std::string("Type a whole number.");
             w.notice("\"" + literal(clip(typed)) + "\" is not a " + (date ? "date" : "number") +
                          ".|" + example,
                      d.feq, true);
