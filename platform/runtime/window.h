@@ -21,7 +21,8 @@
 // - Spins keep their range on every path a value can take: the arrows stop at the ends; a typed
 //   value outside the range (left with Tab, Enter, a click elsewhere, Escape or the close box)
 //   never reaches the variable: Rejected comes first, naming the bound, and then the event that
-//   made the spin give up its value. The arrows give NewSelection, Enter gives Accepted.
+//   made the spin give up its value. The arrows give NewSelection; a typed value that reaches the
+//   variable gives Accepted, with Enter or when the spin is left.
 
 #include <cstddef>
 #include <cstdint>

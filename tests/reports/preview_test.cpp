@@ -167,6 +167,26 @@ TEST_F(PreviewTest, EnterIsOKInBothDialogsAndAJumpPastTheEndGoesToTheNearestPage
     run();
 }
 
+// The grid typed into both of its fields, each left with Tab, as a person sets it.
+TEST_F(PreviewTest, AGridTypedIntoBothFieldsIsShown) {
+    preview(50, [&] {
+        user.replace(FEQ::PAGESACROSS, "2");
+        user.tabKey();
+    });
+    user.then([&] {
+        EXPECT_EQ(user.status(2), "Pages 1-2 of 10");
+        user.replace(FEQ::PAGESDOWN, "2");
+        user.tabKey();
+    });
+    user.then([&] {
+        EXPECT_EQ(user.fieldText(FEQ::PAGESACROSS), "2");
+        EXPECT_EQ(user.fieldText(FEQ::PAGESDOWN), "2");
+        EXPECT_EQ(user.status(2), "Pages 1-4 of 10");
+        user.click(FEQ::EXIT);
+    });
+    run();
+}
+
 TEST_F(PreviewTest, OnePageDisablesPagingAndThePopUpMarksTheMode) {
     preview(3, [&] {
         EXPECT_FALSE(user.isEnabled(FEQ::CURRENTPAGE));

@@ -1,7 +1,8 @@
 // Spins: a number with up and down arrows, shown and read through its picture and held to its
 // range. The arrows stop at the ends of the range; what is typed is checked when the spin gives
 // its value up, and a value outside the range never reaches the variable: the spin shows the
-// variable again and the program hears which bound was violated.
+// variable again and the program hears which bound was violated. A typed value that reaches the
+// variable is heard as Accepted, with Enter or when the spin is left.
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -131,7 +132,11 @@ QWidget* SpinType::build(Window::Impl& w, ControlState& s) const {
 }
 
 bool SpinType::commit(Window::Impl& w, ControlState& s) const {
-    commitSpin(w, s);
+    // A value typed and left (Tab, a click elsewhere) changed the field, as Enter does: the
+    // program hears it, whatever event comes next.
+    const std::int64_t before = boundNumber(s.decl.binding);
+    if (commitSpin(w, s) == 0 && boundNumber(s.decl.binding) != before)
+        w.enqueue(Event::Accepted, s.decl.feq);
     return true;  // a refused value is told as an event; it never stops the next one
 }
 
