@@ -82,6 +82,7 @@ void MainWindow::handleEvent() {
 }
 
 void MainWindow::accepted(int field) {
+    if (refusedWhileReadOnly(field)) return;
     switch (field) {
         case FEQ::TEACHER:
             rt::beep(rt::Beep::Asterisk);
@@ -188,8 +189,8 @@ void MainWindow::shutDown() {
 }
 
 void MainWindow::enableBoth(int button, int item) {
-    WINDOW.enable(button);
-    WINDOW.enable(item);
+    enableCommand(button);
+    enableCommand(item);
 }
 
 void MainWindow::disableBoth(int button, int item) {
