@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/driver/env.h"
 #include "preview/equates.h"
 #include "tests/browse/browse_fixture.h"
 #include "tests/support/without_root_powers.h"
@@ -51,6 +52,29 @@ struct KeyCase {
 const KeyCase kChangingKeys[] = {
     {rt::Key::Insert, "Add New Book"},
     {rt::Key::Delete, "Delete Book"},
+};
+
+// Counts the writes the program sets out to make to the class file, while it lives.
+class WritesCounted : public driver::Env {
+public:
+    WritesCounted() : previous_(&driver::env()) { driver::setEnv(this); }
+    ~WritesCounted() override { driver::setEnv(previous_); }
+    WritesCounted(const WritesCounted&) = delete;
+    WritesCounted& operator=(const WritesCounted&) = delete;
+
+    int beforeStep(const driver::File& file, Step step) override {
+        if (&file == &LEDGERQUILL && step == Step::Write) ++writes;
+        return previous_->beforeStep(file, step);
+    }
+    void beforeOperation(const driver::File& file, std::string_view operation) override {
+        previous_->beforeOperation(file, operation);
+    }
+    std::int64_t stepBudget() const override { return previous_->stepBudget(); }
+
+    int writes = 0;
+
+private:
+    driver::Env* previous_;
 };
 
 std::string bytesOf(const std::string& file) {
@@ -178,7 +202,9 @@ TEST_P(ReadOnlyTest, OpensForReadingAndPrintingAndWritesNothing) {
         user.answer(rt::Button::Ok);
     });
     const std::size_t shown = 4;  // the notice, two refusals, the first typed entry
+    WritesCounted counted;
     run();
+    EXPECT_EQ(counted.writes, 0);
     ASSERT_EQ(user.messages().size(), shown + 1) << testing::PrintToString(messageTexts());
     EXPECT_EQ(user.messages().back().caption, "Exit");
     EXPECT_THAT(user.messages().back().text, HasSubstr("has not been saved"));
