@@ -216,6 +216,36 @@ TEST_P(ReadOnlyTest, OpensForReadingAndPrintingAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(ReadOnly, ReadOnlyTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+using ReadOnlyCopyTest = ReadOnlyFixture;
+
+TEST_F(ReadOnlyCopyTest, SaveFileAsMakesACopyThatCanBeChanged) {
+    start(kEntries);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const std::string before = bytesOf(path);
+    WithoutRootPowers asAUser;
+    if (::geteuid() == 0 && !asAUser.lowered()) GTEST_SKIP() << "root could not give up its powers";
+    const std::string copy = files_.file("copy.svl");
+    user.answer(rt::Button::Ok);  // the notice
+    user.then([&] {
+        EXPECT_TRUE(user.isEnabled(FEQ::FILESAVEAS));
+        user.chooseFile(copy);
+        user.click(FEQ::FILESAVEAS);
+    });
+    user.then([&] {
+        EXPECT_EQ(user.caption(), "'Scrivelander'" + std::string(26, ' ') + " (" + copy + ")");
+        // Save and Undo wait for a change, as in any class.
+        for (const int feq : {FEQ::NEW, FEQ::BOOKNEW, FEQ::DUPLICATE, FEQ::BOOKDUPLICATE,
+                              FEQ::DELETE, FEQ::BOOKDELETE, FEQ::TEACHER})
+            EXPECT_TRUE(user.isEnabled(feq)) << "control " << feq;
+        user.replace(FEQ::LDQ_TITLE, "Holes Again");
+    });
+    user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });
+    run();
+    EXPECT_EQ(user.messages().size(), 1u) << testing::PrintToString(messageTexts());
+    EXPECT_EQ(liveNames(copy), (std::vector<std::string>{"Baker/Kidnapped", "Adams/Holes Again"}));
+    EXPECT_EQ(bytesOf(path), before);
+}
+
 using WritableFileTest = ReadOnlyFixture;
 
 TEST_F(WritableFileTest, IsTidiedAtOpenAndSavesWhatWasTyped) {
