@@ -254,7 +254,8 @@ void MainWindow::loadLoop(bool withChapters) {
         }
         ++entriesRead;
         if (!isLiveEntry(LDQ)) {
-            if (READONLYREASON == ReadOnlyReason::None && !undoable.contains(LEDGERQUILL.position()))
+            if (READONLYREASON == ReadOnlyReason::None &&
+                !undoable.contains(LEDGERQUILL.position()))
                 LEDGERQUILL.remove();
             continue;
         }

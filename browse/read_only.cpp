@@ -68,7 +68,8 @@ void MainWindow::tellReadOnly() {
     rt::message(rt::literal(LEDGERQUILLFILE.str()) +
                     " has been opened for reading and printing only, " + because() +
                     ".|You can look through the entries, find them, list them by title and "
-                    "print the reports, but nothing can be changed or saved in this file.",
+                    "print the reports, but nothing can be changed or saved in this file. "
+                    "File > Save File As ... keeps a copy that can be changed.",
                 "Open File", rt::Icon::Information, rt::Button::Ok, rt::Button::Ok);
 }
 

@@ -2,8 +2,8 @@
 // and a file in a folder that cannot be written. And a writable file, which still is tidied and
 // saved.
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,9 +40,9 @@ const ReadOnlyCase kCases[] = {
 };
 
 // The commands that would change the file: none is offered.
-const int kChangingCommands[] = {FEQ::SAVE,   FEQ::BOOKSAVE, FEQ::NEW,    FEQ::BOOKNEW,
-                                 FEQ::DUPLICATE, FEQ::BOOKDUPLICATE, FEQ::DELETE,
-                                 FEQ::BOOKDELETE, FEQ::UNDO, FEQ::BOOKUNDO, FEQ::TEACHER};
+const int kChangingCommands[] = {FEQ::SAVE,      FEQ::BOOKSAVE,      FEQ::NEW,    FEQ::BOOKNEW,
+                                 FEQ::DUPLICATE, FEQ::BOOKDUPLICATE, FEQ::DELETE, FEQ::BOOKDELETE,
+                                 FEQ::UNDO,      FEQ::BOOKUNDO,      FEQ::TEACHER};
 
 // The keys of the list that would change the file, and the caption of their refusal.
 struct KeyCase {
