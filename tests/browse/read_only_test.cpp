@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,6 +244,43 @@ TEST_F(ReadOnlyCopyTest, SaveFileAsMakesACopyThatCanBeChanged) {
     run();
     EXPECT_EQ(user.messages().size(), 1u) << testing::PrintToString(messageTexts());
     EXPECT_EQ(liveNames(copy), (std::vector<std::string>{"Baker/Kidnapped", "Adams/Holes Again"}));
+    EXPECT_EQ(bytesOf(path), before);
+}
+
+using ReadOnlyKeysTest = ReadOnlyFixture;
+
+// Keys are rebuilt in the file itself, which a read-only file does not allow: it is refused with
+// the reason, and left as it is.
+TEST_F(ReadOnlyKeysTest, AReadOnlyFileWhoseKeysMustBeRebuiltIsRefusedWithTheReason) {
+    start(kEntries);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::string index;
+    ASSERT_EQ(sqlite3_exec(
+                  db,
+                  "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT "
+                  "NULL LIMIT 1",
+                  [](void* out, int, char** values, char**) {
+                      *static_cast<std::string*>(out) = values[0];
+                      return 0;
+                  },
+                  &index, nullptr),
+              SQLITE_OK);
+    ASSERT_FALSE(index.empty());
+    ASSERT_EQ(sqlite3_exec(db, ("DROP INDEX \"" + index + "\"").c_str(), nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const std::string before = bytesOf(path);
+    WithoutRootPowers asAUser;
+    if (::geteuid() == 0 && !asAUser.lowered()) GTEST_SKIP() << "root could not give up its powers";
+    user.answer(rt::Button::Ok);
+    user.cancelFile();
+    run();
+    ASSERT_EQ(user.messages().size(), 1u) << testing::PrintToString(messageTexts());
+    EXPECT_THAT(user.messages()[0].text,
+                HasSubstr("Its keys must be rebuilt, which cannot be done to a read-only file."));
+    EXPECT_EQ(user.fileRequests().size(), 1u);
     EXPECT_EQ(bytesOf(path), before);
 }
 
