@@ -303,11 +303,11 @@ void MainWindow::tellDamaged(std::int64_t firstUnread) {
 // A pending entry belongs to the file it was made in, and so do the undo steps: both go before
 // another file is opened, created or copied.
 void MainWindow::settleBeforeAnotherFile() {
+    // The next file is found writable or not as it opens, and told about anew.
+    readOnlyNoticeGiven = false;
     DELETEPENDINGADD();
     UNDOQUEUE.free();
     disableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
-    // The next file is found writable or not as it opens, and told about anew.
-    readOnlyNoticeGiven = false;
 }
 
 void MainWindow::fileNew() {

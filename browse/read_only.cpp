@@ -15,10 +15,11 @@
 
 namespace {
 
-// The commands that change the open file, with the caption of their refusal.
+// The commands that change the open file, with the caption of their refusal: a toolbar button
+// and a menu item (0 where there is none).
 struct ChangingCommand {
     int button;
-    int item;  // 0 where there is no menu item
+    int item;
     const char* caption;
 };
 constexpr ChangingCommand kChangingCommands[] = {
@@ -32,7 +33,7 @@ constexpr ChangingCommand kChangingCommands[] = {
 
 const ChangingCommand* changingCommand(int feq) {
     for (const ChangingCommand& command : kChangingCommands)
-        if (feq == command.button || (command.item != 0 && feq == command.item)) return &command;
+        if (feq != 0 && (feq == command.button || feq == command.item)) return &command;
     return nullptr;
 }
 
@@ -90,10 +91,9 @@ void MainWindow::enableCommand(int feq) {
 }
 
 void MainWindow::disableChangingCommands() {
-    for (const ChangingCommand& command : kChangingCommands) {
-        WINDOW.disable(command.button);
-        if (command.item != 0) WINDOW.disable(command.item);
-    }
+    for (const ChangingCommand& command : kChangingCommands)
+        for (const int feq : {command.button, command.item})
+            if (feq != 0) WINDOW.disable(feq);
 }
 
 bool MainWindow::keepNothingTyped(const char* caption) {
