@@ -173,6 +173,7 @@ void MainWindow::saveEntry() {
 // a step, the file stays as it was, the queues are untouched and the buffer keeps the edits.
 MainWindow::Saved MainWindow::SAVERECORD() {
     if (CURRENTPOINTER == 0) return Saved::NothingToSave;  // nothing is displayed
+    if (keepNothingTyped("Save Book")) return Saved::NothingToSave;
     Transaction transaction;
     if (!transaction.ok()) {
         CHECKERROR("Can't Save Book", LEDGERQUILLFILE.str());
@@ -295,6 +296,7 @@ bool MainWindow::settleTypedChanges(const char* caption, Afterwards afterwards) 
     settleRefused = false;
     // With no file open, or nothing displayed, nothing typed can be kept or lost.
     if (!LEDGERQUILL.isOpen() || CURRENTPOINTER == 0) return true;
+    if (keepNothingTyped(caption)) return true;
     // Reading the file again removes an entry without a student name: saving it on the way would
     // lose it a moment later, before the teacher could name it. (A new entry without a title
     // either is asked about below.)

@@ -76,7 +76,8 @@ bool chooseTarget(const char* title, rt::Text<N>& name, const std::string& copyO
 }  // namespace
 
 // Opens the file named by LEDGERQUILLFILE and loads the window from it, purging every record that
-// is not a live named entry. A file that cannot be opened brings the Open File dialog.
+// is not a live named entry (a file that is only read is left as it is). A file that cannot be
+// opened brings the Open File dialog.
 void MainWindow::OPENLEDGERQUILL() {
     CURRENTTEXT = "ALL";
     LISTBYTITLE = 0;
@@ -95,8 +96,12 @@ void MainWindow::OPENLEDGERQUILL() {
         WINDOW.post(rt::Event::Accepted, FEQ::FILEOPEN);
         return;
     }
-    WINDOW.setCaption(std::string(TITLESTRING.view()) + " (" + LEDGERQUILLFILE.str() + ")");
+    // Reloads of the same file (after a report, for List by Title) find it as it was.
+    const bool newlyReadOnly = READONLYREASON != ReadOnlyReason::None && !readOnlyNoticeGiven;
+    WINDOW.setCaption(std::string(TITLESTRING.view()) + " (" + LEDGERQUILLFILE.str() + ")" +
+                      (READONLYREASON != ReadOnlyReason::None ? " (read-only)" : ""));
     setFileCommandsUsable(true);
+    if (READONLYREASON != ReadOnlyReason::None) disableChangingCommands();
     writeSetting(SETTING::CURRENTFILE, LEDGERQUILLFILE.str());
     rememberRecentFile();
     ALLQUEUE.free();
@@ -109,12 +114,18 @@ void MainWindow::OPENLEDGERQUILL() {
     WINDOW.select(FEQ::BOOKLIST, 1);
     DISPLAYSELECTION();
     WINDOW.display(FEQ::BOOKLIST);
+    if (newlyReadOnly) {
+        readOnlyNoticeGiven = true;
+        tellReadOnly();
+    }
 }
 
 // After a file was refused no class file is open (the one open before was closed first): the
 // window lists nothing, names no file, and offers only what works without one.
 void MainWindow::showNoFile() {
     if (LEDGERQUILL.isOpen()) LEDGERQUILL.close();
+    READONLYREASON = ReadOnlyReason::None;
+    readOnlyNoticeGiven = false;
     WINDOW.setCaption(TITLESTRING.str());
     ALLQUEUE.free();
     TABQUEUE.free();
@@ -152,10 +163,21 @@ bool MainWindow::openDataFile() {
             "Open File", rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
         return false;
     }
-    LEDGERQUILL.open(driver::kReadWriteDenyWrite);
+    // A file that could never be saved is opened for reading only, and nothing is written to it.
+    READONLYREASON = readOnlyReasonOfFile();
+    LEDGERQUILL.open(READONLYREASON == ReadOnlyReason::None ? driver::kReadWriteDenyWrite
+                                                            : driver::kReadOnlyDenyNone);
     const int code = rt::errorCode();
     if (code == 0 || code == rt::FileAlreadyOpen) return true;
     if (LEDGERQUILLFILE.blank()) return false;
+    if (code == rt::KeyFileMustBeRebuilt && READONLYREASON != ReadOnlyReason::None) {
+        explainCannotOpen(name, READONLYREASON == ReadOnlyReason::Folder
+                                    ? "Its keys must be rebuilt, which cannot be done in a "
+                                      "folder that cannot be written."
+                                    : "Its keys must be rebuilt, which cannot be done to a "
+                                      "read-only file.");
+        return false;
+    }
     if (code == rt::KeyFileMustBeRebuilt) {
         if (rt::message("The keys of " + name + " must be rebuilt before it can be opened.|" +
                             "Rebuild them now? The entries themselves are not changed.",
@@ -237,7 +259,9 @@ void MainWindow::loadLoop(bool withChapters) {
         }
         ++entriesRead;
         if (!isLiveEntry(LDQ)) {
-            if (!undoable.contains(LEDGERQUILL.position())) LEDGERQUILL.remove();
+            if (READONLYREASON == ReadOnlyReason::None &&
+                !undoable.contains(LEDGERQUILL.position()))
+                LEDGERQUILL.remove();
             continue;
         }
         if (withChapters) {
@@ -284,6 +308,8 @@ void MainWindow::tellDamaged(std::int64_t firstUnread) {
 // A pending entry belongs to the file it was made in, and so do the undo steps: both go before
 // another file is opened, created or copied.
 void MainWindow::settleBeforeAnotherFile() {
+    // The next file is found writable or not as it opens, and told about anew.
+    readOnlyNoticeGiven = false;
     DELETEPENDINGADD();
     UNDOQUEUE.free();
     disableBoth(FEQ::UNDO, FEQ::BOOKUNDO);

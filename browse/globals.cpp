@@ -15,6 +15,7 @@ std::int16_t PENDINGFIND;
 std::uint8_t RECORDCHANGED;
 rt::Text<20> FINDSTRING;
 std::uint8_t IGNORECASE;
+ReadOnlyReason READONLYREASON;
 std::int32_t I;
 std::int32_t J;
 
@@ -34,6 +35,7 @@ void initBrowseGlobals() {
     RECORDCHANGED = 0;
     FINDSTRING.clear();
     IGNORECASE = 0;
+    READONLYREASON = ReadOnlyReason::None;
     I = 0;
     J = 0;
 }

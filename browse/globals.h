@@ -25,6 +25,11 @@ extern std::int16_t PENDINGFIND;    // the find tab, 0 if none
 extern std::uint8_t RECORDCHANGED;  // 1 once a field of the displayed entry was entered
 extern rt::Text<20> FINDSTRING;
 extern std::uint8_t IGNORECASE;
+// Why the open class file is only read: None while it may be changed. Set as a file is opened;
+// every command that would change the file asks it, and nothing is written to the file while it
+// is not None.
+enum class ReadOnlyReason : std::uint8_t { None, File, Folder };
+extern ReadOnlyReason READONLYREASON;
 extern std::int32_t I;  // loop counters shared by the main window's steps
 extern std::int32_t J;
 

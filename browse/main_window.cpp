@@ -90,6 +90,7 @@ void MainWindow::handleEvent() {
 }
 
 void MainWindow::accepted(int field) {
+    if (refusedWhileReadOnly(field)) return;
     switch (field) {
         case FEQ::TEACHER:
         case FEQ::BOOKTEACHER:
@@ -201,8 +202,8 @@ void MainWindow::shutDown() {
 }
 
 void MainWindow::enableBoth(int button, int item) {
-    WINDOW.enable(button);
-    WINDOW.enable(item);
+    enableCommand(button);
+    enableCommand(item);
 }
 
 void MainWindow::disableBoth(int button, int item) {

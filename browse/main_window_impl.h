@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "browse/globals.h"
 #include "browse/queues.h"
 #include "data/ledgerquill.h"
 #include "platform/runtime/window.h"
@@ -42,6 +43,9 @@ struct MainWindow {
     } chapterView;
     bool chapterViewKept() const;
     void noteChapterViewKept();
+
+    // The notice that the open file is only read was shown; it is shown once for each open.
+    bool readOnlyNoticeGiven = false;
 
     void run();
 
@@ -160,6 +164,19 @@ struct MainWindow {
     void loadLoop(bool withChapters);
     void tellDamaged(std::int64_t firstUnread);
     void fileNew();
+
+    // Reading only (read_only.cpp): why the file named by LEDGERQUILLFILE may not be changed.
+    ReadOnlyReason readOnlyReasonOfFile();
+    // The notice at the open of a file that is only read.
+    void tellReadOnly();
+    // True, when the file is only read and `field` would change it: the teacher was told why.
+    bool refusedWhileReadOnly(int field);
+    // Enables a control, except a command that would change a file that is only read.
+    void enableCommand(int feq);
+    void disableChangingCommands();
+    // True while the file is only read: what was typed into the displayed entry is not kept, the
+    // teacher is told so (under `caption`) and the entry is shown again as the file holds it.
+    bool keepNothingTyped(const char* caption);
     void fileOpen();
     void fileSaveAs();
     void settleBeforeAnotherFile();

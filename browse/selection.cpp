@@ -21,7 +21,7 @@ void MainWindow::setFieldsUsable(bool usable) {
     for (int feq : {FEQ::LDQ_LASTNAME, FEQ::LDQ_FIRSTNAME, FEQ::LDQ_AUTHOR, FEQ::LDQ_DATE,
                     FEQ::LDQ_CHAPTER, FEQ::LDQ_TITLE, FEQ::LDQ_REPORT, FEQ::TEACHER}) {
         if (usable)
-            WINDOW.enable(feq);
+            enableCommand(feq);
         else
             WINDOW.disable(feq);
     }

@@ -1,6 +1,8 @@
 #include "platform/driver/file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -81,7 +83,29 @@ Status schemaFitsTheFirstPage(sqlite3* db, const FileLock& lock) {
                                                     : rt::InvalidDataFile);
 }
 
+bool refusedWriting(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
 }  // namespace
+
+// The effective rights (AT_EACCESS): plain access() answers with the real user's, and for root
+// with every power it was born with, even after the program gave them up.
+WriteBar writeBar(const std::string& path) {
+    const std::string::size_type slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : path.substr(0, slash);
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        if (errno == EROFS) return WriteBar::Folder;
+        if (errno == EACCES || errno == EPERM) return WriteBar::File;
+        return WriteBar::None;
+    }
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&
+        refusedWriting(errno))
+        return WriteBar::Folder;
+    return WriteBar::None;
+}
 
 // ---- connection -------------------------------------------------------------------------------
 

@@ -48,6 +48,16 @@ struct FileDeclaration {
 constexpr int kReadWriteDenyWrite = 0x22;
 constexpr int kReadOnlyDenyNone = 0x40;
 
+// What keeps the file named `path` from ever being changed, found without writing anything and
+// with the rights the program has now (so root that gave up its powers meets the file as an
+// ordinary user does): the file itself is write-protected, or its folder takes no new file (the
+// journal every change is written through is made beside the file), which is also what a
+// read-only file system answers. A file both write-protected and in such a folder answers File.
+// A missing file or folder answers None: open() says what is wrong there. Leaves the error state
+// alone.
+enum class WriteBar { None, File, Folder };
+WriteBar writeBar(const std::string& path);
+
 class View;
 
 class File {

@@ -471,6 +471,45 @@ TEST_F(DriverFile, CreateWhereTheFolderCannotBeWrittenGives90) {
     }
 }
 
+TEST_F(DriverFile, WriteBarNamesWhatKeepsAFileFromBeingChangedAndItStillOpensForReading) {
+    f.file.close();
+    struct Row {
+        const char* name;
+        mode_t fileMode;
+        mode_t folderMode;
+        driver::WriteBar bar;
+    };
+    const std::vector<Row> rows = {
+        {"writable", 0644, 0755, driver::WriteBar::None},
+        {"read-only file", 0444, 0755, driver::WriteBar::File},
+        {"folder without write permission", 0644, 0555, driver::WriteBar::Folder},
+        {"read-only file in such a folder", 0444, 0555, driver::WriteBar::File},
+    };
+    for (const Row& r : rows) {
+        const std::string folder = dir.file(std::string("bar ") + r.name);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0) << r.name;
+        EntryFile g(folder + "/class.svl");
+        g.createOpen();
+        g.add({.last = "Adams", .title = "Holes"});
+        g.file.close();
+        ASSERT_EQ(::chmod(g.path.c_str(), r.fileMode), 0) << r.name;
+        ASSERT_EQ(::chmod(folder.c_str(), r.folderMode), 0) << r.name;
+        const testing_support::WithoutRootPowers asAnyUser;
+        if (::geteuid() == 0 && !asAnyUser.lowered()) GTEST_SKIP() << "root kept its powers";
+        EXPECT_EQ(driver::writeBar(g.path), r.bar) << r.name;
+        EXPECT_EQ(driver::writeBar(folder + "/missing.svl"), driver::WriteBar::None) << r.name;
+        g.file.open(driver::kReadOnlyDenyNone);
+        EXPECT_ERROR(0) << r.name;
+        EXPECT_EQ(g.file.records(), 1) << r.name;
+        g.file.close();
+        // Nothing was made beside it.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << r.name;
+    }
+}
+
 TEST_F(DriverFile, CopyCopiesAClosedFile) {
     f.add({.last = "Adams", .title = "Holes"});
     f.add({.last = "Baker", .title = "Wonder"});
