@@ -469,7 +469,7 @@ void MainWindow::newStepDone() {
 void MainWindow::redoFollows() {
     // The find view lists matches, not the class: steps are neither taken back nor done there.
     if (!redoSteps.empty() && PENDINGFIND == 0)
-        WINDOW.enable(FEQ::BOOKREDO);
+        enableCommand(FEQ::BOOKREDO);
     else
         WINDOW.disable(FEQ::BOOKREDO);
 }

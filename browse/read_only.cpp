@@ -28,7 +28,8 @@ constexpr ChangingCommand kChangingCommands[] = {
     {FEQ::DUPLICATE, FEQ::BOOKDUPLICATE, "Copy Book"},
     {FEQ::DELETE, FEQ::BOOKDELETE, "Delete Book"},
     {FEQ::UNDO, FEQ::BOOKUNDO, "Undo"},
-    {FEQ::TEACHER, 0, "Teacher Only"},
+    {0, FEQ::BOOKREDO, "Redo"},
+    {FEQ::TEACHER, FEQ::BOOKTEACHER, "Teacher Only"},
 };
 
 const ChangingCommand* changingCommand(int feq) {

@@ -41,9 +41,10 @@ const ReadOnlyCase kCases[] = {
 };
 
 // The commands that would change the file: none is offered.
-const int kChangingCommands[] = {FEQ::SAVE,      FEQ::BOOKSAVE,      FEQ::NEW,    FEQ::BOOKNEW,
-                                 FEQ::DUPLICATE, FEQ::BOOKDUPLICATE, FEQ::DELETE, FEQ::BOOKDELETE,
-                                 FEQ::UNDO,      FEQ::BOOKUNDO,      FEQ::TEACHER};
+const int kChangingCommands[] = {
+    FEQ::SAVE,          FEQ::BOOKSAVE, FEQ::NEW,        FEQ::BOOKNEW, FEQ::DUPLICATE,
+    FEQ::BOOKDUPLICATE, FEQ::DELETE,   FEQ::BOOKDELETE, FEQ::UNDO,    FEQ::BOOKUNDO,
+    FEQ::BOOKREDO,      FEQ::TEACHER,  FEQ::BOOKTEACHER};
 
 // The keys of the list that would change the file, and the caption of their refusal.
 struct KeyCase {
