@@ -13,29 +13,12 @@
 #include "platform/testing/fault_env.h"
 #include "tests/driver/driver_test_support.h"
 #include "tests/support/fuse_mount.h"
+#include "tests/support/stale_page.h"
 
 namespace {
 
 using drivertest::EntryFile;
 using testing_support::FuseMount;
-
-constexpr long kPageSize = 16384;
-
-// The page of the file at `path` on which the table or index `object` begins.
-long rootPage(const std::string& path, const std::string& object) {
-    const auto rows =
-        drivertest::query(path, "SELECT rootpage FROM sqlite_schema WHERE name = '" + object + "'");
-    return rows.size() == 1 ? std::stol(rows[0]) : 0;
-}
-std::string readPage(const std::string& path, long page) {
-    return drivertest::readBytes(path).substr(static_cast<std::size_t>((page - 1) * kPageSize),
-                                              kPageSize);
-}
-void writePage(const std::string& path, long page, const std::string& bytes) {
-    std::string all = drivertest::readBytes(path);
-    all.replace(static_cast<std::size_t>((page - 1) * kPageSize), bytes.size(), bytes);
-    drivertest::writeBytes(path, all);
-}
 
 // Adds the entry as a save does, leaving the error state for the test to read.
 void addEntry(EntryFile& f, const testing_support::Entry& e) {
@@ -86,16 +69,15 @@ protected:
     void damage(const std::string& here, const std::string& there) {
         drivertest::makeDataFile(here, {{.last = "Adams", .title = "Holes"},
                                         {.last = "Baker", .title = "Wonder"}});
-        const long page = rootPage(there, GetParam().object);
-        ASSERT_GT(page, 0);
-        const std::string stale = readPage(there, page);
+        const testing_support::StalePage stale(there, GetParam().object);
+        ASSERT_TRUE(stale.found());
         EntryFile writer(here);
         writer.file.open();
         ASSERT_ERROR(0);
         writer.add({.last = "Carter", .title = "Matilda"});
         writer.file.close();
-        ASSERT_NE(readPage(there, page), stale) << "the save did not change that page";
-        writePage(there, page, stale);
+        ASSERT_TRUE(stale.changed(there)) << "the save did not change that page";
+        ASSERT_TRUE(stale.writeBack(there));
     }
 };
 
