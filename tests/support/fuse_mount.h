@@ -51,6 +51,7 @@ public:
             ::kill(server_, SIGTERM);
             ::waitpid(server_, nullptr, 0);
         }
+        ::rmdir(point_.c_str());
     }
     FuseMount(const FuseMount&) = delete;
     FuseMount& operator=(const FuseMount&) = delete;
