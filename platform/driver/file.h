@@ -108,8 +108,8 @@ public:
     // The file system that holds the file named by name(), when it is one that other computers
     // may write through, or a program in user space ("NFS", "SMB", "9p", "FUSE", ...); "" for a
     // local disk. Leaves the error state alone. On such a file system open() reads the whole file
-    // once, quick-checking its pages and comparing every key's index with the records and the
-    // highest position given out with the records: a file two writers damaged opens with 46, and
+    // once, comparing every key's index with the records and the highest position given out with
+    // the records: a file two writers damaged opens with 46 (36 for a page SQLite cannot read), and
     // build() repairs what a rebuild of the keys can (it checks the file again before it commits,
     // 36 when the damage is beyond the keys). On a local disk nothing of the kind is read.
     // Writes and reads that fail because the file can no longer be reached (the connection to

@@ -45,8 +45,8 @@ struct File::Impl {
     Status allowed(Env::Step step) const;
 
     Status open(int mode, bool forBuild);
-    // On a shared file system: 46 when the records and the indexes disagree (or the pages do not
-    // pass SQLite's quick check), as two computers writing at once leave them; OK elsewhere.
+    // On a shared file system: 46 when the records and the indexes disagree, as two computers
+    // writing at once leave them; OK elsewhere.
     Status soundOnAShare();
     // A failure in words that say the file can no longer be reached, when that is what the
     // system's error means for this file; any other status as it is.

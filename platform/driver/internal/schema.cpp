@@ -212,14 +212,7 @@ struct PairSum {
 
 Status checkRecordsAgainstIndexes(sqlite3* db, const FileDeclaration& d, bool& sound) {
     sound = false;
-    {
-        Statement st;
-        if (int rc = st.prepare(db, "PRAGMA quick_check(1)"); rc != SQLITE_OK)
-            return fromSqlite(db, rc);
-        const int rc = st.step();
-        if (rc != SQLITE_ROW) return fromSqlite(db, rc);
-        if (st.columnBytes(0) != "ok") return Status::OK();
-    }
+    // Both trees are walked in full: a page SQLite cannot read on the way fails the check with 36.
     // The records' own key values, read off the table.
     std::vector<PairSum> fromRecords(d.keys.size());
     sqlite3_int64 highest = 0;
