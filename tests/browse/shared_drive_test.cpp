@@ -35,11 +35,13 @@ std::string integrityOf(const std::string& path) {
 class SharedDriveTest : public testing_support::BrowseTest {
 protected:
     void SetUp() override {
-        if (const std::string why = testing_support::fuseMissing(); !why.empty()) GTEST_SKIP() << why;
+        if (const std::string why = testing_support::fuseMissing(); !why.empty())
+            GTEST_SKIP() << why;
         ::mkdir(files_.file("share").c_str(), 0755);
         a_ = std::make_unique<FuseMount>(files_.file("share"), files_.file("a"));
         b_ = std::make_unique<FuseMount>(files_.file("share"), files_.file("b"));
-        ASSERT_TRUE(a_->up() && b_->up()) << "bindfs did not mount the folder (scripts/deps installs it)";
+        ASSERT_TRUE(a_->up() && b_->up())
+            << "bindfs did not mount the folder (scripts/deps installs it)";
         path = a_->file("class.svl");
     }
     void TearDown() override {
@@ -72,11 +74,12 @@ TEST_F(SharedDriveTest, AFileDamagedByTwoWritersIsFoundAndRebuiltWhenTheTeacherA
         ASSERT_EQ(user.messages().size(), 1u);
         EXPECT_EQ(user.messages()[0].caption, "Open File");
         EXPECT_EQ(user.messages()[0].text,
-                  path + " is damaged: the index of its entries no longer agrees with the "
-                         "entries. This is what happens when two computers save into a class on "
-                         "a shared drive (FUSE) at the same time.\nRebuild the index from the "
-                         "entries now? Then look over the latest entries: a save of either "
-                         "computer may be missing.");
+                  path +
+                      " is damaged: the index of its entries no longer agrees with the "
+                      "entries. This is what happens when two computers save into a class on "
+                      "a shared drive (FUSE) at the same time.\nRebuild the index from the "
+                      "entries now? Then look over the latest entries: a save of either "
+                      "computer may be missing.");
         EXPECT_EQ(rows(), (std::vector<std::string>{"Adams, Jo (Holes)", "Baker, Al (Wonder)",
                                                     "Clark, Di (Matilda)"}));
     });

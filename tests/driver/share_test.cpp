@@ -41,11 +41,13 @@ struct CheckCounter {
 class ShareTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string why = testing_support::fuseMissing(); !why.empty()) GTEST_SKIP() << why;
+        if (const std::string why = testing_support::fuseMissing(); !why.empty())
+            GTEST_SKIP() << why;
         ::mkdir(dir_.file("share").c_str(), 0755);
         a_ = std::make_unique<FuseMount>(dir_.file("share"), dir_.file("a"));
         b_ = std::make_unique<FuseMount>(dir_.file("share"), dir_.file("b"));
-        ASSERT_TRUE(a_->up() && b_->up()) << "bindfs did not mount the folder (scripts/deps installs it)";
+        ASSERT_TRUE(a_->up() && b_->up())
+            << "bindfs did not mount the folder (scripts/deps installs it)";
     }
     drivertest::TempDir dir_;
     std::unique_ptr<FuseMount> a_, b_;
@@ -67,8 +69,8 @@ class StalePageTest : public ShareTest, public ::testing::WithParamInterface<Sta
 protected:
     // Makes the damaged file at `here`, writing the stale page through `there`.
     void damage(const std::string& here, const std::string& there) {
-        drivertest::makeDataFile(here, {{.last = "Adams", .title = "Holes"},
-                                        {.last = "Baker", .title = "Wonder"}});
+        drivertest::makeDataFile(
+            here, {{.last = "Adams", .title = "Holes"}, {.last = "Baker", .title = "Wonder"}});
         const testing_support::StalePage stale(there, GetParam().object);
         ASSERT_TRUE(stale.found());
         EntryFile writer(here);
@@ -118,8 +120,8 @@ TEST_P(StalePageTest, OnALocalDiskNothingIsReadAtOpen) {
 }
 
 const StalePage kStalePages[] = {
-    {"IndexPage", "records_k1", 3},        // the index lacks the entry the table holds
-    {"TablePage", "records", 2},           // the index holds an entry the table lost
+    {"IndexPage", "records_k1", 3},               // the index lacks the entry the table holds
+    {"TablePage", "records", 2},                  // the index holds an entry the table lost
     {"PositionsGivenOut", "sqlite_sequence", 3},  // the next position would be given again
 };
 INSTANTIATE_TEST_SUITE_P(Pages, StalePageTest, ::testing::ValuesIn(kStalePages),
@@ -134,6 +136,29 @@ TEST_F(ShareTest, ASoundFileOpensAfterOneCheck) {
     EXPECT_ERROR(0);
     EXPECT_EQ(counter.checks, 1);
     EXPECT_EQ(f.file.records(), 1);
+}
+
+// A page SQLite cannot read at all (here the first page of an index the open does not otherwise
+// read) is found at open on a share: 36, damage no rebuild of the keys repairs. A local open goes
+// ahead and meets it only when the page is read.
+TEST_F(ShareTest, APageThatCannotBeReadIsFoundAtOpenOnAShareOnly) {
+    for (const bool onAShare : {true, false}) {
+        SCOPED_TRACE(onAShare ? "on a share" : "on a local disk");
+        const std::string path = onAShare ? a_->file("class.svl") : dir_.file("class.svl");
+        drivertest::makeDataFile(path, {{.last = "Adams", .title = "Holes"}});
+        const auto root =
+            drivertest::query(path, "SELECT rootpage FROM sqlite_schema WHERE name = 'records_k3'");
+        ASSERT_EQ(root.size(), 1u);
+        std::string bytes = drivertest::readBytes(path);
+        const auto at = static_cast<std::size_t>((std::stol(root[0]) - 1) * 16384);
+        ASSERT_LE(at + 16384, bytes.size());
+        bytes.replace(at, 16384, std::string(16384, '\xFF'));
+        drivertest::writeBytes(onAShare ? b_->file("class.svl") : path, bytes);
+        EntryFile f(path);
+        f.file.open();
+        EXPECT_ERROR(onAShare ? 36 : 0);
+        EXPECT_EQ(f.file.isOpen(), !onAShare);
+    }
 }
 
 // A save on a share that went away is refused with words that say the file cannot be reached.

@@ -75,7 +75,9 @@ public:
     // as a share disconnected under the program.
     void unmount() {
         if (mounted_)
-            mounted_ = std::system(("fusermount -uz " + testing_support::quoted(point_) + " 2>/dev/null").c_str()) != 0;
+            mounted_ =
+                std::system(("fusermount -uz " + testing_support::quoted(point_) + " 2>/dev/null")
+                                .c_str()) != 0;
     }
 
 private:
