@@ -94,7 +94,8 @@ std::string rebuildQuestionOnAShare(const driver::File& file, const std::string&
     return shownName +
            " is damaged: the index of its entries no longer agrees with the entries. This is "
            "what happens when two computers save into a class on a shared drive (" +
-           share + ") at the same time.|Rebuild the index from the entries now? Then look over "
+           share +
+           ") at the same time.|Rebuild the index from the entries now? Then look over "
            "the latest entries: a save of either computer may be missing.";
 }
 

@@ -211,8 +211,7 @@ Status File::Impl::explained(Status s) const {
         err == ENETUNREACH || err == ENETRESET || err == ECONNABORTED || err == ECONNRESET ||
         err == ETIMEDOUT || err == ESTALE || err == EIO)
         return Status::system(
-            err, "The connection to the class file " + where + " was lost (" +
-                     std::strerror(err) +
+            err, "The connection to the class file " + where + " was lost (" + std::strerror(err) +
                      "), and nothing was saved. What you typed is still on screen: when the "
                      "server is back, open the class again and save it again");
     return Status::system(

@@ -266,11 +266,12 @@ TEST_P(CheckOpenOnAShareTest, KeysToRebuildAreExplainedAsDamage) {
     }
     const rt::MessageRequest& box = user.messages()[0];
     EXPECT_EQ(box.caption, "Damaged Class File");
-    EXPECT_EQ(box.text, path + " is damaged: the index of its entries no longer agrees with the "
-                               "entries. This is what happens when two computers save into a "
-                               "class on a shared drive (FUSE) at the same time.\nRebuild the "
-                               "index from the entries now? Then look over the latest entries: a "
-                               "save of either computer may be missing.");
+    EXPECT_EQ(box.text, path +
+                            " is damaged: the index of its entries no longer agrees with the "
+                            "entries. This is what happens when two computers save into a "
+                            "class on a shared drive (FUSE) at the same time.\nRebuild the "
+                            "index from the entries now? Then look over the latest entries: a "
+                            "save of either computer may be missing.");
     EXPECT_EQ(box.buttons, B::Yes + B::No);
     EXPECT_EQ(box.defaultButton, B::Yes);
     EXPECT_EQ(operations, c.operations);

@@ -201,7 +201,8 @@ struct PairSum {
     void add(std::string_view key, sqlite3_int64 pos) {
         std::uint64_t h = 1469598103934665603ULL;  // FNV-1a over the key and the position
         for (unsigned char c : key) h = (h ^ c) * 1099511628211ULL;
-        for (int i = 0; i < 8; ++i) h = (h ^ ((static_cast<std::uint64_t>(pos) >> (8 * i)) & 0xFF)) * 1099511628211ULL;
+        for (int i = 0; i < 8; ++i)
+            h = (h ^ ((static_cast<std::uint64_t>(pos) >> (8 * i)) & 0xFF)) * 1099511628211ULL;
         ++count;
         sum += h;
     }
@@ -249,8 +250,9 @@ Status checkRecordsAgainstIndexes(sqlite3* db, const FileDeclaration& d, bool& s
     // A position above the highest one given out would be given again.
     {
         Statement st;
-        if (int rc = st.prepare(db, "SELECT coalesce((SELECT seq FROM sqlite_sequence WHERE name = "
-                                    "'records'), 0)");
+        if (int rc = st.prepare(db,
+                                "SELECT coalesce((SELECT seq FROM sqlite_sequence WHERE name = "
+                                "'records'), 0)");
             rc != SQLITE_OK)
             return fromSqlite(db, rc);
         const int rc = st.step();
