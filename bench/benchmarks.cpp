@@ -32,6 +32,7 @@
 #include "platform/runtime/text.h"
 #include "platform/runtime/user.h"
 #include "platform/testing/scripted_user.h"
+#include "tests/support/fuse_mount.h"
 
 namespace bench {
 namespace {
@@ -426,6 +427,35 @@ void StartPainted(benchmark::State& state) {
     perEntry(state, entries);
 }
 
+// ---- a class on a share ----------------------------------------------------------------------
+
+// The open of a class file through a FUSE mount of the work folder, where the driver reads the
+// whole file for the damage of two writers, in turns with the open of the same file on the local
+// disk, where it reads nothing of the kind (floor_s). The difference is what the check adds.
+void OpenOnAShare(benchmark::State& state) {
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    const std::string& local = dataFile(entries);
+    if (const std::string why = testing_support::fuseMissing(); !why.empty())
+        return state.SkipWithError(why.c_str());
+    const testing_support::FuseMount share(workFolder(), workFolder() + "-share");
+    if (!share.up()) return state.SkipWithError("bindfs did not mount the work folder");
+    const std::string shared = share.file(std::filesystem::path(local).filename().string());
+    LDQRecord record;
+    std::string name;
+    driver::File file(ledgerquillDeclaration(), &record, [&] { return name; });
+    bool opened = true;
+    const auto openClose = [&](const std::string& path) {
+        name = path;
+        file.open(driver::kReadOnlyDenyNone);
+        opened = opened && rt::errorCode() == 0;
+        file.close();
+    };
+    inTurns(
+        state, [&] { openClose(shared); }, [&] { openClose(local); }, [] {});
+    if (!opened) state.SkipWithError("the file did not open");
+    perEntry(state, entries);
+}
+
 // ---- memory -----------------------------------------------------------------------------------
 
 // Peak memory of a process that opens the window and loads the file, and nothing else.
@@ -486,6 +516,7 @@ TIMED(SaveInMemoryAllView);
 PROCESS(StartFloor);
 PROCESS(StartMapped);
 PROCESS(StartPainted);
+BENCHMARK(OpenOnAShare)->Arg(10000)->Arg(100000)->MEDIAN_OF_FIVE->UseManualTime();
 BENCHMARK(PeakMemory)->Arg(100000)->Iterations(1)->Unit(kMs)->UseRealTime();
 
 }  // namespace

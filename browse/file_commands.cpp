@@ -10,6 +10,7 @@
 #include "browse/command_line_file.h"
 #include "browse/globals.h"
 #include "browse/main_window_impl.h"
+#include "common/check_open.h"
 #include "common/equates.h"
 #include "common/settings.h"
 #include "common/small_windows.h"
@@ -179,8 +180,11 @@ bool MainWindow::openDataFile() {
         return false;
     }
     if (code == rt::KeyFileMustBeRebuilt) {
-        if (rt::message("The keys of " + name + " must be rebuilt before it can be opened.|" +
-                            "Rebuild them now? The entries themselves are not changed.",
+        const std::string onAShare = rebuildQuestionOnAShare(LEDGERQUILL, name);
+        if (rt::message(!onAShare.empty()
+                            ? onAShare
+                            : "The keys of " + name + " must be rebuilt before it can be opened.|" +
+                                  "Rebuild them now? The entries themselves are not changed.",
                         "Open File", rt::Icon::Question, rt::Button::Yes + rt::Button::No,
                         rt::Button::Yes) != rt::Button::Yes)
             return false;

@@ -26,6 +26,16 @@ struct CheckOpen {
 
     void openFile() { file.open(OPENMODE); }
 
+    // Whether the keys are to be rebuilt; the teacher's No ends the program.
+    bool askToRebuild() {
+        const std::string question = rebuildQuestionOnAShare(file, rt::literal(fileName()));
+        if (question.empty()) return STANDARDWARNING(2, fileName()) != 0;
+        if (rt::message(question, "Damaged Class File", rt::Icon::Question,
+                        rt::Button::Yes + rt::Button::No, rt::Button::Yes) != rt::Button::Yes)
+            rt::halt(0, "Invalid Key!");
+        return true;
+    }
+
     void run();
     void CREATEFILE();
 };
@@ -48,7 +58,7 @@ void CheckOpen::run() {
             STANDARDWARNING(1, fileName());
             break;
         case rt::KeyFileMustBeRebuilt:
-            if (STANDARDWARNING(2, fileName()) != 0) {
+            if (askToRebuild()) {
                 file.build();
                 if (rt::errorCode() != 0) {
                     STANDARDWARNING(3, fileName());
@@ -77,6 +87,17 @@ void CheckOpen::CREATEFILE() {
 }
 
 }  // namespace
+
+std::string rebuildQuestionOnAShare(const driver::File& file, const std::string& shownName) {
+    const std::string share = file.sharedFileSystem();
+    if (share.empty()) return "";
+    return shownName +
+           " is damaged: the index of its entries no longer agrees with the entries. This is "
+           "what happens when two computers save into a class on a shared drive (" +
+           share +
+           ") at the same time.|Rebuild the index from the entries now? Then look over "
+           "the latest entries: a save of either computer may be missing.";
+}
 
 void CHECKOPEN(driver::File& file, std::uint8_t OVERRIDECREATE) {
     CHECKOPEN(file, OVERRIDECREATE, driver::kReadWriteDenyWrite);

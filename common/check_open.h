@@ -10,6 +10,7 @@
 // the caller's next file operation reports its own error.
 
 #include <cstdint>
+#include <string>
 
 namespace driver {
 class File;
@@ -17,3 +18,8 @@ class File;
 
 void CHECKOPEN(driver::File& file, std::uint8_t OVERRIDECREATE);
 void CHECKOPEN(driver::File& file, std::uint8_t OVERRIDECREATE, std::uint8_t OVERRIDEOPENMODE);
+
+// The question before the keys of `file` are rebuilt when the file is on a shared drive, where a
+// file whose keys disagree with its entries was most likely damaged by two computers saving into
+// it at once; "" for a file on a local disk. `shownName` is the file's name as a message shows it.
+std::string rebuildQuestionOnAShare(const driver::File& file, const std::string& shownName);

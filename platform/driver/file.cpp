@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/driver/internal/file_impl.h"
+#include "platform/driver/internal/file_system.h"
 #include "platform/driver/internal/guard.h"
 #include "platform/driver/internal/key_codec.h"
 #include "platform/driver/internal/litter.h"
@@ -118,6 +119,7 @@ Status File::Impl::open(int openMode, bool forBuild) {
     if (Status s = lock.acquire(path, openMode); !s.ok()) return s;
     writable = FileLock::writes(openMode);
     openedPath = path;
+    share = sharedFileSystemOf(path);
     Status ready = strayFilesBeside(path);
     if (ready.ok()) ready = headerOfADataFile(lock, path);
     if (Status s = ready; !s.ok()) {
@@ -141,6 +143,8 @@ Status File::Impl::open(int openMode, bool forBuild) {
         s = Status::error(rt::InvalidRecordDeclaration);
     if (s.ok() && layout == schema::Layout::KeysDiffer && !forBuild)
         s = Status::error(rt::KeyFileMustBeRebuilt);
+    // A file build() is about to rebuild is checked after the rebuild.
+    if (s.ok() && layout == schema::Layout::Matches && !forBuild) s = soundOnAShare();
     if (s.ok()) s = schema::useDurableJournal(db);
     if (s.ok()) s = applyCacheSize();
 
@@ -204,6 +208,41 @@ void File::Impl::syncTransactionState() {
 
 Status File::Impl::stillTheFileOpened() const {
     return writable ? lock.stillTheFileAt(openedPath) : Status::OK();
+}
+
+Status File::Impl::soundOnAShare() {
+    if (share.empty()) return Status::OK();
+    env().beforeOperation(*self, "check");
+    bool sound = false;
+    if (Status s = schema::checkRecordsAgainstIndexes(db, decl, sound); !s.ok()) return s;
+    return sound ? Status::OK() : Status::error(rt::KeyFileMustBeRebuilt);
+}
+
+Status File::Impl::explained(Status s) const {
+    if (s.code() != rt::FileSystemError) return s;
+    const int err = s.systemCode();
+    bool unreachable = err == ENOTCONN;  // a connection to a server, whatever the file system
+    if (!share.empty())
+        for (int e : {ESTALE, EIO, EACCES, ENOENT, EHOSTDOWN, EHOSTUNREACH, ENETDOWN, ENETUNREACH,
+                      ENETRESET, ECONNABORTED, ECONNRESET, ETIMEDOUT})
+            unreachable = unreachable || err == e;
+    // ESTALE with a text of its own is another file found at the name, not a lost connection.
+    if (err == ESTALE && s.systemText() != std::strerror(err)) unreachable = false;
+    if (!unreachable) return s;
+    const std::string where =
+        share.empty() ? "on the server" : "on the shared drive (" + share + ")";
+    if (err == ENOTCONN || err == EHOSTDOWN || err == EHOSTUNREACH || err == ENETDOWN ||
+        err == ENETUNREACH || err == ENETRESET || err == ECONNABORTED || err == ECONNRESET ||
+        err == ETIMEDOUT || err == ESTALE || err == EIO)
+        return Status::system(
+            err, "The connection to the class file " + where + " was lost (" + std::strerror(err) +
+                     "), and nothing was saved. What you typed is still on screen: when the "
+                     "server is back, open the class again and save it again");
+    return Status::system(
+        err, "The class file " + where + " can no longer be reached (" + std::strerror(err) +
+                 "): the drive was disconnected or the file was moved, and nothing was saved. "
+                 "What you typed is still on screen: when the drive is back, open the class "
+                 "again and save it again");
 }
 
 Status File::Impl::applyCacheSize() {
@@ -272,6 +311,9 @@ const FileDeclaration& File::declaration() const {
 std::string File::name() const {
     return impl_->name();
 }
+std::string File::sharedFileSystem() const {
+    return sharedFileSystemOf(impl_->name());
+}
 bool File::isOpen() const {
     return impl_->db != nullptr;
 }
@@ -320,6 +362,10 @@ void File::build() {
         s = schema::exec(f.db, "BEGIN IMMEDIATE");
         if (s.ok()) {
             s = schema::rebuildKeys(f.db, f.decl);
+            // On a share the rebuilt file is checked before it is committed: damage beyond the
+            // keys is not repaired by them.
+            if (s.ok()) s = f.soundOnAShare();
+            if (s.code() == rt::KeyFileMustBeRebuilt) s = Status::error(rt::InvalidDataFile);
             if (s.ok()) s = schema::exec(f.db, "COMMIT");
             if (!s.ok() && !sqlite3_get_autocommit(f.db)) schema::exec(f.db, "ROLLBACK");
             f.lock.noteContents();
@@ -350,7 +396,7 @@ void File::build() {
         }
     }
     if (!s.ok() && !wasOpen && f.db) f.closeConnection();
-    s.report();
+    f.explained(s).report();
 }
 
 std::string File::send(const std::string& option) {
@@ -414,7 +460,8 @@ void File::next() {
     // At the end (or on failure) the statement lets go of its read lock.
     f.scan.reset();
     f.scanning = false;
-    (rc == SQLITE_DONE ? Status::error(rt::RecordNotAvailable) : schema::fromSqlite(f.db, rc))
+    f.explained(rc == SQLITE_DONE ? Status::error(rt::RecordNotAvailable)
+                                  : schema::fromSqlite(f.db, rc))
         .report();
 }
 
@@ -439,7 +486,7 @@ void File::get(std::int32_t position) {
                               : schema::fromSqlite(f.db, rc);
     }
     f.get.reset();
-    s.report();
+    f.explained(s).report();
 }
 
 std::int64_t File::records() {
@@ -452,7 +499,7 @@ std::int64_t File::records() {
     const int rc = f.count.step();
     const std::int64_t n = rc == SQLITE_ROW ? f.count.columnInt(0) : 0;
     f.count.reset();
-    (rc == SQLITE_ROW ? Status::OK() : schema::fromSqlite(f.db, rc)).report();
+    f.explained(rc == SQLITE_ROW ? Status::OK() : schema::fromSqlite(f.db, rc)).report();
     return n;
 }
 
@@ -475,12 +522,12 @@ void File::add() {
     Impl& f = *impl_;
     if (Status s = f.checkWritable(); !s.ok()) return s.report();
     // Refused before anything is written: a position past 32 bits would name another record.
-    if (Status s = f.roomForAnotherPosition(); !s.ok()) return s.report();
+    if (Status s = f.roomForAnotherPosition(); !s.ok()) return f.explained(s).report();
     std::vector<std::optional<std::string>> keys;
     f.bindRecord(f.insert, keys);
     Status s = f.write(f.insert);
     if (s.ok()) f.current = static_cast<std::int32_t>(sqlite3_last_insert_rowid(f.db));
-    s.report();
+    f.explained(s).report();
 }
 
 void File::put() {
@@ -492,7 +539,7 @@ void File::put() {
     f.update.bindInt(static_cast<int>(f.decl.keys.size() + 2), f.current);
     Status s = f.write(f.update);
     if (s.ok() && sqlite3_changes(f.db) == 0) s = Status::error(rt::RecordNotAvailable);
-    s.report();
+    f.explained(s).report();
 }
 
 void File::remove() {
@@ -504,7 +551,7 @@ void File::remove() {
     Status s = f.write(f.erase);
     if (s.ok() && sqlite3_changes(f.db) == 0) s = Status::error(rt::RecordNotAvailable);
     if (s.ok()) f.current = 0;
-    s.report();
+    f.explained(s).report();
 }
 
 // ---- transactions -----------------------------------------------------------------------------
@@ -513,21 +560,21 @@ void File::begin() {
     Impl& f = *impl_;
     if (!f.db) return notOpen().report();
     if (f.inTransaction) return Status::error(rt::TransactionAlreadyActive).report();
-    if (Status s = f.allowed(Env::Step::Begin); !s.ok()) return s.report();
+    if (Status s = f.allowed(Env::Step::Begin); !s.ok()) return f.explained(s).report();
     // Checked at the start of each transaction, before SQLite reads or writes anything of it.
-    if (Status s = f.stillTheFileOpened(); !s.ok()) return s.report();
+    if (Status s = f.stillTheFileOpened(); !s.ok()) return f.explained(s).report();
     const int rc = f.begin.step();
     f.begin.reset();
     Status s = rc == SQLITE_DONE ? Status::OK() : schema::fromSqlite(f.db, rc);
     f.inTransaction = s.ok();
-    s.report();
+    f.explained(s).report();
 }
 
 void File::commit() {
     Impl& f = *impl_;
     if (!f.db) return notOpen().report();
     if (!f.inTransaction) return rt::clearError();
-    if (Status s = f.allowed(Env::Step::Commit); !s.ok()) return s.report();
+    if (Status s = f.allowed(Env::Step::Commit); !s.ok()) return f.explained(s).report();
     const int rc = f.commit.step();
     f.commit.reset();
     // A commit that failed (busy readers, a full disk) may leave the transaction open: the caller
@@ -535,7 +582,7 @@ void File::commit() {
     Status s = rc == SQLITE_DONE ? Status::OK() : schema::fromSqlite(f.db, rc);
     f.inTransaction = !sqlite3_get_autocommit(f.db);
     f.lock.noteContents();
-    s.report();
+    f.explained(s).report();
 }
 
 void File::rollback() {
@@ -547,7 +594,7 @@ void File::rollback() {
     f.rollback.reset();
     f.inTransaction = !sqlite3_get_autocommit(f.db);
     f.lock.noteContents();
-    (rc == SQLITE_DONE ? Status::OK() : schema::fromSqlite(f.db, rc)).report();
+    f.explained(rc == SQLITE_DONE ? Status::OK() : schema::fromSqlite(f.db, rc)).report();
 }
 
 }  // namespace driver

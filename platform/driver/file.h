@@ -115,6 +115,18 @@ public:
 
     bool isOpen() const;
 
+    // The file system that holds the file named by name(), when it is one that other computers
+    // may write through, or a program in user space ("NFS", "SMB", "9p", "FUSE", ...); "" for a
+    // local disk. Leaves the error state alone. On such a file system open() reads the whole file
+    // once, comparing every key's index with the records and the highest position given out with
+    // the records: a file two writers damaged opens with 46 (36 for a page SQLite cannot read), and
+    // build() repairs what a rebuild of the keys can (it checks the file again before it commits,
+    // 36 when the damage is beyond the keys). On a local disk nothing of the kind is read.
+    // Writes and reads that fail because the file can no longer be reached (the connection to
+    // the server lost: ENOTCONN, and on such a file system ESTALE, EIO, EACCES, ENOENT or a
+    // network error) give 90 with that error and a text in plain words that says so.
+    std::string sharedFileSystem() const;
+
     // Physical order: set() positions before the first record (so does open()); next() reads the
     // record after the one last read by next() into the buffer and makes it current; 33 "Record
     // Not Available" after the last. Records deleted meanwhile are passed over, records added

@@ -4,6 +4,7 @@
 #include "common/check_open.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include "platform/runtime/error.h"
 #include "platform/testing/fault_env.h"
 #include "platform/testing/scripted_user.h"
+#include "tests/support/fuse_mount.h"
 #include "tests/support/scripted_test.h"
 
 namespace {
@@ -230,6 +232,61 @@ TEST_F(CheckOpenTest, KeysToRebuildAnsweredYesAreRebuiltAndTheFileOpens) {
     LEDGERQUILL.open();
     EXPECT_EQ(rt::errorCode(), 0);
 }
+
+// On a shared drive (a FUSE mount stands for it) keys that disagree with the entries are most
+// likely the damage of two computers saving at once, and the question says so.
+struct OnAShare {
+    const char* name;
+    int answer;
+    bool halts;
+    Operations operations;
+};
+void PrintTo(const OnAShare& c, std::ostream* os) {
+    *os << c.name;
+}
+class CheckOpenOnAShareTest : public CheckOpenTest,
+                              public ::testing::WithParamInterface<OnAShare> {};
+
+TEST_P(CheckOpenOnAShareTest, KeysToRebuildAreExplainedAsDamage) {
+    if (const std::string why = testing_support::fuseMissing(); !why.empty()) GTEST_SKIP() << why;
+    ::mkdir(files_.file("share").c_str(), 0755);
+    testing_support::FuseMount share(files_.file("share"), files_.file("mount"));
+    ASSERT_TRUE(share.up()) << "bindfs did not mount the folder (scripts/deps installs it)";
+    path = share.file("class.svl");
+    LEDGERQUILLFILE = path;
+    makeFileWithOtherKeys();
+    const OnAShare c = GetParam();
+    user.answer(c.answer);
+    if (c.halts) user.answer(B::Ok);  // the halt's box
+    EXPECT_EQ(checkOpenHalts(), c.halts);
+    ASSERT_EQ(user.messages().size(), c.halts ? 2u : 1u);
+    if (c.halts) {
+        EXPECT_EQ(user.messages()[1].caption, "Halt");
+        EXPECT_EQ(user.messages()[1].text, "Invalid Key!");
+    }
+    const rt::MessageRequest& box = user.messages()[0];
+    EXPECT_EQ(box.caption, "Damaged Class File");
+    EXPECT_EQ(box.text, path +
+                            " is damaged: the index of its entries no longer agrees with the "
+                            "entries. This is what happens when two computers save into a "
+                            "class on a shared drive (FUSE) at the same time.\nRebuild the "
+                            "index from the entries now? Then look over the latest entries: a "
+                            "save of either computer may be missing.");
+    EXPECT_EQ(box.buttons, B::Yes + B::No);
+    EXPECT_EQ(box.defaultButton, B::Yes);
+    EXPECT_EQ(operations, c.operations);
+    EXPECT_EQ(LEDGERQUILL.isOpen(), !c.halts);
+    if (!c.halts) {
+        EXPECT_EQ(LEDGERQUILL.records(), 2);
+    }
+    if (LEDGERQUILL.isOpen()) LEDGERQUILL.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CheckOpenOnAShareTest,
+    ::testing::Values(OnAShare{"Yes", B::Yes, false, {"open", "build", "check", "open"}},
+                      OnAShare{"No", B::No, true, {"open"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CheckOpenTest, AnotherOpenModeIsUsedForEveryOpen) {
     // Reading without denying anything gets past another program's deny-write lock.

@@ -27,6 +27,7 @@ struct File::Impl {
     std::string openedPath;          // the name the file had when it was opened
     int mode = kReadWriteDenyWrite;  // of the last open, also used by build()
     bool writable = false;
+    std::string share;  // sharedFileSystemOf() the file when it was opened
     bool inTransaction = false;
     bool quickScan = false;
     std::int32_t current = 0;
@@ -44,6 +45,12 @@ struct File::Impl {
     Status allowed(Env::Step step) const;
 
     Status open(int mode, bool forBuild);
+    // On a shared file system: 46 when the records and the indexes disagree, as two computers
+    // writing at once leave them; OK elsewhere.
+    Status soundOnAShare();
+    // A failure in words that say the file can no longer be reached, when that is what the
+    // system's error means for this file; any other status as it is.
+    Status explained(Status s) const;
     void closeConnection();
     // Ends every read in progress before a write or a rollback; each resumes after the record it
     // read last.

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <set>
@@ -188,6 +190,77 @@ bool declarationValid(const FileDeclaration& d) {
         }
     }
     return true;
+}
+
+namespace {
+
+// What a set of (key value, position) pairs adds up to, in any order.
+struct PairSum {
+    std::uint64_t count = 0;
+    std::uint64_t sum = 0;
+    void add(std::string_view key, sqlite3_int64 pos) {
+        std::uint64_t h = 1469598103934665603ULL;  // FNV-1a over the key and the position
+        for (unsigned char c : key) h = (h ^ c) * 1099511628211ULL;
+        for (int i = 0; i < 8; ++i)
+            h = (h ^ ((static_cast<std::uint64_t>(pos) >> (8 * i)) & 0xFF)) * 1099511628211ULL;
+        ++count;
+        sum += h;
+    }
+    bool operator==(const PairSum&) const = default;
+};
+
+}  // namespace
+
+Status checkRecordsAgainstIndexes(sqlite3* db, const FileDeclaration& d, bool& sound) {
+    sound = false;
+    // Both trees are walked in full: a page SQLite cannot read on the way fails the check with 36.
+    // The records' own key values, read off the table.
+    std::vector<PairSum> fromRecords(d.keys.size());
+    sqlite3_int64 highest = 0;
+    {
+        std::string sql = "SELECT pos";
+        for (std::size_t i = 0; i < d.keys.size(); ++i) sql += ", " + keyColumn(i);
+        sql += " FROM records NOT INDEXED";
+        Statement st;
+        if (int rc = st.prepare(db, sql); rc != SQLITE_OK) return fromSqlite(db, rc);
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW) {
+            const sqlite3_int64 pos = st.columnInt(0);
+            highest = std::max(highest, pos);
+            for (std::size_t i = 0; i < d.keys.size(); ++i)
+                if (!st.columnNull(static_cast<int>(i + 1)))
+                    fromRecords[i].add(st.columnBytes(static_cast<int>(i + 1)), pos);
+        }
+        if (rc != SQLITE_DONE) return fromSqlite(db, rc);
+    }
+    // Each index read on its own: only its pages, none of the table's.
+    for (std::size_t i = 0; i < d.keys.size(); ++i) {
+        const std::string k = keyColumn(i);
+        Statement st;
+        if (int rc = st.prepare(db, "SELECT " + k + ", pos FROM records INDEXED BY " +
+                                        indexName(i) + " WHERE " + k + " IS NOT NULL");
+            rc != SQLITE_OK)
+            return fromSqlite(db, rc);
+        PairSum fromIndex;
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW) fromIndex.add(st.columnBytes(0), st.columnInt(1));
+        if (rc != SQLITE_DONE) return fromSqlite(db, rc);
+        if (!(fromIndex == fromRecords[i])) return Status::OK();
+    }
+    // A position above the highest one given out would be given again.
+    {
+        Statement st;
+        if (int rc = st.prepare(db,
+                                "SELECT coalesce((SELECT seq FROM sqlite_sequence WHERE name = "
+                                "'records'), 0)");
+            rc != SQLITE_OK)
+            return fromSqlite(db, rc);
+        const int rc = st.step();
+        if (rc != SQLITE_ROW) return fromSqlite(db, rc);
+        if (st.columnInt(0) < highest) return Status::OK();
+    }
+    sound = true;
+    return Status::OK();
 }
 
 Status fromSqlite(sqlite3* db, int rc) {
@@ -443,6 +516,19 @@ Status rebuildKeys(sqlite3* db, const FileDeclaration& d) {
     }
     for (std::size_t i = 0; i < d.keys.size(); ++i)
         if (Status s = exec(db, createIndexSql(d.keys[i], i)); !s.ok()) return s;
+    // The highest position given out is at least that of the last record, so no position is
+    // given again (a stale page of another writer can have set it back).
+    if (Status s = exec(db,
+                        "UPDATE sqlite_sequence SET seq = (SELECT max(pos) FROM records) "
+                        "WHERE name = 'records' AND seq < (SELECT max(pos) FROM records)");
+        !s.ok())
+        return s;
+    if (Status s = exec(db,
+                        "INSERT INTO sqlite_sequence(name, seq) SELECT 'records', max(pos) FROM "
+                        "records WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = "
+                        "'records') HAVING max(pos) IS NOT NULL");
+        !s.ok())
+        return s;
     return writeKeyMeta(db, d);
 }
 

@@ -60,6 +60,15 @@ Status checkLayout(sqlite3* db, const FileDeclaration& declaration, Layout& layo
 // size.
 Status rebuildKeys(sqlite3* db, const FileDeclaration& declaration);
 
+// Reads the whole file for the damage that two writers who see neither each other's locks nor each
+// other's writes leave behind (two computers on a share): each key's index against the key values
+// of the records (the same records, the same values), and the highest position ever given out
+// against the records. `sound` is false when any of them disagrees; a read that fails (a page
+// SQLite finds broken: 36) comes back as the status. Cheaper than SQLite's quick check, which reads
+// every page too but compares no index with its records, so it passes a page set back by a stale
+// cache.
+Status checkRecordsAgainstIndexes(sqlite3* db, const FileDeclaration& declaration, bool& sound);
+
 // Whether the declaration itself is sound: positive record size, components inside the record.
 bool declarationValid(const FileDeclaration& declaration);
 
