@@ -233,7 +233,7 @@ void PreviewOpen(benchmark::State& state) {
             opened = since(start);
             user().click(FEQ::EXIT);
         });
-        REPORTPREVIEW(pages.queue);
+        REPORTPREVIEW(pages.queue, [] { return false; });  // left by Exit: nothing is printed
         state.SetIterationTime(opened);
         if (scriptFailed(state)) return;
     }
@@ -257,7 +257,7 @@ void pageTurn(benchmark::State& state, int zoomItem) {
             user().then(turn);
         };
         user().then(turn);
-        REPORTPREVIEW(pages.queue);
+        REPORTPREVIEW(pages.queue, [] { return false; });  // left by Exit: nothing is printed
         state.SetIterationTime(percentile(turns, 0.5));
         if (scriptFailed(state)) return;
     }
@@ -290,7 +290,7 @@ void Thumbnails10x10(benchmark::State& state) {
             shown = since(entered);
             user().click(FEQ::EXIT);
         });
-        REPORTPREVIEW(pages.queue);
+        REPORTPREVIEW(pages.queue, [] { return false; });  // left by Exit: nothing is printed
         state.SetIterationTime(shown);
         if (scriptFailed(state)) return;
     }
