@@ -43,14 +43,16 @@ std::string upperAscii(std::string s) {
 // A file with a hot journal beside it is left to SQLite, which first puts back the state of its
 // last commit (a writer died in a transaction, so the header may be half written).
 Status headerOfADataFile(const FileLock& lock, const std::string& path) {
-    struct stat journal {};
-    if (::stat((path + "-journal").c_str(), &journal) == 0 && S_ISREG(journal.st_mode) &&
-        journal.st_size > 0)
-        return Status::OK();
     unsigned char header[100];
     std::size_t got = 0;
     if (Status s = lock.readStart(reinterpret_cast<char*>(header), sizeof header, got); !s.ok())
         return s;
+    // With a journal to play back, the header is checked once SQLite has played it; a journal
+    // another database left is never played into the file.
+    struct stat journal {};
+    if (::stat((path + "-journal").c_str(), &journal) == 0 && S_ISREG(journal.st_mode) &&
+        journal.st_size > 0)
+        return journalOfAnotherDatabase(path, header, got);
     constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
     if (got < sizeof header || std::memcmp(header, kMagic, sizeof kMagic) != 0)
         return Status::error(rt::InvalidRecordDeclaration);

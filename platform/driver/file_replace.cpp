@@ -107,8 +107,20 @@ void File::copy(const std::string& newName) {
                                                   : Status::systemErrno(errno))
             .report();
     if (!S_ISREG(st.st_mode)) return notAFile(st).report();
-    // SQLite would play a log beside the source into it while reading it.
+    // SQLite would play a log beside the source into it while reading it, and a journal beside
+    // it too: one that another database left is refused.
     if (Status s = strayFilesBeside(source); !s.ok()) return s.report();
+    {
+        unsigned char header[100];
+        std::size_t got = 0;
+        const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            const ssize_t n = ::pread(fd, header, sizeof header, 0);
+            got = n > 0 ? static_cast<std::size_t>(n) : 0;
+            ::close(fd);
+        }
+        if (Status s = journalOfAnotherDatabase(source, header, got); !s.ok()) return s.report();
+    }
 
     replaceWith(newName, [&source](sqlite3* target) {
         // Read-write, so that SQLite can roll back a journal left behind by a dead writer before

@@ -191,6 +191,104 @@ TEST(BesideTheClassFile, AnEmptyRegularJournalIsNoReasonToRefuse) {
     EXPECT_EQ(f.file.records(), 3);
 }
 
+// ---- a hot journal beside the class file ---------------------------------------------------------
+
+// The journal of `db` while a transaction that wrote pages out before its commit is open, as a
+// writer killed at that moment leaves it. With `schemaChange` the transaction also changes the
+// first page, so the journal holds its image.
+std::string hotJournalOf(const std::string& db, bool schemaChange) {
+    sqlite3* c = nullptr;
+    EXPECT_EQ(sqlite3_open(db.c_str(), &c), SQLITE_OK);
+    // A cache of one page makes SQLite write pages into the file, and so sync its journal, before
+    // the commit.
+    const std::string change = std::string("PRAGMA cache_size=1; BEGIN; ") +
+                               (schemaChange ? "CREATE TABLE later(x); " : "") +
+                               "UPDATE records SET data = zeroblob(length(data));";
+    const std::string other = std::string("PRAGMA cache_size=1; BEGIN; ") +
+                              (schemaChange ? "CREATE TABLE later(x); " : "") +
+                              "UPDATE notes SET text = upper(text);";
+    const bool ours = sqlite3_exec(c, "SELECT 1 FROM records LIMIT 1", nullptr, nullptr,
+                                   nullptr) == SQLITE_OK;
+    EXPECT_EQ(sqlite3_exec(c, (ours ? change : other).c_str(), nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const std::string journal = drivertest::readBytes(db + "-journal");
+    EXPECT_GT(journal.size(), 512u);
+    sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(c);
+    return journal;
+}
+
+// Another database, of the page size given, with enough rows to fill a few pages.
+std::string otherDatabase(const drivertest::TempDir& dir, int pageSize) {
+    const std::string db = dir.file("other-" + std::to_string(pageSize) + ".db");
+    sqlite3* c = nullptr;
+    EXPECT_EQ(sqlite3_open(db.c_str(), &c), SQLITE_OK);
+    const std::string sql = "PRAGMA page_size=" + std::to_string(pageSize) +
+                            "; CREATE TABLE notes(text); WITH RECURSIVE n(i) AS (SELECT 1 UNION "
+                            "ALL SELECT i + 1 FROM n WHERE i < 400) INSERT INTO notes SELECT "
+                            "printf('note %d from elsewhere, long enough to fill pages', i) FROM n";
+    EXPECT_EQ(sqlite3_exec(c, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(c);
+    return db;
+}
+
+// A journal that another database left, planted beside a class file, would be played back into
+// the class at its first read: it is refused by every operation that reads the class through
+// SQLite, and neither file changes.
+TEST(HotJournal, OfAnotherDatabaseIsRefusedAndTheClassIsLeftAsItWas) {
+    struct Kind {
+        const char* name;
+        int pageSize;
+    };
+    for (const Kind& kind : {Kind{"another page size", 4096}, Kind{"the same page size", 16384}}) {
+        for (const Operation& operation : kOperations) {
+            const std::string op = operation.name;
+            if (op == "NewFileOnItsName" || op == "SaveAsOntoIt") continue;  // replaced, not read
+            SCOPED_TRACE(std::string(kind.name) + " / " + op);
+            drivertest::TempDir dir;
+            const std::string path = dir.file("class.svl");
+            const std::string elsewhere = dir.file("elsewhere.svl");
+            drivertest::makeDataFile(path, kEntries);
+            drivertest::makeDataFile(elsewhere, {{.last = "Dunn", .title = "Heidi"}});
+            const std::string journal = hotJournalOf(otherDatabase(dir, kind.pageSize), true);
+            drivertest::writeBytes(path + "-journal", journal);
+            const std::string before = drivertest::readBytes(path);
+
+            operation.run(path, elsewhere);
+            EXPECT_ERROR(rt::FileSystemError);
+            EXPECT_EQ(rt::fileErrorCode(), std::to_string(EEXIST));
+            EXPECT_EQ(rt::fileError(),
+                      "Beside it lies \"class.svl-journal\", the journal of another database, "
+                      "which would change the class file: move that file to another folder and "
+                      "try again");
+            EXPECT_EQ(drivertest::readBytes(path), before);
+            EXPECT_EQ(drivertest::readBytes(path + "-journal"), journal);
+            std::filesystem::remove(path + "-journal");
+            EXPECT_EQ(titlesIn(path), (std::vector<std::string>{"Holes", "Wonder", "Matilda"}));
+        }
+    }
+}
+
+// The class file's own journal, as a writer killed in the middle of a save leaves it, is played
+// back when the class is opened: the class opens and keeps its last commit.
+TEST(HotJournal, OfTheClassItselfIsPlayedBack) {
+    for (const bool schemaChange : {false, true}) {
+        SCOPED_TRACE(schemaChange ? "with its first page" : "without its first page");
+        drivertest::TempDir dir;
+        const std::string path = dir.file("class.svl");
+        drivertest::makeDataFile(path, kEntries);
+        drivertest::writeBytes(path + "-journal", hotJournalOf(path, schemaChange));
+        {
+            EntryFile f(path);
+            f.file.open();
+            EXPECT_ERROR(0);
+            EXPECT_EQ(f.file.records(), 3);
+            f.file.close();
+        }
+        EXPECT_EQ(titlesIn(path), (std::vector<std::string>{"Holes", "Wonder", "Matilda"}));
+    }
+}
+
 // ---- the class file changed on the disk while it is open --------------------------------------
 
 struct Change {

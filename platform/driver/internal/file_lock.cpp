@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,79 @@ Status strayFilesBeside(const std::string& path) {
                                         what);
     }
     return Status::OK();
+}
+
+namespace {
+
+std::uint32_t bigEndian32(const unsigned char* b) {
+    return static_cast<std::uint32_t>(b[0]) << 24 | static_cast<std::uint32_t>(b[1]) << 16 |
+           static_cast<std::uint32_t>(b[2]) << 8 | b[3];
+}
+
+bool powerOfTwoPage(std::uint32_t n) {
+    return n >= 512 && n <= 65536 && (n & (n - 1)) == 0;
+}
+
+// Reads `size` bytes at `offset`; false where the file ends before them or cannot be read.
+bool readAt(int fd, std::uint64_t offset, unsigned char* bytes, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, bytes + got, size - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+Status journalOfAnotherDatabase(const std::string& path, const unsigned char* header,
+                                std::size_t size) {
+    constexpr unsigned char kDatabaseMagic[] = "SQLite format 3";
+    if (size < 100 || std::memcmp(header, kDatabaseMagic, sizeof kDatabaseMagic) != 0)
+        return Status::OK();  // nothing to compare with: the schema checks decide
+    const std::uint32_t pageSize =
+        header[16] == 0 && header[17] == 1 ? 65536u : (std::uint32_t{header[16]} << 8 | header[17]);
+    const std::uint32_t applicationId = bigEndian32(header + 68);
+
+    const std::string journalPath = path + "-journal";
+    const int fd = ::open(journalPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Status::OK();  // gone, or not to be opened: SQLite finds the same
+    struct stat st {};
+    unsigned char start[28];
+    constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    bool foreign = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readAt(fd, 0, start, sizeof start) &&
+        std::memcmp(start, kJournalMagic, sizeof kJournalMagic) == 0) {
+        const std::uint32_t sector = bigEndian32(start + 20);
+        const std::uint32_t journalPage = bigEndian32(start + 24);
+        if (powerOfTwoPage(journalPage) && journalPage != pageSize) {
+            foreign = true;
+        } else if (powerOfTwoPage(journalPage) && powerOfTwoPage(sector)) {
+            // The first page's image in the journal, if it holds one among its first records,
+            // names the database it was taken from: the same file has the same identity.
+            constexpr int kRecordsLooked = 64;
+            const std::uint64_t record = std::uint64_t{journalPage} + 8;
+            for (int i = 0; i < kRecordsLooked; ++i) {
+                const std::uint64_t at = sector + record * static_cast<std::uint64_t>(i);
+                unsigned char page[4], id[4];
+                if (!readAt(fd, at, page, sizeof page)) break;
+                if (bigEndian32(page) != 1) continue;
+                if (readAt(fd, at + 4 + 68, id, sizeof id))
+                    foreign = bigEndian32(id) != applicationId;
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    if (!foreign) return Status::OK();
+    const std::size_t slash = path.rfind('/');
+    const std::string shown = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    return Status::system(EEXIST, "Beside it lies \"" + shown +
+                                      "-journal\", the journal of another database, which would "
+                                      "change the class file: move that file to another folder "
+                                      "and try again");
 }
 
 Status FileLock::readStart(char* bytes, std::size_t size, std::size_t& got) const {

@@ -93,4 +93,14 @@ Status notAFile(const struct stat& st);
 // so a named pipe cannot hold the program up. The text names the file and what to do.
 Status strayFilesBeside(const std::string& path);
 
+// Refuses (90, EEXIST) a hot journal beside the data file `path` that another database left:
+// SQLite would play it back into the data file at its first read. `header` holds the data file's
+// first bytes (at least 100 to compare anything). A journal is another database's when its page
+// size differs from the file's, or when the image of the first page it holds carries another
+// application identity. A journal of the file itself passes, and so does one that cannot be
+// told (it holds no first page among its first records), so a dead writer's journal is always
+// played back.
+Status journalOfAnotherDatabase(const std::string& path, const unsigned char* header,
+                                std::size_t size);
+
 }  // namespace driver
