@@ -1,9 +1,14 @@
 #include "platform/qt/internal/page_painter.h"
 
 #include <QFile>
+#include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
 
 #include "platform/qt/internal/convert.h"
 #include "platform/qt/internal/fonts.h"
@@ -41,24 +46,100 @@ int alignmentOf(Align align) {
     return Qt::AlignLeft;
 }
 
-void drawText(QPainter& painter, const PageItem& item) {
-    if (item.clip.width <= 0 || item.clip.height <= 0) return;
-    painter.save();
-    painter.setClipRect(rectOf(item.clip), Qt::IntersectClip);
-    painter.setFont(pageFont(item.face, item.points, item.bold, item.italic));
-    painter.setPen(colorOf(item.color));
-    // A QString drawn this way is plain text: no markup, no mnemonics.
-    painter.drawText(rectOf(item.box),
-                     alignmentOf(item.align) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
-                     toQString(item.text));
-    painter.restore();
-}
+// The texts of a page as they are drawn one after the other: a run of texts in one font sets
+// the font once and measures with it, and a text is cut at its clip box only where it would
+// cross it; one that fits is drawn as it is.
+class TextRun {
+public:
+    // A PDF keeps the clip as a path and the text as outlines, so a text inside its clip box is
+    // untouched by it to the last fraction; a screen or picture cuts at whole pixels, so there
+    // a text must keep a pixel away from the edges to be drawn the same without its clip.
+    explicit TextRun(QPainter& painter) : painter_(painter) {
+        const QPaintEngine* engine = painter.paintEngine();
+        if (engine && engine->type() == QPaintEngine::Pdf) return;
+        const QTransform& t = painter.transform();
+        const double scale = std::min(std::abs(t.m11()), std::abs(t.m22()));
+        spare_ = scale > 0 ? 1.0 / scale : 1.0;
+    }
 
+    void draw(const PageItem& item) {
+        if (item.clip.width <= 0 || item.clip.height <= 0) return;
+        useFont(item);
+        const QString text = toQString(item.text);
+        const QRectF box = rectOf(item.box);
+        const int flags =
+            alignmentOf(item.align) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
+        painter_.setPen(colorOf(item.color));
+        // A QString drawn this way is plain text: no markup, no mnemonics.
+        if (fits(item, text, box)) {
+            painter_.drawText(box, flags, text);
+            return;
+        }
+        painter_.save();
+        painter_.setClipRect(rectOf(item.clip), Qt::IntersectClip);
+        painter_.drawText(box, flags, text);
+        painter_.restore();
+    }
+
+private:
+    void useFont(const PageItem& item) {
+        if (metrics_ && item.points == points_ && item.bold == bold_ && item.italic == italic_ &&
+            item.face == face_)
+            return;
+        face_ = item.face;
+        points_ = item.points;
+        bold_ = item.bold;
+        italic_ = item.italic;
+        const QFont font = pageFont(item.face, item.points, item.bold, item.italic);
+        painter_.setFont(font);
+        metrics_.emplace(font);
+    }
+
+    // Whether all the text covers lies inside its clip box, keeping `spare_` from its edges. The
+    // tight bounding rectangle of the characters
+    // is their ink, from the start of the text on its baseline; the box places that start as
+    // the painter does, at the top of the box and where the alignment puts the text's width. A
+    // text with a control character in it is laid out otherwise (one line, whitespace as
+    // spaces): it is cut.
+    bool fits(const PageItem& item, const QString& text, const QRectF& box) const {
+        for (const QChar ch : text)
+            if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) return false;
+        QRectF ink = metrics_->tightBoundingRect(text);
+        double start = box.left();
+        if (item.align != Align::Left) {
+            const double room = box.width() - metrics_->horizontalAdvance(text);
+            start += item.align == Align::Right ? room : room / 2;
+        }
+        ink.translate(start, box.top() + metrics_->ascent());
+        return rectOf(item.clip).adjusted(spare_, spare_, -spare_, -spare_).contains(ink);
+    }
+
+    QPainter& painter_;
+    double spare_ = 0;  // page units
+    std::optional<QFontMetricsF> metrics_;
+    std::string face_;
+    int points_ = 0;
+    bool bold_ = false;
+    bool italic_ = false;
+};
+
+// The program's pictures are few and fixed: the last one drawn is kept parsed, as every page of a
+// report draws the same one.
 void drawImage(QPainter& painter, const PageItem& item) {
+    static QString lastPath;
+    static QSvgRenderer* last = nullptr;  // kept for the life of the process
     const QString path = QString::fromStdString(res::imagePath(item.text));
-    if (path.isEmpty() || !QFile::exists(path)) return;
-    QSvgRenderer svg(path);
-    if (svg.isValid()) svg.render(&painter, rectOf(item.box));
+    if (path.isEmpty()) return;
+    if (!last || path != lastPath) {
+        if (!QFile::exists(path)) return;
+        if (!last) last = new QSvgRenderer;
+        if (!last->load(path)) {
+            lastPath.clear();
+            return;
+        }
+        lastPath = path;
+    }
+    if (last->isValid()) last->render(&painter, rectOf(item.box));
 }
 
 }  // namespace
@@ -72,10 +153,11 @@ void paintPage(QPainter& painter, const PageFile& page, const QRectF& target) {
     painter.translate(target.topLeft());
     painter.scale(target.width() / page.width, target.height() / page.height);
     painter.setClipRect(QRectF(0, 0, page.width, page.height), Qt::IntersectClip);
+    TextRun texts(painter);
     for (const PageItem& item : page.items) {
         switch (item.kind) {
             case PageItem::Kind::Text:
-                drawText(painter, item);
+                texts.draw(item);
                 break;
             case PageItem::Kind::Line:
                 painter.setPen(penOf(item.color, item.thickness));
