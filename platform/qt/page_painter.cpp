@@ -6,8 +6,9 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <optional>
+#include <deque>
 #include <string>
 
 #include "platform/qt/internal/convert.h"
@@ -83,16 +84,81 @@ public:
 
 private:
     void useFont(const PageItem& item) {
-        if (metrics_ && item.points == points_ && item.bold == bold_ && item.italic == italic_ &&
-            item.face == face_)
+        if (font_ && font_->points == item.points && font_->bold == item.bold &&
+            font_->italic == item.italic && font_->face == item.face)
             return;
-        face_ = item.face;
-        points_ = item.points;
-        bold_ = item.bold;
-        italic_ = item.italic;
-        const QFont font = pageFont(item.face, item.points, item.bold, item.italic);
-        painter_.setFont(font);
-        metrics_.emplace(font);
+        font_ = &laidFont(item);
+        painter_.setFont(font_->font);
+    }
+
+    // The fonts pages have been drawn in, each resolved and measured once: a report has few.
+    struct LaidFont {
+        std::string face;
+        int points;
+        bool bold;
+        bool italic;
+        QFont font;
+        QFontMetricsF metrics;
+        // Each character alone, by its byte: its advance; how far its ink reaches left of its
+        // start and right of its advance; its ink's top and bottom from the baseline.
+        struct Reach {
+            double advance = 0, left = 0, right = 0, top = 0, bottom = 0;
+        };
+        std::array<Reach, 256> chars{};
+    };
+    static const LaidFont& laidFont(const PageItem& item) {
+        static std::deque<LaidFont> fonts;  // the GUI thread's; entries never move
+        for (const LaidFont& f : fonts)
+            if (f.points == item.points && f.bold == item.bold && f.italic == item.italic &&
+                f.face == item.face)
+                return f;
+        if (fonts.size() == kFontsKept) fonts.pop_front();
+        QFont font = pageFont(item.face, item.points, item.bold, item.italic);
+        const QFontMetricsF metrics(font);
+        fonts.push_back({item.face, item.points, item.bold, item.italic, std::move(font), metrics});
+        LaidFont& f = fonts.back();
+        for (int byte = 0x20; byte < 0x100; ++byte) {
+            const QString ch = toQString(std::string(1, static_cast<char>(byte)));
+            LaidFont::Reach& r = f.chars[static_cast<std::size_t>(byte)];
+            r.advance = metrics.horizontalAdvance(ch);
+            const QRectF ink = metrics.tightBoundingRect(ch);
+            if (ink.isEmpty()) continue;
+            r.left = std::max(0.0, -ink.left());
+            r.right = std::max(0.0, ink.right() - r.advance);
+            r.top = ink.top();
+            r.bottom = ink.bottom();
+        }
+        return f;
+    }
+    static constexpr std::size_t kFontsKept = 32;
+
+    // The quick answer for most texts, from the bounds of its characters taken alone: the
+    // text's advance is at most theirs added up with a quarter of an em to each for kerning,
+    // and its ink reaches no further beyond that than the furthest-reaching of them.
+    bool surelyFits(const PageItem& item, const QRectF& box) const {
+        const LaidFont& f = *font_;
+        const double kerning = 0.25 * f.font.pixelSize();
+        double most = 0, left = 0, right = 0, top = 0, bottom = 0;
+        for (const char ch : item.text) {
+            const LaidFont::Reach& r = f.chars[static_cast<unsigned char>(ch)];
+            most += r.advance + kerning;
+            left = std::max(left, r.left);
+            right = std::max(right, r.right);
+            top = std::min(top, r.top);
+            bottom = std::max(bottom, r.bottom);
+        }
+        double start = box.left(), end = box.left() + most;  // of the advance, at the most
+        if (item.align == Align::Right) {
+            start = box.right() - most;
+            end = box.right();
+        } else if (item.align == Align::Center) {
+            start = box.center().x() - most / 2;
+            end = box.center().x() + most / 2;
+        }
+        const double baseline = box.top() + f.metrics.ascent();
+        const QRectF reach(QPointF(start - left, baseline + top),
+                           QPointF(end + right, baseline + bottom));
+        return rectOf(item.clip).adjusted(spare_, spare_, -spare_, -spare_).contains(reach);
     }
 
     // Whether all the text covers lies inside its clip box, keeping `spare_` from its edges. The
@@ -104,23 +170,20 @@ private:
     bool fits(const PageItem& item, const QString& text, const QRectF& box) const {
         for (const QChar ch : text)
             if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) return false;
-        QRectF ink = metrics_->tightBoundingRect(text);
+        if (surelyFits(item, box)) return true;
+        QRectF ink = font_->metrics.tightBoundingRect(text);
         double start = box.left();
         if (item.align != Align::Left) {
-            const double room = box.width() - metrics_->horizontalAdvance(text);
+            const double room = box.width() - font_->metrics.horizontalAdvance(text);
             start += item.align == Align::Right ? room : room / 2;
         }
-        ink.translate(start, box.top() + metrics_->ascent());
+        ink.translate(start, box.top() + font_->metrics.ascent());
         return rectOf(item.clip).adjusted(spare_, spare_, -spare_, -spare_).contains(ink);
     }
 
     QPainter& painter_;
     double spare_ = 0;  // page units
-    std::optional<QFontMetricsF> metrics_;
-    std::string face_;
-    int points_ = 0;
-    bool bold_ = false;
-    bool italic_ = false;
+    const LaidFont* font_ = nullptr;
 };
 
 // The program's pictures are few and fixed: the last one drawn is kept parsed, as every page of a

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QImage>
 #include <string>
 #include <vector>
 
+#include "platform/qt/internal/fonts.h"
 #include "platform/runtime/page_file.h"
 #include "platform/runtime/report.h"
 #include "tests/support/shell.h"
@@ -169,7 +171,13 @@ TEST(PagePainter, ATextIsCutOnlyWhereItWouldCrossItsClipBox) {
     rt::PageItem italic = text("Wavy fjords", 12, {1000, 5000, 1500, 190}, {1000, 5000, 1500, 190},
                                rt::Align::Center);
     italic.italic = true;
+    // A few pixels narrower than the text's own width.
+    const double holesWidth =
+        QFontMetricsF(rt::qt::pageFont("Arial", 14, false, false)).horizontalAdvance("Holes Holes");
+    const int justShort = static_cast<int>(holesWidth) - 40;
     const Case cases[] = {
+        {"just wider than its clip box",
+         text("Holes Holes", 14, {1000, 6000, 3000, 300}, {1000, 6000, justShort, 300}), true},
         {"wider than its clip box",
          text(std::string(60, 'W'), 20, {1000, 1000, 6000, 400}, {1000, 1000, 2000, 400}), true},
         {"taller than its clip box",
