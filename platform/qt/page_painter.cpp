@@ -53,8 +53,9 @@ int alignmentOf(Align align) {
 class TextRun {
 public:
     // A PDF keeps the clip as a path and the text as outlines, so a text inside its clip box is
-    // untouched by it to the last fraction; a screen or picture cuts at whole pixels, so there
-    // a text must keep a pixel away from the edges to be drawn the same without its clip.
+    // untouched by it to the last fraction; on a screen or picture the clip's edge falls within
+    // a pixel, whose smoothing a text beside it could change, so there a text keeps a pixel
+    // away from the edges to be drawn the same without its clip.
     explicit TextRun(QPainter& painter) : painter_(painter) {
         const QPaintEngine* engine = painter.paintEngine();
         if (engine && engine->type() == QPaintEngine::Pdf) return;
@@ -107,7 +108,9 @@ private:
         std::array<Reach, 256> chars{};
     };
     static const LaidFont& laidFont(const PageItem& item) {
-        static std::deque<LaidFont> fonts;  // the GUI thread's; entries never move
+        // The GUI thread's; entries never move. Never destroyed: fonts outlive the toolkit's
+        // own font caches at exit otherwise.
+        static std::deque<LaidFont>& fonts = *new std::deque<LaidFont>;
         for (const LaidFont& f : fonts)
             if (f.points == item.points && f.bold == item.bold && f.italic == item.italic &&
                 f.face == item.face)
@@ -161,12 +164,12 @@ private:
         return rectOf(item.clip).adjusted(spare_, spare_, -spare_, -spare_).contains(reach);
     }
 
-    // Whether all the text covers lies inside its clip box, keeping `spare_` from its edges. The
-    // tight bounding rectangle of the characters
-    // is their ink, from the start of the text on its baseline; the box places that start as
-    // the painter does, at the top of the box and where the alignment puts the text's width. A
-    // text with a control character in it is laid out otherwise (one line, whitespace as
-    // spaces): it is cut.
+    // Whether all the text covers lies inside its clip box, keeping `spare_` from its edges.
+    // Where the quick answer is not sure, the text is laid out: the tight bounding rectangle of
+    // its characters is their ink, from the start of the text on its baseline, and the box
+    // places that start as the painter does, at the top of the box and where the alignment
+    // puts the text's width. A text with a control character in it is laid out otherwise (one
+    // line, whitespace as spaces): it is cut.
     bool fits(const PageItem& item, const QString& text, const QRectF& box) const {
         for (const QChar ch : text)
             if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) return false;
