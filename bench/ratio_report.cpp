@@ -43,7 +43,8 @@ constexpr Pair kPairs[] = {
     {"PageTurn300", nullptr, nullptr, 0, 0, 0.060, "Next at 300 %, painted"},
     {"Thumbnails10x10", "ThumbnailPaintFloor", nullptr, 0, 0, 0.100,
      "vs 100 paints of a page file"},
-    {"PdfOf2000Pages", nullptr, nullptr, 0, 0, 10.0, "savePdf of 2,000 pages"},
+    {"PdfOf2000Pages", "PdfFloor", "floor_s", 1.2, 0, 0,
+     "savePdf of 2,000 pages vs a bare PDF writer"},
 };
 
 std::string key(const benchmark::BenchmarkReporter::Run& run) {
@@ -203,6 +204,19 @@ void RatioReporter::Finalize() {
                 "listing by student %.1f MB, growth %.1f MB (target 50 MB: %s)",
                 loaded->second, printed->second, printed->second - loaded->second,
                 printed->second - loaded->second <= 50 ? "yes" : "NO");
+    }
+    // The PDF's size beside the floor's: no more than 1.2 times it.
+    const auto pdf = figures_.find("PdfOf2000Pages");
+    if (pdf != figures_.end()) {
+        const auto& c = pdf->second.counters;
+        const auto size = c.find("pdf_MB"), floor = c.find("floor_MB");
+        if (size != c.end() && floor != c.end() && floor->second > 0) {
+            const double ratio = size->second / floor->second;
+            std::printf(
+                "\n\nPDF of 2,000 pages: %.1f MB, the bare PDF writer's %.1f MB, ratio %.2f "
+                "(target 1.2: %s)",
+                size->second, floor->second, ratio, ratio <= 1.2 ? "yes" : "NO");
+        }
     }
     std::printf("\n");
     std::fflush(stdout);

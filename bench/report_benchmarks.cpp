@@ -1,7 +1,8 @@
 // The listings and the preview: a whole listing behind its progress window on the system clock
 // and the toolkit's own loop, each tick of it, Cancel, the preview opening over 2,000 pages, a
-// page turn, a screen of 10 x 10 thumbnails and 2,000 pages to PDF. A listing's time is its
-// pacing (one tick of 10 ms for each 25 entries) and whatever its own work makes the ticks slip.
+// page turn, a screen of 10 x 10 thumbnails and 2,000 pages to PDF beside a bare PDF writer. A
+// listing's time is its pacing (one tick of 10 ms for each 25 entries) and whatever its own work
+// makes the ticks slip.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include "bench/data_files.h"
 #include "bench/harness.h"
 #include "bench/memory_probe.h"
+#include "bench/pdf_floor.h"
 #include "bench/report_benchmarks.h"
 #include "common/page_queue.h"
 #include "common/request.h"
@@ -205,7 +207,9 @@ struct Pages {
     bool made = false;
 };
 Pages& twoThousandPages() {
-    static Pages pages;
+    // Never destroyed: closing the report at exit, after the runtime has gone, freed what was
+    // no longer its own. Its page folder is inside the work folder, which main removes.
+    static Pages& pages = *new Pages;
     if (pages.made) return pages;
     pages.made = true;
     pages.report.open(reportLayout({"- By Student", 1375, ReportLayout::Bold::Names, false}));
@@ -233,7 +237,7 @@ void PreviewOpen(benchmark::State& state) {
             opened = since(start);
             user().click(FEQ::EXIT);
         });
-        REPORTPREVIEW(pages.queue, [] { return false; });  // left by Exit: nothing is printed
+        REPORTPREVIEW(pages.queue, [&pages] { return pages.report.printStoredPages(); });
         state.SetIterationTime(opened);
         if (scriptFailed(state)) return;
     }
@@ -257,7 +261,7 @@ void pageTurn(benchmark::State& state, int zoomItem) {
             user().then(turn);
         };
         user().then(turn);
-        REPORTPREVIEW(pages.queue, [] { return false; });  // left by Exit: nothing is printed
+        REPORTPREVIEW(pages.queue, [&pages] { return pages.report.printStoredPages(); });
         state.SetIterationTime(percentile(turns, 0.5));
         if (scriptFailed(state)) return;
     }
@@ -290,7 +294,7 @@ void Thumbnails10x10(benchmark::State& state) {
             shown = since(entered);
             user().click(FEQ::EXIT);
         });
-        REPORTPREVIEW(pages.queue, [] { return false; });  // left by Exit: nothing is printed
+        REPORTPREVIEW(pages.queue, [&pages] { return pages.report.printStoredPages(); });
         state.SetIterationTime(shown);
         if (scriptFailed(state)) return;
     }
@@ -314,12 +318,28 @@ void ThumbnailPaintFloor(benchmark::State& state) {
     }
 }
 
+// 2,000 pages to PDF, and beside it in each repetition the same pages through a bare PDF
+// writer (the floor): the times and the files' sizes.
 void PdfOf2000Pages(benchmark::State& state) {
     Pages& pages = twoThousandPages();
     const std::string pdf = workFolder() + "/report.pdf";
-    for (auto _ : state)
+    const std::string floorPdf = workFolder() + "/floor.pdf";
+    double floorSeconds = 0;
+    for (auto _ : state) {
         if (!pages.report.savePdf(pdf)) return state.SkipWithError("the PDF was not written");
+        state.PauseTiming();
+        const Clock::time_point start = Clock::now();
+        if (!writeFloorPdf(pages.report.pageFiles(), floorPdf))
+            return state.SkipWithError("the floor's PDF was not written");
+        floorSeconds = since(start);
+        state.ResumeTiming();
+    }
+    constexpr double kMB = 1024.0 * 1024.0;
+    state.counters["floor_s"] = floorSeconds;
+    state.counters["pdf_MB"] = static_cast<double>(std::filesystem::file_size(pdf)) / kMB;
+    state.counters["floor_MB"] = static_cast<double>(std::filesystem::file_size(floorPdf)) / kMB;
     std::filesystem::remove(pdf);
+    std::filesystem::remove(floorPdf);
 }
 
 constexpr benchmark::TimeUnit kMs = benchmark::kMillisecond;

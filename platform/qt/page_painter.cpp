@@ -1,9 +1,15 @@
 #include "platform/qt/internal/page_painter.h"
 
 #include <QFile>
+#include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+#include <string>
 
 #include "platform/qt/internal/convert.h"
 #include "platform/qt/internal/fonts.h"
@@ -41,24 +47,165 @@ int alignmentOf(Align align) {
     return Qt::AlignLeft;
 }
 
-void drawText(QPainter& painter, const PageItem& item) {
-    if (item.clip.width <= 0 || item.clip.height <= 0) return;
-    painter.save();
-    painter.setClipRect(rectOf(item.clip), Qt::IntersectClip);
-    painter.setFont(pageFont(item.face, item.points, item.bold, item.italic));
-    painter.setPen(colorOf(item.color));
-    // A QString drawn this way is plain text: no markup, no mnemonics.
-    painter.drawText(rectOf(item.box),
-                     alignmentOf(item.align) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
-                     toQString(item.text));
-    painter.restore();
-}
+// The texts of a page as they are drawn one after the other: a run of texts in one font sets
+// the font once and measures with it, and a text is cut at its clip box only where it would
+// cross it; one that fits is drawn as it is.
+class TextRun {
+public:
+    // A PDF keeps the clip as a path and the text as outlines, so a text inside its clip box is
+    // untouched by it to the last fraction; on a screen or picture the clip's edge falls within
+    // a pixel, whose smoothing a text beside it could change, so there a text keeps a pixel
+    // away from the edges to be drawn the same without its clip.
+    explicit TextRun(QPainter& painter) : painter_(painter) {
+        const QPaintEngine* engine = painter.paintEngine();
+        if (engine && engine->type() == QPaintEngine::Pdf) return;
+        const QTransform& t = painter.transform();
+        const double scale = std::min(std::abs(t.m11()), std::abs(t.m22()));
+        spare_ = scale > 0 ? 1.0 / scale : 1.0;
+    }
 
+    void draw(const PageItem& item) {
+        if (item.clip.width <= 0 || item.clip.height <= 0) return;
+        useFont(item);
+        const QString text = toQString(item.text);
+        const QRectF box = rectOf(item.box);
+        const int flags =
+            alignmentOf(item.align) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
+        painter_.setPen(colorOf(item.color));
+        // A QString drawn this way is plain text: no markup, no mnemonics.
+        if (fits(item, text, box)) {
+            painter_.drawText(box, flags, text);
+            return;
+        }
+        painter_.save();
+        painter_.setClipRect(rectOf(item.clip), Qt::IntersectClip);
+        painter_.drawText(box, flags, text);
+        painter_.restore();
+    }
+
+private:
+    void useFont(const PageItem& item) {
+        if (font_ && font_->points == item.points && font_->bold == item.bold &&
+            font_->italic == item.italic && font_->face == item.face)
+            return;
+        font_ = &laidFont(item);
+        painter_.setFont(font_->font);
+    }
+
+    // The fonts pages have been drawn in, each resolved and measured once: a report has few.
+    struct LaidFont {
+        std::string face;
+        int points;
+        bool bold;
+        bool italic;
+        QFont font;
+        QFontMetricsF metrics;
+        // Each character alone, by its byte: its advance; how far its ink reaches left of its
+        // start and right of its advance; its ink's top and bottom from the baseline.
+        struct Reach {
+            double advance = 0, left = 0, right = 0, top = 0, bottom = 0;
+        };
+        std::array<Reach, 256> chars{};
+    };
+    static const LaidFont& laidFont(const PageItem& item) {
+        // The GUI thread's; entries never move. Never destroyed: fonts outlive the toolkit's
+        // own font caches at exit otherwise.
+        static std::deque<LaidFont>& fonts = *new std::deque<LaidFont>;
+        for (const LaidFont& f : fonts)
+            if (f.points == item.points && f.bold == item.bold && f.italic == item.italic &&
+                f.face == item.face)
+                return f;
+        if (fonts.size() == kFontsKept) fonts.pop_front();
+        QFont font = pageFont(item.face, item.points, item.bold, item.italic);
+        const QFontMetricsF metrics(font);
+        fonts.push_back({item.face, item.points, item.bold, item.italic, std::move(font), metrics});
+        LaidFont& f = fonts.back();
+        for (int byte = 0x20; byte < 0x100; ++byte) {
+            const QString ch = toQString(std::string(1, static_cast<char>(byte)));
+            LaidFont::Reach& r = f.chars[static_cast<std::size_t>(byte)];
+            r.advance = metrics.horizontalAdvance(ch);
+            const QRectF ink = metrics.tightBoundingRect(ch);
+            if (ink.isEmpty()) continue;
+            r.left = std::max(0.0, -ink.left());
+            r.right = std::max(0.0, ink.right() - r.advance);
+            r.top = ink.top();
+            r.bottom = ink.bottom();
+        }
+        return f;
+    }
+    static constexpr std::size_t kFontsKept = 32;
+
+    // The quick answer for most texts, from the bounds of its characters taken alone: the
+    // text's advance is at most theirs added up with a quarter of an em to each for kerning,
+    // and its ink reaches no further beyond that than the furthest-reaching of them.
+    bool surelyFits(const PageItem& item, const QRectF& box) const {
+        const LaidFont& f = *font_;
+        const double kerning = 0.25 * f.font.pixelSize();
+        double most = 0, left = 0, right = 0, top = 0, bottom = 0;
+        for (const char ch : item.text) {
+            const LaidFont::Reach& r = f.chars[static_cast<unsigned char>(ch)];
+            most += r.advance + kerning;
+            left = std::max(left, r.left);
+            right = std::max(right, r.right);
+            top = std::min(top, r.top);
+            bottom = std::max(bottom, r.bottom);
+        }
+        double start = box.left(), end = box.left() + most;  // of the advance, at the most
+        if (item.align == Align::Right) {
+            start = box.right() - most;
+            end = box.right();
+        } else if (item.align == Align::Center) {
+            start = box.center().x() - most / 2;
+            end = box.center().x() + most / 2;
+        }
+        const double baseline = box.top() + f.metrics.ascent();
+        const QRectF reach(QPointF(start - left, baseline + top),
+                           QPointF(end + right, baseline + bottom));
+        return rectOf(item.clip).adjusted(spare_, spare_, -spare_, -spare_).contains(reach);
+    }
+
+    // Whether all the text covers lies inside its clip box, keeping `spare_` from its edges.
+    // Where the quick answer is not sure, the text is laid out: the tight bounding rectangle of
+    // its characters is their ink, from the start of the text on its baseline, and the box
+    // places that start as the painter does, at the top of the box and where the alignment
+    // puts the text's width. A text with a control character in it is laid out otherwise (one
+    // line, whitespace as spaces): it is cut.
+    bool fits(const PageItem& item, const QString& text, const QRectF& box) const {
+        for (const QChar ch : text)
+            if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) return false;
+        if (surelyFits(item, box)) return true;
+        QRectF ink = font_->metrics.tightBoundingRect(text);
+        double start = box.left();
+        if (item.align != Align::Left) {
+            const double room = box.width() - font_->metrics.horizontalAdvance(text);
+            start += item.align == Align::Right ? room : room / 2;
+        }
+        ink.translate(start, box.top() + font_->metrics.ascent());
+        return rectOf(item.clip).adjusted(spare_, spare_, -spare_, -spare_).contains(ink);
+    }
+
+    QPainter& painter_;
+    double spare_ = 0;  // page units
+    const LaidFont* font_ = nullptr;
+};
+
+// The program's pictures are few and fixed: the last one drawn is kept parsed, as every page of a
+// report draws the same one.
 void drawImage(QPainter& painter, const PageItem& item) {
+    static QString lastPath;
+    static QSvgRenderer* last = nullptr;  // kept for the life of the process
     const QString path = QString::fromStdString(res::imagePath(item.text));
-    if (path.isEmpty() || !QFile::exists(path)) return;
-    QSvgRenderer svg(path);
-    if (svg.isValid()) svg.render(&painter, rectOf(item.box));
+    if (path.isEmpty()) return;
+    if (!last || path != lastPath) {
+        if (!QFile::exists(path)) return;
+        if (!last) last = new QSvgRenderer;
+        if (!last->load(path)) {
+            lastPath.clear();
+            return;
+        }
+        lastPath = path;
+    }
+    if (last->isValid()) last->render(&painter, rectOf(item.box));
 }
 
 }  // namespace
@@ -72,10 +219,11 @@ void paintPage(QPainter& painter, const PageFile& page, const QRectF& target) {
     painter.translate(target.topLeft());
     painter.scale(target.width() / page.width, target.height() / page.height);
     painter.setClipRect(QRectF(0, 0, page.width, page.height), Qt::IntersectClip);
+    TextRun texts(painter);
     for (const PageItem& item : page.items) {
         switch (item.kind) {
             case PageItem::Kind::Text:
-                drawText(painter, item);
+                texts.draw(item);
                 break;
             case PageItem::Kind::Line:
                 painter.setPen(penOf(item.color, item.thickness));

@@ -5,8 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QImage>
 #include <string>
+#include <vector>
+
+#include "platform/qt/internal/fonts.h"
+#include "platform/runtime/page_file.h"
+#include "platform/runtime/report.h"
+#include "tests/support/shell.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -127,6 +135,86 @@ TEST(PagePainter, AnEmptyPageOrNoRoomDrawsNothing) {
     page.items.push_back(box({0, 0, 8500, 11000}, 0x000000));
     const QImage none = rt::qt::renderPage(page, 0, -5);
     EXPECT_EQ(none.size(), QSize(1, 1));
+}
+
+// A page drawn at 100 dpi (850 x 1100 pixels, ten thousandths of an inch a pixel), either by the
+// painter into a picture or written as a PDF and rasterized by the PDF tools.
+enum class Output { Picture, Pdf };
+
+QImage drawn(const rt::PageFile& page, Output output) {
+    if (output == Output::Picture) return rt::qt::renderPage(page, 850, 1100);
+    testing_support::TempDir dir;
+    const std::string file = dir.file("page.svpg"), pdf = dir.file("page.pdf");
+    if (!rt::writePageFile(file, page) || !rt::savePagesAsPdf({file}, pdf)) {
+        ADD_FAILURE() << "the page was not written as a PDF";
+        return {};
+    }
+    using testing_support::quoted;
+    testing_support::output("pdftoppm -r 100 -singlefile -png " + quoted(pdf) + " " +
+                            quoted(dir.file("raster")));
+    return QImage(QString::fromStdString(dir.file("raster.png")))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// A text is cut at its clip box where it would cross it, on the screen and in a PDF alike, and a
+// text that stays inside its clip box, even out of its line box or flush with an edge, is drawn
+// whole: as it is drawn with nothing to cut it.
+TEST(PagePainter, ATextIsCutOnlyWhereItWouldCrossItsClipBox) {
+    ASSERT_TRUE(testing_support::onPath("pdftoppm")) << "scripts/deps installs it";
+    struct Case {
+        const char* name;
+        rt::PageItem item;
+        bool crosses;
+    };
+    rt::PageItem flushRight =
+        text("Biography", 10, {1000, 3000, 1396, 167}, {1000, 3000, 1396, 167}, rt::Align::Right);
+    rt::PageItem italic = text("Wavy fjords", 12, {1000, 5000, 1500, 190}, {1000, 5000, 1500, 190},
+                               rt::Align::Center);
+    italic.italic = true;
+    // A few pixels narrower than the text's own width.
+    const double holesWidth =
+        QFontMetricsF(rt::qt::pageFont("Arial", 14, false, false)).horizontalAdvance("Holes Holes");
+    const int justShort = static_cast<int>(holesWidth) - 40;
+    const Case cases[] = {
+        {"just wider than its clip box",
+         text("Holes Holes", 14, {1000, 6000, 3000, 300}, {1000, 6000, justShort, 300}), true},
+        {"wider than its clip box",
+         text(std::string(60, 'W'), 20, {1000, 1000, 6000, 400}, {1000, 1000, 2000, 400}), true},
+        {"taller than its clip box",
+         text("Hgjpq", 28, {1000, 2000, 3000, 450}, {1000, 2000, 3000, 250}), true},
+        {"flush with the right edge of its box", flushRight, false},
+        {"out of its line box, inside its clip box",
+         text("Holes gjpq", 14, {1000, 4000, 3000, 100}, {1000, 4000, 3000, 400}), false},
+        {"italic, centred", italic, false},
+    };
+    for (const Output output : {Output::Picture, Output::Pdf}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (output == Output::Pdf ? ", PDF" : ", picture"));
+            rt::PageFile page = blankPage();
+            page.items.push_back(c.item);
+            const QImage image = drawn(page, output);
+            ASSERT_EQ(image.size(), QSize(850, 1100));
+            const rt::PageRect& clip = c.item.clip;
+            const int left = clip.x / 10, top = clip.y / 10;
+            const int right = (clip.x + clip.width) / 10, bottom = (clip.y + clip.height) / 10;
+            EXPECT_TRUE(inked(image, left, top, right, bottom));
+            // Nothing beyond the clip box, a pixel from its edges for the smoothing.
+            EXPECT_FALSE(inked(image, right + 1, top, 850, bottom));
+            EXPECT_FALSE(inked(image, left, bottom + 1, right, 1100));
+            if (c.crosses) continue;
+            // With nothing to cut it, the text draws the same: at the top of a box as wide, as
+            // tall as the page below it, within the whole page.
+            rt::PageFile uncut = page;
+            uncut.items[0].box.height = 11000 - c.item.box.y;
+            uncut.items[0].clip = {0, 0, 8500, 11000};
+            const QImage whole = drawn(uncut, output);
+            ASSERT_EQ(whole.size(), image.size());
+            int differing = 0;
+            for (int y = 0; y < 1100; ++y)
+                for (int x = 0; x < 850; ++x) differing += image.pixel(x, y) != whole.pixel(x, y);
+            EXPECT_EQ(differing, 0);
+        }
+    }
 }
 
 }  // namespace
