@@ -1,5 +1,5 @@
-# The layering check (tests/layering): every library's folder and direct links go to a file the
-# check reads beside the sources' includes.
+# The layering check (tests/layering): every library's folder, its direct links and what it passes
+# on to whoever links it go to a file the check reads beside the sources' includes.
 function(scrivelander_targets_of dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
@@ -19,6 +19,7 @@ foreach(target ${scrivelander_all_targets})
   endif()
   get_target_property(dir ${target} SOURCE_DIR)
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
+  # What the target links, and apart from it what it passes on to whoever links it.
   set(linked "")
   foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
     get_target_property(libs ${target} ${property})
@@ -26,7 +27,11 @@ foreach(target ${scrivelander_all_targets})
       list(APPEND linked ${libs})
     endif()
   endforeach()
-  string(APPEND scrivelander_links "${folder}\t${target}\t${linked}\n")
+  get_target_property(passed ${target} INTERFACE_LINK_LIBRARIES)
+  if(NOT passed)
+    set(passed "")
+  endif()
+  string(APPEND scrivelander_links "${folder}\t${target}\t${linked}\t${passed}\t${type}\n")
 endforeach()
 file(WRITE ${PROJECT_BINARY_DIR}/layering-links.txt "${scrivelander_links}")
 

@@ -9,11 +9,20 @@ Rules, each reported with the file or target that breaks it:
   - A program folder includes no header from outside the tree but the C and C++ standard
     library's: no toolkit or database header in any spelling (<QString>, <QtCore/QString>,
     "sqlite3.h", ...). An include it cannot read (a macro) is refused too.
-  - A program library links no toolkit or database library directly, and no test library.
+  - The resources' own includes are walled as the platform's are: they include only their own
+    headers, and their headers no toolkit header, so a program file that includes one sees no
+    toolkit type.
+  - Every file under a layer's folder is read for includes, whatever its name ends with
+    (.hxx, .inl, ...); a file that is not text (an image) has none.
+  - A program library links only libraries of the layers: no toolkit or database library
+    directly, no test library, nothing of the tests' folders or from outside the tree.
+  - No library of a layer passes a toolkit or database library on to whoever links it: it links
+    them privately, so the wall holds for the program above it. (An object library, whose
+    objects go into whoever links it, passes on what its objects need.)
   - Folders and libraries form no loop, and every arrow points down the order of the layers.
 
 Usage: check_layers.py ROOT LINKS   (LINKS: the file the build writes, one target per line:
-folder<TAB>target<TAB>linked;linked;...)
+folder<TAB>target<TAB>linked;linked;...[<TAB>passed;passed;...<TAB>type])
 """
 
 import os
@@ -42,7 +51,12 @@ PRIVATE_PREFIXES = ("platform/driver/internal/",)
 PLATFORM_WALLS = {
     "platform/runtime": {"platform/runtime"},
     "platform/driver": {"platform/driver", "platform/runtime"},
+    "resources": {"resources"},
 }
+# Walled folders whose sources (not their headers) may use the toolkit.
+TOOLKIT_IN_SOURCES = {"resources"}
+HEADER_ENDINGS = (".h", ".hpp", ".hh", ".hxx", ".inl", ".inc", ".ipp", ".tpp")
+TOOLKIT_OR_DATABASE = re.compile(r"qt|sqlite", re.I)
 
 STD_HEADERS = set(
     """algorithm any array atomic barrier bit bitset charconv chrono codecvt compare complex
@@ -57,7 +71,6 @@ STD_HEADERS = set(
     cstring ctime cuchar cwchar cwctype""".split()
 )
 INCLUDE = re.compile(r'^\s*#\s*include\s*(.*?)\s*(?://.*|/\*.*)?$')
-SOURCES = (".h", ".hpp", ".hh", ".cpp", ".cc", ".cxx", ".inc", ".ipp", ".tpp")
 
 
 def folder_of(rel):
@@ -73,9 +86,13 @@ def rank(layer):
 
 
 def includes_of(path):
-    """(line number, spelling) of every include directive, continuation lines joined."""
-    with open(path, encoding="utf-8", errors="replace") as f:
-        text = f.read()
+    """(line number, spelling) of every include directive, continuation lines joined; none for a
+    file that is not text."""
+    with open(path, "rb") as f:
+        raw = f.read()
+    if b"\0" in raw[:8192]:
+        return
+    text = raw.decode("utf-8", errors="replace")
     text = re.sub(r"\\\r?\n", "", text)
     text = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S)
     for number, line in enumerate(text.splitlines(), 1):
@@ -91,8 +108,6 @@ def check_includes(root, problems, edges):
             continue
         for dirpath, _, files in os.walk(top):
             for name in sorted(files):
-                if not name.endswith(SOURCES):
-                    continue
                 path = os.path.join(dirpath, name)
                 rel = os.path.relpath(path, root).replace(os.sep, "/")
                 here = folder_of(rel)
@@ -128,7 +143,8 @@ def check_one(root, rel, here, number, spelling, problems, edges):
         if program and name not in STD_HEADERS:
             problems.append(f"{where}: {spelling} is not a header of the tree nor of the "
                             "C++ standard library")
-        elif here in PLATFORM_WALLS and re.search(r"(^|/)Q|^qt|Qt", name):
+        elif here in PLATFORM_WALLS and re.search(r"(^|/)Q|^qt|Qt", name) and (
+                here not in TOOLKIT_IN_SOURCES or rel.endswith(HEADER_ENDINGS)):
             problems.append(f"{where}: {spelling} is a toolkit header; {here} stays free of it")
         return
     there = folder_of(target)
@@ -161,22 +177,33 @@ def check_links(links_path, problems, edges):
     with open(links_path, encoding="utf-8") as f:
         for line in f:
             parts = line.rstrip("\n").split("\t")
-            if len(parts) != 3:
+            if len(parts) not in (3, 5):
                 continue
-            folder, target, linked = parts
+            folder, target, linked = parts[:3]
+            passed, kind = (parts[3], parts[4]) if len(parts) == 5 else ("", "")
             targets[target] = folder
-            rows.append((folder, target, list(dict.fromkeys(l for l in linked.split(";") if l))))
-    for folder, target, linked in rows:
+            rows.append((folder, target, list(dict.fromkeys(l for l in linked.split(";") if l)),
+                         [l for l in passed.split(";") if l], kind))
+    for folder, target, linked, passed, kind in rows:
         here = folder_of(folder)
         if here is None:
             continue
+        for lib in passed if kind != "OBJECT_LIBRARY" else []:
+            if TOOLKIT_OR_DATABASE.search(lib) and lib not in targets and \
+                    not lib.startswith("$<"):
+                problems.append(f"{target} ({folder}) passes {lib} on to whoever links it; "
+                                "it links it privately")
         for lib in linked:
             lib_clean = re.sub(r"^\$<LINK_ONLY:(.*)>$", r"\1", lib)
-            if here in PROGRAM and re.search(r"qt|sqlite", lib_clean, re.I) and \
+            if here in PROGRAM and TOOLKIT_OR_DATABASE.search(lib_clean) and \
                     lib_clean not in targets:
                 problems.append(f"{target} ({folder}) links {lib_clean} directly")
                 continue
             there = folder_of(targets.get(lib_clean, "")) if lib_clean in targets else None
+            if here in PROGRAM and there is None:
+                problems.append(f"{target} ({folder}) links {lib_clean}, which is no library of "
+                                "the layers")
+                continue
             if there is None or there == here:
                 continue
             if here in PROGRAM and there == "platform/testing":

@@ -20,6 +20,10 @@ SOUND_FILES = {
     "platform/driver/file.h": '#include "platform/runtime/window.h"\n',
     "platform/driver/internal/statement.h": "#include <sqlite3.h>\n",
     "platform/qt/internal/widgets.h": "#include <QWidget>\n",
+    "resources/resources.h": "#include <string>\n",
+    "resources/resources.cpp": '#include "resources/resources.h"\n#include <QFile>\n',
+    "resources/images/book.svg": "<svg/>\n",
+    "resources/images/book.png": "\x89PNG\x00\x00#include <QString>\n",
 }
 SOUND_LINKS = [
     ("app", "scrivelander", "scrivelander_browse"),
@@ -27,9 +31,15 @@ SOUND_LINKS = [
     ("common", "scrivelander_common", "scrivelander_data"),
     ("data", "scrivelander_data", "scrivelander_driver;scrivelander_runtime"),
     ("platform/driver", "scrivelander_driver", "scrivelander_runtime;$<LINK_ONLY:SQLite::SQLite3>"),
-    ("platform/qt", "scrivelander_runtime_qt", "scrivelander_runtime;$<LINK_ONLY:Qt6::Widgets>"),
     ("platform/runtime", "scrivelander_runtime", ""),
     ("platform/testing", "scrivelander_testing", "scrivelander_runtime_qt"),
+    ("platform/qt", "scrivelander_runtime_qt", "scrivelander_runtime;$<LINK_ONLY:Qt6::Widgets>;"
+     "scrivelander_resources", "$<LINK_ONLY:Qt6::Widgets>;$<LINK_ONLY:scrivelander_resources>",
+     "STATIC_LIBRARY"),
+    ("resources", "scrivelander_resources", "Qt6::Core", "$<LINK_ONLY:Qt6::Core>",
+     "STATIC_LIBRARY"),
+    ("resources", "scrivelander_resources_1", "Qt6::Core", "Qt6::Core", "OBJECT_LIBRARY"),
+    ("tests", "scrivelander_test_entries", "scrivelander_data", "", "STATIC_LIBRARY"),
 ]
 
 
@@ -40,7 +50,7 @@ def run(extra_files=None, links=None):
     with tempfile.TemporaryDirectory() as root:
         for path, text in files.items():
             os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
-            with open(os.path.join(root, path), "w") as f:
+            with open(os.path.join(root, path), "w", encoding="latin-1") as f:
                 f.write(text)
         links_path = os.path.join(root, "links.txt")
         with open(links_path, "w") as f:
@@ -50,8 +60,8 @@ def run(extra_files=None, links=None):
         return p.returncode, p.stdout
 
 
-def with_link(folder, target, linked):
-    return [r for r in SOUND_LINKS if r[1] != target] + [(folder, target, linked)]
+def with_link(folder, target, linked, *rest):
+    return [r for r in SOUND_LINKS if r[1] != target] + [(folder, target, linked, *rest)]
 
 
 class LayeringCheck(unittest.TestCase):
@@ -101,6 +111,31 @@ class LayeringCheck(unittest.TestCase):
                 "a loop between folders"),
             "toolkit in the driver": ({"platform/driver/file.h": "#include <QString>\n"}, None,
                                       "toolkit header"),
+            "toolkit in a resources header the program may include": (
+                {"resources/resources.h": "#include <QString>\n"}, None, "toolkit header"),
+            "resources including a layer above": (
+                {"resources/resources.h": '#include "platform/runtime/window.h"\n'}, None,
+                "resources may not include platform/runtime"),
+            "toolkit include in a .hxx file": ({"browse/extra.hxx": "#include <QString>\n"},
+                                               None, "browse/extra.hxx:1"),
+            "toolkit include in a .inl file": ({"common/inline.inl": "#include <QtGui/QFont>\n"},
+                                               None, "common/inline.inl:1"),
+            "a test library of the tests' folders in the program": (
+                None, with_link("browse", "scrivelander_browse",
+                                "scrivelander_common;scrivelander_test_entries"),
+                "links scrivelander_test_entries, which is no library of the layers"),
+            "a library from outside the tree in the program": (
+                None, with_link("common", "scrivelander_common", "scrivelander_data;GTest::gtest"),
+                "links GTest::gtest, which is no library of the layers"),
+            "resources passing the toolkit on": (
+                None, with_link("resources", "scrivelander_resources", "Qt6::Core", "Qt6::Core",
+                                "STATIC_LIBRARY"),
+                "passes Qt6::Core on to whoever links it"),
+            "the driver passing the database on": (
+                None, with_link("platform/driver", "scrivelander_driver",
+                                "scrivelander_runtime;SQLite::SQLite3", "SQLite::SQLite3",
+                                "STATIC_LIBRARY"),
+                "passes SQLite::SQLite3 on to whoever links it"),
         }
         for name, (files, links, expected) in cases.items():
             with self.subTest(name):
