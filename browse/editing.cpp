@@ -47,7 +47,6 @@ private:
         if (failure.code != 0) rt::restoreError(failure);
     }
 
-public:
 private:
     bool ok_ = false;
     bool done_ = false;

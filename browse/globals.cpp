@@ -16,7 +16,6 @@ std::uint8_t RECORDCHANGED;
 rt::Text<20> FINDSTRING;
 std::uint8_t IGNORECASE;
 ReadOnlyReason READONLYREASON;
-std::int32_t I;
 std::int32_t J;
 
 void initBrowseGlobals() {
@@ -36,6 +35,5 @@ void initBrowseGlobals() {
     FINDSTRING.clear();
     IGNORECASE = 0;
     READONLYREASON = ReadOnlyReason::None;
-    I = 0;
     J = 0;
 }

@@ -30,7 +30,6 @@ extern std::uint8_t IGNORECASE;
 // is not None.
 enum class ReadOnlyReason : std::uint8_t { None, File, Folder };
 extern ReadOnlyReason READONLYREASON;
-extern std::int32_t I;  // loop counters shared by the main window's steps
 extern std::int32_t J;
 
 // Every variable above to its initial value.

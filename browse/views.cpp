@@ -67,7 +67,6 @@ void MainWindow::deleteRowsOf(std::int32_t position, bool refreshView) {
     bool failed = false;
     for (std::size_t row = ALLQUEUE.positionOf(position); row != 0;
          row = ALLQUEUE.positionOf(position)) {
-        I = static_cast<decltype(I)>(row);
         ALLQUEUE.get(row);
         ALLQUEUE.remove();
         if (rt::errorCode() != 0) {

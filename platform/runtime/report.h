@@ -79,7 +79,6 @@ struct ReportControl {
         outline = outline_, fill = fill_;
         return *this;
     }
-    ReportControl& thick(int t) { return thickness = t, *this; }
 };
 
 inline ReportControl reportControl(ReportControlKind kind, int feq, std::string text = {}) {

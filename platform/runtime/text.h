@@ -19,18 +19,6 @@ namespace rt {
 // Compares two texts ignoring trailing blanks, byte by byte as unsigned character codes.
 std::strong_ordering compareText(std::string_view a, std::string_view b);
 
-// The first eight bytes of a text without its trailing blanks, zero-padded, as a number that
-// orders like the text: when two prefixes differ, compareText agrees with them; when they are
-// equal, only compareText can tell. For sorting many texts fast.
-inline std::uint64_t orderPrefix(std::string_view s) {
-    std::size_t n = s.size();
-    while (n > 0 && s[n - 1] == ' ') --n;
-    std::uint64_t prefix = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        prefix = (prefix << 8) | (i < n ? static_cast<unsigned char>(s[i]) : 0u);
-    return prefix;
-}
-
 // Length without trailing blanks.
 std::size_t len(std::string_view s);
 

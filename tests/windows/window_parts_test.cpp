@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/controls/control_type.h"
 #include "platform/runtime/window.h"
 #include "platform/testing/scripted_user.h"
 #include "tests/support/scripted_test.h"
@@ -328,6 +329,17 @@ TEST_F(WindowPartsTest, AClickAtAPointOfAControlIsAnAlertWhenItAsksForOne) {
                                         {Event::AlertKey, IMAGE, rt::Key::MouseLeft},
                                         {Event::CloseWindow, 0, 0}};
     EXPECT_EQ(seen, expected);
+}
+
+// Every kind a declaration can name has its own type of control; a kind without one ends the
+// program at once, naming it, instead of showing a label in its place.
+TEST(ControlKinds, EachHasItsTypeAndOneWithoutEndsTheProgramLoudly) {
+    for (int k = static_cast<int>(ControlKind::Menu); k <= static_cast<int>(ControlKind::Box); ++k)
+        EXPECT_NO_FATAL_FAILURE(rt::qt::controlType(static_cast<ControlKind>(k))) << k;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        rt::qt::controlType(static_cast<ControlKind>(static_cast<int>(ControlKind::Box) + 1)),
+        "has no type of control");
 }
 
 }  // namespace

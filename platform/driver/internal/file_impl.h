@@ -39,7 +39,6 @@ struct File::Impl {
     bool scanning = false;
 
     std::vector<View::Impl*> views;
-    // The test hook: per kind of step, the countdown to the failing one and its system error.
     const File* self = nullptr;  // the File this is the inside of, as the environment knows it
     // What the environment says of a step about to change the file: OK, or the system's refusal.
     Status allowed(Env::Step step) const;

@@ -49,8 +49,12 @@ const ControlType& controlType(ControlKind kind) {
         for (const auto& r : rows) t.at(static_cast<std::size_t>(r.kind)) = r.type;
         return t;
     }();
-    const ControlType* type = table.at(static_cast<std::size_t>(kind));
-    return type ? *type : *one<LabelType>();
+    const auto index = static_cast<std::size_t>(kind);
+    const ControlType* type = index < table.size() ? table[index] : nullptr;
+    // A kind without its type is a fault of the program, not of anything a user gave it: a
+    // window with a control that silently became a label would only puzzle the teacher.
+    if (!type) qFatal("A control of kind %zu has no type of control to build it", index);
+    return *type;
 }
 
 }  // namespace rt::qt
