@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/internal/convert.h"
 #include "platform/qt/internal/window_impl.h"
 #include "platform/runtime/window.h"
 #include "platform/testing/scripted_user.h"
@@ -226,16 +227,24 @@ TEST_F(DesktopConventions, AWindowThatTakesNoFilesRefusesTheDrop) {
     EXPECT_NE(failures[0].find("does not take files"), std::string::npos);
 }
 
-double luminance(const QColor& c) {
-    auto linear = [](double v) {
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+// The measure of readability, against pairs whose ratio is known: black on white 21 to 1, a colour
+// on itself 1, and the greys on either side of 4.5 to 1 on white.
+TEST(ContrastRatio, KnownPairs) {
+    const struct {
+        QColor a, b;
+        double ratio;
+    } pairs[] = {
+        {Qt::black, Qt::white, 21.0},
+        {Qt::white, Qt::black, 21.0},
+        {QColor(0x77, 0x77, 0x77), QColor(0x77, 0x77, 0x77), 1.0},
+        {QColor(0x76, 0x76, 0x76), Qt::white, 4.54},
+        {QColor(0x77, 0x77, 0x77), Qt::white, 4.48},
+        {QColor(0xFF, 0x00, 0x00), Qt::white, 4.00},
+        {QColor(0x00, 0x00, 0xFF), Qt::white, 8.59},
     };
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    for (const auto& p : pairs)
+        EXPECT_NEAR(rt::qt::contrastRatio(p.a, p.b), p.ratio, 0.01)
+            << p.a.name().toStdString() << " on " << p.b.name().toStdString();
 }
 
 // A coloured text stays its colour where it can be read, and is lightened or darkened only as
@@ -267,7 +276,7 @@ TEST_F(DesktopConventions, ColouredTextIsReadableOnLightAndDarkPalettes) {
         d.controls.back().font.color = c.declared;
         run(std::move(d));
         const QColor declared = QColor::fromRgb(c.declared);
-        EXPECT_GE(contrast(shown, c.window), 4.5) << c.palette;
+        EXPECT_GE(rt::qt::contrastRatio(shown, c.window), 4.5) << c.palette;
         if (c.keptAsDeclared) {
             EXPECT_EQ(shown.name().toStdString(), declared.name().toStdString()) << c.palette;
         } else {

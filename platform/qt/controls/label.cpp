@@ -12,33 +12,20 @@
 namespace rt::qt {
 namespace {
 
-// Relative luminance and contrast ratio of two colours, as readability guidelines measure them.
-double luminance(const QColor& c) {
-    auto linear = [](double v) {
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // A declared text colour as close to itself as can be read on `background` (a contrast of at
 // least 4.5 to 1): mixed toward black on a light background, toward white on a dark one.
 QColor readableOn(const QColor& color, const QColor& background) {
     constexpr double kReadable = 4.5;
-    if (contrast(color, background) >= kReadable) return color;
+    if (contrastRatio(color, background) >= kReadable) return color;
     const QColor toward =
-        contrast(Qt::black, background) > contrast(Qt::white, background) ? Qt::black : Qt::white;
+        contrastRatio(Qt::black, background) > contrastRatio(Qt::white, background) ? Qt::black : Qt::white;
     for (int step = 1; step <= 20; ++step) {
         const double t = step / 20.0;
         const QColor mixed = QColor::fromRgbF(
             static_cast<float>(color.redF() * (1 - t) + toward.redF() * t),
             static_cast<float>(color.greenF() * (1 - t) + toward.greenF() * t),
             static_cast<float>(color.blueF() * (1 - t) + toward.blueF() * t));
-        if (contrast(mixed, background) >= kReadable) return mixed;
+        if (contrastRatio(mixed, background) >= kReadable) return mixed;
     }
     return toward;
 }

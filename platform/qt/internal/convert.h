@@ -1,6 +1,7 @@
 #pragma once
 // Conversions between the program's Windows-1252 texts and Qt's strings, and image look-up.
 
+#include <QColor>
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
@@ -20,5 +21,9 @@ QPixmap image(std::string_view name);
 QIcon icon(std::string_view name);
 // What the image shows, in words: the title its drawing gives itself; empty when it has none.
 QString imageTitle(std::string_view name);
+
+// The contrast ratio of two colours, from 1 (the same) to 21 (black on white), as readability
+// guidelines measure it from their relative luminance.
+double contrastRatio(const QColor& a, const QColor& b);
 
 }  // namespace rt::qt
