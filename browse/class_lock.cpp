@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <ctime>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "browse/globals.h"
 #include "browse/main_window_impl.h"
@@ -99,11 +101,12 @@ bool MainWindow::holdClassLock() {
                        "for reading and printing only.";
                 break;
         }
+        std::vector<rt::ButtonLabel> labels{{rt::Button::Yes, "Open &Read-Only"}};
+        if (mayTakeOver) labels.push_back({rt::Button::No, "&Take Over"});
         const int choice =
             rt::message(text, "Open File", rt::Icon::Question,
                         rt::Button::Yes + (mayTakeOver ? rt::Button::No : 0) + rt::Button::Cancel,
-                        rt::Button::Yes,
-                        {{rt::Button::Yes, "Open &Read-Only"}, {rt::Button::No, "&Take Over"}});
+                        rt::Button::Yes, std::move(labels));
         if (choice == rt::Button::Yes) {
             READONLYREASON = ReadOnlyReason::OpenElsewhere;
             // The question was the notice.
