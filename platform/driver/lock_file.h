@@ -81,18 +81,7 @@ public:
     static std::string thisHost();
     static std::string thisUser();
 
-private:
-    Outcome make();
-    Outcome inspect();
-    Outcome found(Outcome outcome);
-
-    std::string dataFile_;
-    std::string path_;
-    bool held_ = false;
-    pid_t madeBy_ = 0;
-    std::string text_;  // what the lock file made holds, or the one found
-public:
-    // A file found at the lock file's name, as lstat saw it.
+    // A file at the lock file's name as lstat saw it: a take-over removes only the file found.
     struct Seen {
         dev_t dev = 0;
         ino_t ino = 0;
@@ -103,7 +92,16 @@ public:
     };
 
 private:
-    Seen seen_;
+    Outcome make();
+    Outcome inspect();
+    Outcome found(Outcome outcome);
+
+    std::string dataFile_;
+    std::string path_;
+    bool held_ = false;
+    pid_t madeBy_ = 0;
+    std::string text_;  // what the lock file made holds, or the one found
+    Seen seen_;         // the one found, as lstat saw it
     Outcome lastFound_ = Outcome::Taken;
     LockHolder holder_;
     int systemError_ = 0;
