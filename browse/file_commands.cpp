@@ -124,7 +124,7 @@ void MainWindow::OPENLEDGERQUILL() {
 // After a file was refused no class file is open (the one open before was closed first): the
 // window lists nothing, names no file, and offers only what works without one.
 void MainWindow::showNoFile() {
-    if (LEDGERQUILL.isOpen()) LEDGERQUILL.close();
+    closeClass();
     READONLYREASON = ReadOnlyReason::None;
     readOnlyNoticeGiven = false;
     WINDOW.setCaption(TITLESTRING.str());
@@ -165,7 +165,16 @@ bool MainWindow::openDataFile() {
         return false;
     }
     // A file that could never be saved is opened for reading only, and nothing is written to it.
+    // A reload of a class read because another copy has it open reads it again as it was.
+    const bool stillOpenElsewhere =
+        READONLYREASON == ReadOnlyReason::OpenElsewhere && readOnlyNoticeGiven;
     READONLYREASON = readOnlyReasonOfFile();
+    if (READONLYREASON == ReadOnlyReason::None) {
+        if (stillOpenElsewhere)
+            READONLYREASON = ReadOnlyReason::OpenElsewhere;
+        else if (!holdClassLock())
+            return false;
+    }
     LEDGERQUILL.open(READONLYREASON == ReadOnlyReason::None ? driver::kReadWriteDenyWrite
                                                             : driver::kReadOnlyDenyNone);
     const int code = rt::errorCode();
@@ -175,6 +184,9 @@ bool MainWindow::openDataFile() {
         explainCannotOpen(name, READONLYREASON == ReadOnlyReason::Folder
                                     ? "Its keys must be rebuilt, which cannot be done in a "
                                       "folder that cannot be written."
+                                : READONLYREASON == ReadOnlyReason::OpenElsewhere
+                                    ? "Its keys must be rebuilt, which cannot be done while "
+                                      "another copy of Scrivelander has it open."
                                     : "Its keys must be rebuilt, which cannot be done to a "
                                       "read-only file.");
         return false;
@@ -324,7 +336,7 @@ void MainWindow::fileNew() {
     if (!settleTypedChanges("Create a New File")) return;
     if (!chooseTarget("Create a New File", LEDGERQUILLFILE, {})) return;
     settleBeforeAnotherFile();
-    LEDGERQUILL.close();
+    closeClass();
     LEDGERQUILL.create();
     if (rt::errorCode() != 0) CHECKERROR("Can't Create File", LEDGERQUILLFILE.str());
     LEDGERQUILL.open(driver::kReadWriteDenyWrite);
@@ -361,7 +373,7 @@ void MainWindow::fileOpen() {
 
 void MainWindow::openChosenFile() {
     settleBeforeAnotherFile();
-    LEDGERQUILL.close();
+    closeClass();
     enableNewAndCopy();
     OPENLEDGERQUILL();
 }
@@ -379,7 +391,7 @@ void MainWindow::fileSaveAs() {
         return;
     }
     settleBeforeAnotherFile();
-    LEDGERQUILL.close();
+    closeClass();
     if (rt::errorCode() != 0) CHECKERROR("Can't Close Scrivelander", LEDGERQUILLFILE.str());
     LEDGERQUILL.copy(rt::toUtf8(CHANGEFILE.str()));
     if (rt::errorCode() != 0) CHECKERROR("Can't Copy Scrivelander", CHANGEFILE.str());

@@ -27,8 +27,9 @@ extern rt::Text<20> FINDSTRING;
 extern std::uint8_t IGNORECASE;
 // Why the open class file is only read: None while it may be changed. Set as a file is opened;
 // every command that would change the file asks it, and nothing is written to the file while it
-// is not None.
-enum class ReadOnlyReason : std::uint8_t { None, File, Folder };
+// is not None. OpenElsewhere: another copy of the program, on this computer or another, has the
+// class open, and the teacher chose to read it meanwhile.
+enum class ReadOnlyReason : std::uint8_t { None, File, Folder, OpenElsewhere };
 extern ReadOnlyReason READONLYREASON;
 extern std::int32_t J;
 

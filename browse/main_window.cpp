@@ -197,7 +197,7 @@ void MainWindow::alertKey(int field) {
 // Changes of the displayed entry that were not saved are lost; a pending new entry stays in the
 // file flagged, and the next load removes it.
 void MainWindow::shutDown() {
-    if (LEDGERQUILL.isOpen()) LEDGERQUILL.close();
+    closeClass();
     WINDOW.close();
 }
 

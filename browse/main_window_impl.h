@@ -10,6 +10,7 @@
 #include "browse/globals.h"
 #include "browse/queues.h"
 #include "data/ledgerquill.h"
+#include "platform/driver/lock_file.h"
 #include "platform/runtime/window.h"
 
 // The queue the list shows and the fields of its row buffer: ALLQUEUE in the ALL view,
@@ -46,6 +47,11 @@ struct MainWindow {
 
     // The notice that the open file is only read was shown; it is shown once for each open.
     bool readOnlyNoticeGiven = false;
+    // The lock file beside the open class, which tells every other copy of the program that
+    // finds it who has the class open; and, while the class is only read because another copy
+    // has it open, who that is ("on STAFFROOM-PC by jdoe since 08:02").
+    driver::LockFile classLock;
+    std::string heldBy;
 
     void run();
 
@@ -167,6 +173,13 @@ struct MainWindow {
 
     // Reading only (read_only.cpp): why the file named by LEDGERQUILLFILE may not be changed.
     ReadOnlyReason readOnlyReasonOfFile();
+    // Makes the lock file of the class about to be opened, or keeps the one held for it. When
+    // another copy has the class open the teacher is told who and since when, and chooses to
+    // open it for reading only, to take it over (a lock another computer left) or to cancel
+    // (false). A lock file that cannot be made opens the class for reading only.
+    bool holdClassLock();
+    // Closes the class and removes its lock file; leaves the error state as the close left it.
+    void closeClass();
     // The notice at the open of a file that is only read.
     void tellReadOnly();
     // True, when the file is only read and `field` would change it: the teacher was told why.

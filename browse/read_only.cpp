@@ -45,8 +45,10 @@ std::string folderOf(const std::string& file) {
     return rt::literal(slash == 0 ? std::string("/") : file.substr(0, slash));
 }
 
-// "because ..." for the reason the open file is only read.
-std::string because() {
+// "because ..." for the reason the open file is only read; `heldBy` says who has it open
+// elsewhere.
+std::string because(const std::string& heldBy) {
+    if (READONLYREASON == ReadOnlyReason::OpenElsewhere) return "because " + heldBy;
     if (READONLYREASON == ReadOnlyReason::Folder)
         return "because the folder " + folderOf(LEDGERQUILLFILE.str()) + " cannot be written";
     return "because it is a read-only file";
@@ -68,7 +70,7 @@ ReadOnlyReason MainWindow::readOnlyReasonOfFile() {
 
 void MainWindow::tellReadOnly() {
     rt::message(rt::literal(LEDGERQUILLFILE.str()) +
-                    " has been opened for reading and printing only, " + because() +
+                    " has been opened for reading and printing only, " + because(heldBy) +
                     ".|You can look through the entries, find them, list them by title and "
                     "print the reports, but nothing can be changed or saved in this file. "
                     "File > Save File As ... keeps a copy that can be changed.",
@@ -79,8 +81,8 @@ bool MainWindow::refusedWhileReadOnly(int field) {
     if (READONLYREASON == ReadOnlyReason::None) return false;
     const ChangingCommand* command = changingCommand(field);
     if (command == nullptr) return false;
-    rt::message(rt::literal(LEDGERQUILLFILE.str()) + " is open for reading only, " + because() +
-                    ".|Nothing can be changed or saved in it.",
+    rt::message(rt::literal(LEDGERQUILLFILE.str()) + " is open for reading only, " +
+                    because(heldBy) + ".|Nothing can be changed or saved in it.",
                 command->caption, rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
     return true;
 }
@@ -103,7 +105,7 @@ bool MainWindow::keepNothingTyped(const char* caption) {
         std::memcmp(static_cast<const void*>(&LDQ), CURRENTRECORD.data(), sizeof LDQ) != 0) {
         rt::message("What you typed in this entry has not been saved: " +
                         rt::literal(LEDGERQUILLFILE.str()) + " is open for reading only, " +
-                        because() + ".|The entry is shown again as it is in the file.",
+                        because(heldBy) + ".|The entry is shown again as it is in the file.",
                     caption, rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
         std::memcpy(static_cast<void*>(&LDQ), CURRENTRECORD.data(), sizeof LDQ);
         WINDOW.display();
