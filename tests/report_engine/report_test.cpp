@@ -26,6 +26,7 @@
 #include "platform/runtime/error.h"
 #include "platform/runtime/queue.h"
 #include "tests/report_engine/long_folder.h"
+#include "tests/support/print_server.h"
 #include "tests/support/scripted_test.h"
 #include "tests/support/shell.h"
 
@@ -523,16 +524,27 @@ TEST_F(ReportTest, ADamagedPageIsAnErrorBeforeAnythingIsWritten) {
     EXPECT_FALSE(fs::exists(pdf));
 }
 
+// With a print server of the test's own that has no printer, whatever printers the machine has.
+// One server for all the cases: the printing system remembers the first server it was named.
 class NoPrinterTest : public ReportTest {
 protected:
+    static void SetUpTestSuite() {
+        server_ = std::make_unique<testing_support::PrintServerWithoutPrinters>();
+    }
+    static void TearDownTestSuite() { server_.reset(); }
     void SetUp() override {
-        if (!QPrinterInfo::defaultPrinter().isNull())
-            GTEST_SKIP() << "this machine has a default printer";
+        ASSERT_TRUE(server_->answers()) << "the private print server did not start (scripts/deps "
+                                           "installs it): "
+                                        << server_->log();
+        ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull())
+            << "the private print server has a printer";
         openReport();
         printBands(7);
         ASSERT_TRUE(report.endPage());
     }
+    static std::unique_ptr<testing_support::PrintServerWithoutPrinters> server_;
 };
+std::unique_ptr<testing_support::PrintServerWithoutPrinters> NoPrinterTest::server_;
 
 TEST_F(NoPrinterTest, TheUserIsOfferedAPdfFileAndToldWhereItWent) {
     const std::string chosen = files_.file("Zo\xC3\xAB's class");  // UTF-8, no extension
@@ -548,9 +560,8 @@ TEST_F(NoPrinterTest, TheUserIsOfferedAPdfFileAndToldWhereItWent) {
     ASSERT_EQ(user.messages().size(), 1u);
     EXPECT_NE(user.messages()[0].text.find(files_.file("Zo\xEB's class.pdf")), std::string::npos)
         << user.messages()[0].text;
-    if (onPath("pdfinfo")) {
-        EXPECT_EQ(pdfPages(chosen + ".pdf"), 2);
-    }
+    ASSERT_TRUE(onPath("pdfinfo")) << "pdfinfo is needed (scripts/deps installs it)";
+    EXPECT_EQ(pdfPages(chosen + ".pdf"), 2);
 }
 
 TEST_F(NoPrinterTest, ANameEndingInPdfIsKept) {
