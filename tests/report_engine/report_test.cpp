@@ -529,7 +529,7 @@ TEST_F(ReportTest, ADamagedPageIsAnErrorBeforeAnythingIsWritten) {
 class NoPrinterTest : public ReportTest {
 protected:
     static void SetUpTestSuite() {
-        server_ = std::make_unique<testing_support::PrintServerWithoutPrinters>();
+        server_ = std::make_unique<testing_support::PrivatePrintServer>();
     }
     static void TearDownTestSuite() { server_.reset(); }
     void SetUp() override {
@@ -542,9 +542,9 @@ protected:
         printBands(7);
         ASSERT_TRUE(report.endPage());
     }
-    static std::unique_ptr<testing_support::PrintServerWithoutPrinters> server_;
+    static std::unique_ptr<testing_support::PrivatePrintServer> server_;
 };
-std::unique_ptr<testing_support::PrintServerWithoutPrinters> NoPrinterTest::server_;
+std::unique_ptr<testing_support::PrivatePrintServer> NoPrinterTest::server_;
 
 TEST_F(NoPrinterTest, TheUserIsOfferedAPdfFileAndToldWhereItWent) {
     const std::string chosen = files_.file("Zo\xC3\xAB's class");  // UTF-8, no extension
