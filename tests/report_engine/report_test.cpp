@@ -525,7 +525,7 @@ TEST_F(ReportTest, ADamagedPageIsAnErrorBeforeAnythingIsWritten) {
 }
 
 // With a print server of the test's own that has no printer, whatever printers the machine has.
-// One server for all the cases: the printing system remembers the first server it was named.
+// One server serves all the cases.
 class NoPrinterTest : public ReportTest {
 protected:
     static void SetUpTestSuite() {

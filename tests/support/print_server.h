@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,16 @@
 #include "tests/support/temp_dir.h"
 
 namespace testing_support {
+
+// The printing system keeps, for the rest of the process, the first server it was asked about:
+// it is named anew (nullptr: back to what the environment says).
+inline void renamePrintServer(const char* name) {
+    using SetServer = void (*)(const char*);
+    void* cups = dlopen("libcups.so.2", RTLD_NOW);
+    if (!cups) return;
+    if (auto set = reinterpret_cast<SetServer>(dlsym(cups, "cupsSetServer"))) set(name);
+    dlclose(cups);
+}
 
 class PrivatePrintServer {
 public:
@@ -67,9 +78,13 @@ public:
                            .find("is running") != std::string::npos;
             if (!answers_) usleep(100000);
         }
-        if (answers_) env_ = std::make_unique<ScopedEnv>("CUPS_SERVER", socket_);
+        if (answers_) {
+            env_ = std::make_unique<ScopedEnv>("CUPS_SERVER", socket_);
+            renamePrintServer(socket_.c_str());
+        }
     }
     ~PrivatePrintServer() {
+        if (env_) renamePrintServer(nullptr);
         env_.reset();
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
