@@ -190,7 +190,9 @@ def inner(program, class_file, shots):
         if not check(frame is not None, "the main window shows, captioned with its file"):
             return
         # The splash stands over the main window for five seconds; a click closes it.
-        time.sleep(0.5)
+        wait_for(lambda: len([1 for r, nm, s, n in nodes(application())
+                              if r in ("frame", "window", "dialog")
+                              and s.contains(pyatspi.STATE_SHOWING)]) > 1, 5)
         xdotool("mousemove", "1200", "800", "click", "1")
         wait_for(lambda: len([1 for r, nm, s, n in nodes(application())
                               if r in ("frame", "window", "dialog")
@@ -332,10 +334,16 @@ def screenshot(program, class_file, shot):
     """Starts `program` on its own display, lets the splash go and photographs the main window."""
     run = Run(program, class_file, "scrivelander-shot-")
     xenv = run.xenv
+
+    def shown(name):
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=xenv,
+                              capture_output=True, text=True).stdout.split()
+
     try:
-        time.sleep(2)
+        wait_for(lambda: shown("^'Scrivelander'"), 15)
+        wait_for(lambda: shown("^Scrivelander$"), 5)
         subprocess.run(["xdotool", "mousemove", "1200", "800", "click", "1"], env=xenv)
-        time.sleep(1.5)
+        wait_for(lambda: not shown("^Scrivelander$"), 8)
         photograph(xenv, shot)
     finally:
         run.end()
@@ -483,12 +491,19 @@ def tour_at_twice_the_scale(program, class_file, shots):
             xdotool("key", "Escape")
         closed(caption, 20)
 
-    def menu_item(menu_keys, item):
+    # Presses `menu_keys` and waits until the menu they open shows `item`; the item, None when
+    # it does not show.
+    def menu_shows(menu_keys, item):
         xdotool("key", menu_keys)
         a = application()
         found = wait_for(lambda: next((n for role, nm, n in descendants(a)
                                        if role == "menu item" and nm == item), None), 5)
-        if check(found is not None, "%s shows %r" % (menu_keys, item)):
+        check(found is not None, "%s shows %r" % (menu_keys, item))
+        return found
+
+    def menu_item(menu_keys, item):
+        found = menu_shows(menu_keys, item)
+        if found is not None:
             click(found)
 
     try:
@@ -524,17 +539,16 @@ def tour_at_twice_the_scale(program, class_file, shots):
         if w is not None:
             inspect(w, "preview")
             read_window(pyatspi, w, "preview", "frame", True, [("filler", "Report page")])
-            for keys, caption, name, answer in [
-                    ("j", "Jump to a Report Page", "jump dialog", "Cancel"),
-                    ("c", "Change the Report Display", "display dialog", "OK")]:
-                xdotool("key", "alt+v")
-                time.sleep(0.5)
+            for keys, item, caption, name, answer in [
+                    ("j", "Jump to a page", "Jump to a Report Page", "jump dialog", "Cancel"),
+                    ("c", "Change Display", "Change the Report Display", "display dialog",
+                     "OK")]:
+                menu_shows("alt+v", item)
                 xdotool("key", keys)
                 visit(caption, name, answer, holds=[("spin button", "Across"),
                                                     ("spin button", "Down")]
                       if keys == "c" else [("spin button", "Page")])
-            xdotool("key", "alt+f")
-            time.sleep(0.5)
+            menu_shows("alt+f", "Exit")
             xdotool("key", "x")
             closed("Report Preview", 20)
 

@@ -24,7 +24,8 @@ std::int64_t counterOf(const LDQRecord& r) {
     return std::stoll(r.TITLE.str());
 }
 
-// The child: saves until it is killed; after each commit writes the counter to `ack`.
+// The child: saves until it is killed. Before each save it writes the counter the save will
+// give, negated, to `ack`; after its commit, the counter itself.
 int saveForever(const std::string& path, int ack) {
     EntryFile f(path);
     f.file.open();
@@ -40,6 +41,8 @@ int saveForever(const std::string& path, int ack) {
         }
     if (displayed == 0) return 11;
     for (;;) {
+        const std::int64_t starting = -(counter + 1);
+        if (::write(ack, &starting, sizeof starting) != sizeof starting) return 17;
         f.file.begin();
         if (rt::errorCode() != 0) return 12;
         f.file.get(displayed);
@@ -102,7 +105,7 @@ TEST(CrashConsistency, SavesKilledAtRandomMomentsLoseNothingAcknowledgedAndLeave
     std::mt19937 random(20240611);  // fixed: a failure can be run again as it was
     std::uniform_int_distribution<int> delayUs(0, 6000);
     std::int64_t acknowledged = 0;
-    int killedMidSave = 0, savesSeen = 0, hotJournals = 0;
+    int killedMidSave = 0, killedInsideSaves = 0, savesSeen = 0, hotJournals = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         int ack[2];
         ASSERT_EQ(::pipe(ack), 0);
@@ -113,19 +116,29 @@ TEST(CrashConsistency, SavesKilledAtRandomMomentsLoseNothingAcknowledgedAndLeave
         ::close(ack[1]);
         // Each child is killed only after its first save, at a random moment of the ones after.
         std::int64_t n = 0;
-        ASSERT_EQ(::read(ack[0], &n, sizeof n), static_cast<ssize_t>(sizeof n))
-            << "the child made no save at kill " << kill << ", status "
-            << drivertest::waitFor(child);
+        do {
+            ASSERT_EQ(::read(ack[0], &n, sizeof n), static_cast<ssize_t>(sizeof n))
+                << "the child made no save at kill " << kill << ", status "
+                << drivertest::waitFor(child);
+        } while (n < 0);
         EXPECT_EQ(n, acknowledged + 1) << "acknowledgements out of order at kill " << kill;
         acknowledged = n;
         ::usleep(static_cast<useconds_t>(delayUs(random)));
         ::kill(child, SIGKILL);
         const int status = drivertest::waitFor(child);
         ASSERT_EQ(status, 128 + SIGKILL) << "the child stopped by itself at kill " << kill;
+        // The last word of the child tells whether the kill landed inside a save.
+        bool insideASave = false;
         while (::read(ack[0], &n, sizeof n) == sizeof n) {
+            insideASave = n < 0;
+            if (insideASave) {
+                EXPECT_EQ(-n, acknowledged + 1) << "a save begun out of order at kill " << kill;
+                continue;
+            }
             EXPECT_EQ(n, acknowledged + 1) << "acknowledgements out of order at kill " << kill;
             acknowledged = n;
         }
+        if (insideASave) ++killedInsideSaves;
         ::close(ack[0]);
         struct stat journal {};
         if (::stat((path + "-journal").c_str(), &journal) == 0 && journal.st_size > 0)
@@ -151,14 +164,20 @@ TEST(CrashConsistency, SavesKilledAtRandomMomentsLoseNothingAcknowledgedAndLeave
     }
     // Every child saved at least once before it was killed.
     EXPECT_GE(savesSeen, kKills);
+    // The kills tried what they are for: some struck a save between its start and its
+    // acknowledgement, and some of those left a half-written transaction to be put back.
+    EXPECT_GT(killedInsideSaves, 0);
+    EXPECT_GT(hotJournals, 0);
+    EXPECT_LE(hotJournals + killedMidSave, killedInsideSaves);
     RecordProperty("kills", kKills);
     RecordProperty("saves", savesSeen);
     RecordProperty("committed_but_unacknowledged", killedMidSave);
     RecordProperty("hot_journals", hotJournals);
+    RecordProperty("killed_inside_saves", killedInsideSaves);
     std::printf(
-        "%d kills, %d saves committed, %d committed without their acknowledgement, %d "
-        "left a transaction half written\n",
-        kKills, savesSeen, killedMidSave, hotJournals);
+        "%d kills, %d inside a save, %d saves committed, %d committed without their "
+        "acknowledgement, %d left a transaction half written\n",
+        kKills, killedInsideSaves, savesSeen, killedMidSave, hotJournals);
 }
 
 }  // namespace

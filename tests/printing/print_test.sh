@@ -6,7 +6,7 @@
 #   print_test.sh PROGRAM MAKE_CLASS
 #
 # Reports > Print by Student > Print over an eleven-entry class must give one job of three pages
-# with the names in student order; Exit in the preview prints nothing; with no printer the
+# with the names in student order, each where the layout puts it on the paper; Exit in the preview prints nothing; with no printer the
 # teacher is offered a PDF file and told where it went; with the print server gone, and with a
 # printer that fails in the middle of the job, the teacher is told, nothing claims success and the
 # preview stays open.
@@ -20,7 +20,7 @@ make_class=$2
 shots=${SCRIVELANDER_SCREENSHOTS:-}
 
 missing=()
-for tool in cupsd lpadmin lpstat Xvfb xdotool  pdfinfo pdftotext; do
+for tool in cupsd lpadmin lpstat Xvfb xdotool pdfinfo pdftotext python3; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -226,6 +226,65 @@ told() {
   fi
 }
 
+# Where the words of a PDF file stand: one line per word, "page x y word", in points from the
+# top left corner of the paper.
+word_places() {
+  pdftotext -bbox "$1" - | python3 -c '
+import re, sys
+page = 0
+for line in sys.stdin:
+    if "<page " in line:
+        page += 1
+    m = re.search(r"<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>", line)
+    if m:
+        print(page, m.group(1), m.group(2), m.group(3))
+'
+}
+# The last names of the report stand where the layout puts them: at 1.094 inch from the left
+# edge of the paper, the first of each page 2.364 inch from its top, the next ones a band
+# (1.396 inch) below each other. Within a quarter of a point (a hundredth of an inch is 0.72
+# point): the left and top of a word are those of the text's box.
+names_in_place() {
+  python3 - "$1" $expected_names <<'PLACES'
+import sys
+places, names = sys.argv[1], set(sys.argv[2:])
+rows = {}
+for line in open(places):
+    page, x, y, word = line.split(" ", 3)
+    if word.strip() in names:
+        rows.setdefault(int(page), []).append((float(y), float(x), word.strip()))
+bad = []
+seen = 0
+for page, words in sorted(rows.items()):
+    words.sort()
+    for i, (y, x, word) in enumerate(words):
+        seen += 1
+        want_x, want_y = 1.094 * 72, (2.364 + 1.396 * i) * 72
+        if abs(x - want_x) > 0.25 or abs(y - want_y) > 0.25:
+            bad.append("%s on page %d at %.1f, %.1f pt, not %.1f, %.1f" % (word, page, x, y,
+                                                                        want_x, want_y))
+if seen != len(names):
+    bad.append("%d of the %d names found" % (seen, len(names)))
+if bad:
+    print("\n".join(bad), file=sys.stderr)
+    sys.exit(1)
+PLACES
+}
+# Two files' words stand at the same places, within a quarter of a point.
+same_places() {
+  python3 - "$1" "$2" <<'SAME'
+import sys
+a, b = ([l.split(" ", 3) for l in open(f)] for f in sys.argv[1:3])
+if len(a) != len(b):
+    sys.exit("%d words and %d words" % (len(a), len(b)))
+for p, q in zip(a, b):
+    if p[0] != q[0] or p[3] != q[3] or abs(float(p[1]) - float(q[1])) > 0.25 or \
+            abs(float(p[2]) - float(q[2])) > 0.25:
+        sys.exit("%s on page %s at %s, %s pt in one, %s on page %s at %s, %s in the other" % (
+            p[3].strip(), p[0], p[1], p[2], q[3].strip(), q[0], q[1], q[2]))
+SAME
+}
+
 in_order() {
   # The last names as the job's text shows them, in the order they come.
   local text=$1 shown
@@ -252,6 +311,9 @@ if start "$socket" && open_preview; then
     check "the job has the column headings" grep -q "LASTNAME.*FIRSTNAME.*CHAPTER" "$work/jobs/classroom.txt"
     check "the names come in student order" in_order "$work/jobs/classroom.txt"
     check "the accented name prints right" grep -q "Zoë" "$work/jobs/classroom.txt"
+    word_places "$work/jobs/classroom.pdf" >"$work/jobs/classroom.places"
+    check "the names stand on the paper where the layout puts them" \
+      names_in_place "$work/jobs/classroom.places"
   fi
   check "nothing is told after a job that printed" is_gone '^Print$'
   quit
@@ -306,6 +368,9 @@ if start "$socket" && open_preview; then
       check "the PDF file has the three pages (it has ${pages:-none})" test "${pages:-0}" = 3
       pdftotext -layout "$saved.pdf" "$work/saved.txt"
       check "the PDF's names come in student order" in_order "$work/saved.txt"
+      word_places "$saved.pdf" >"$work/saved.places"
+      check "the PDF file's words stand where the printed job's do" \
+        same_places "$work/saved.places" "$work/jobs/classroom.places"
     fi
   else
     fail "with no printer the PDF file was not offered"

@@ -195,6 +195,83 @@ TEST(PageFile, ForeignAndImpossibleFilesAreRefused) {
     expectRefused(std::string(rt::kMaxPageFileBytes + 1, 'S'), "a file larger than any page");
 }
 
+// Each refusal names its own reason, so that one check standing in for another is seen.
+TEST(PageFile, EachRefusalSaysWhyTheFileIsRefused) {
+    const std::string good = rt::encodePage(samplePage());
+    const std::size_t textLength = 63 + std::string("Arial").size();
+    const auto with = [&good](std::size_t at, std::uint32_t value, int bytes) {
+        std::string out = good;
+        for (int i = 0; i < bytes; ++i)
+            out[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+        return out;
+    };
+    rt::PageFile thick;
+    thick.width = 8500, thick.height = 11000;
+    thick.items = {samplePage().items[1]};
+    thick.items[0].thickness = 20000;
+    rt::PageFile crowded = samplePage();
+    crowded.items.assign(rt::kMaxPageItems + 1, samplePage().items[3]);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"another magic", with(0, 0x474E5089, 4), "the file is not a page of a report"},
+        {"shorter than a header", good.substr(0, 19), "the file is not a page of a report"},
+        {"another kind of file", "%PDF-1.4\n", "the file is not a page of a report"},
+        {"larger than any page", std::string(rt::kMaxPageFileBytes + 1, 'S'),
+         "the file is too large to be a page"},
+        {"version 2", with(4, 2, 2), "the page was written in another version (2)"},
+        {"version 0", with(4, 0, 2), "the page was written in another version (0)"},
+        {"no page width", with(8, 0, 4), "the page size is out of range"},
+        {"a page 400 inches high", with(12, 400000, 4), "the page size is out of range"},
+        {"a page just too wide", with(8, 100001, 4), "the page size is out of range"},
+        {"four billion items", with(16, 0xFFFFFFFF, 4), "the page counts more items than it holds"},
+        {"more items than any page", rt::encodePage(crowded),
+         "the page counts more items than it holds"},
+        {"one item more than the file holds", with(16, 5, 4), "the file ends too early"},
+        {"cut inside the last item", good.substr(0, good.size() - 1), "the file ends too early"},
+        {"items counted but none there", good.substr(0, 20),
+         "the page counts more items than it holds"},
+        {"an unknown item", with(20, 9, 1), "an item of an unknown kind"},
+        {"a box far off the page", with(21, 0x7FFFFFFF, 4), "a position is off the page"},
+        {"a box far left of the page", with(21, 0x80000000, 4), "a position is off the page"},
+        {"an unknown alignment", with(53, 7, 1), "an alignment is unknown"},
+        {"an unknown style", with(54, 8, 1), "a font style is unknown"},
+        {"no font size", with(55, 0, 2), "a font size is out of range"},
+        {"a huge font", with(55, 60000, 2), "a font size is out of range"},
+        {"a face longer than any", with(61, 0xFFFF, 2), "a text is longer than a page can hold"},
+        {"a 4 GB text", with(textLength, 0xFFFFFFF0, 4), "a text is longer than a page can hold"},
+        {"a text longer than the file", with(textLength, 60000, 4), "the file ends too early"},
+        {"a line thicker than a page", rt::encodePage(thick), "a line is thicker than a page"},
+        {"bytes after the last item", good + "x", "the file goes on after its last item"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt::PageFile page = samplePage();
+        EXPECT_FALSE(rt::decodePage(c.bytes, page));
+        EXPECT_EQ(rt::errorCode(), rt::InvalidDataFile);
+        EXPECT_EQ(rt::error(), std::string("Invalid page file: ") + c.reason);
+        EXPECT_TRUE(page.items.empty());
+    }
+
+    // A file on disk that is not a page, and one that is not there, name the file.
+    testing_support::TempDir dir;
+    rt::PageFile page;
+    EXPECT_FALSE(rt::readPageFile(dir.path(), page));
+    EXPECT_EQ(rt::error(), "Invalid page file: " + dir.path() + " is not a page of a report");
+    const std::string missing = dir.file("page00009.svp");
+    EXPECT_FALSE(rt::readPageFile(missing, page));
+    EXPECT_EQ(rt::error(), "File Not Found: " + missing);
+    const std::string damaged = dir.file("page00001.svp");
+    std::ofstream(damaged, std::ios::binary) << with(54, 8, 1);
+    EXPECT_FALSE(rt::readPageFile(damaged, page));
+    EXPECT_EQ(rt::errorCode(), rt::InvalidDataFile);
+    EXPECT_EQ(rt::error(), "Invalid page file: a font style is unknown");
+}
+
 TEST(PageFile, ReadingAFileThatIsNotThereOrNotAPageGivesAnEmptyPage) {
     testing_support::TempDir dir;
     rt::PageFile page = samplePage();

@@ -26,6 +26,7 @@
 #include "platform/runtime/error.h"
 #include "platform/runtime/queue.h"
 #include "tests/report_engine/long_folder.h"
+#include "tests/support/print_server.h"
 #include "tests/support/scripted_test.h"
 #include "tests/support/shell.h"
 
@@ -245,6 +246,123 @@ TEST_F(ReportTest, ALineBreakInATextStartsANewLine) {
               lineHeight(8, true));
 }
 
+TEST_F(ReportTest, EachKindOfLineEndStartsOneNewLine) {
+    struct Case {
+        const char* what;
+        const char* story;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"CR LF",
+         "First line\r\nSecond line\r\nThird line",
+         {"First line", "Second line", "Third line"}},
+        {"a lone LF",
+         "First line\nSecond line\nThird line",
+         {"First line", "Second line", "Third line"}},
+        {"a lone CR",
+         "First line\rSecond line\rThird line",
+         {"First line", "Second line", "Third line"}},
+        {"mixed",
+         "First line\rSecond line\r\nThird line",
+         {"First line", "Second line", "Third line"}},
+        // LF CR is two line ends, the blank line between takes its place.
+        {"LF then CR", "First line\n\rSecond line", {"First line", "Second line"}},
+        {"two lone CRs", "First line\r\rThird line", {"First line", "Third line"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        report.close();
+        queue.free();
+        openReport();
+        STORY = c.story;
+        printBands(1);
+        ASSERT_TRUE(report.endPage());
+        const rt::PageFile page = pages()[0];
+        EXPECT_EQ(storyLines(page), c.lines);
+        // Each line stands on the line it was given: a blank line keeps its room.
+        const std::vector<std::string> words = {"First line", "Second line", "Third line"};
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const rt::PageItem* line = page.findText(words[i]);
+            if (line == nullptr) continue;
+            const std::string story = c.story;
+            int breaks = 0;
+            for (std::size_t at = 0; at < story.find(words[i]); ++at)
+                if (story[at] == '\n' || (story[at] == '\r' && story[at + 1] != '\n')) ++breaks;
+            EXPECT_EQ(line->box.y, 2400 + breaks * lineHeight(8, true)) << words[i];
+        }
+    }
+}
+
+// Bold text of a face is wider than the plain text of the same face: each is measured, and
+// wrapped, with its own metrics.
+TEST_F(ReportTest, BoldAndPlainTextOfOneFaceAreEachMeasuredInTheirOwnWeight) {
+    rt::ReportDeclaration d = declaration();
+    const rt::Font plain{"Arial", 10, false, false};
+    const rt::Font bold{"Arial", 10, true, false};
+    d.details = {{kDetail,
+                  0,
+                  0,
+                  6000,
+                  kBandHeight,
+                  {reportControl(ReportControlKind::Field, 1)
+                       .at(0, 0, 0, 200)
+                       .pic("s30")
+                       .use(rt::bind(NAME))
+                       .withFont(plain),
+                   reportControl(ReportControlKind::Field, 2)
+                       .at(3000, 0, 0, 200)
+                       .pic("s30")
+                       .use(rt::bind(NAME))
+                       .withFont(bold),
+                   reportControl(ReportControlKind::TextBox, 3)
+                       .at(0, 250, 2500, 700)
+                       .use(rt::bind(STORY))
+                       .withFont(plain),
+                   reportControl(ReportControlKind::TextBox, 4)
+                       .at(3000, 250, 2500, 700)
+                       .use(rt::bind(STORY))
+                       .withFont(bold)}}};
+    ASSERT_TRUE(report.open(d)) << rt::error();
+    NAME = "Wimbledon Mawr";
+    STORY =
+        "Many words make a long paragraph that wraps on several lines of the box, "
+        "and more words follow them.";
+    ASSERT_TRUE(report.print(kDetail)) << rt::error();
+    ASSERT_TRUE(report.endPage());
+    const rt::PageFile page = pages()[0];
+
+    const QFontMetricsF plainMetrics(rt::qt::pageFont("Arial", 10, false, false));
+    const QFontMetricsF boldMetrics(rt::qt::pageFont("Arial", 10, true, false));
+    ASSERT_GT(boldMetrics.horizontalAdvance(QStringLiteral("Wimbledon Mawr")),
+              plainMetrics.horizontalAdvance(QStringLiteral("Wimbledon Mawr")));
+    std::vector<const rt::PageItem*> names[2];
+    std::vector<std::string> lines[2];
+    for (const rt::PageItem* t : page.texts()) {
+        if (t->points != 10) continue;
+        if (t->text == "Wimbledon Mawr")
+            names[t->bold].push_back(t);
+        else if (t->clip.width == 2500)  // a line of a text box
+            lines[t->bold].push_back(t->text);
+    }
+    for (const bool isBold : {false, true}) {
+        SCOPED_TRACE(isBold ? "bold" : "plain");
+        const QFontMetricsF& metrics = isBold ? boldMetrics : plainMetrics;
+        ASSERT_EQ(names[isBold].size(), 1u);
+        EXPECT_EQ(names[isBold][0]->box.width, static_cast<int>(std::ceil(metrics.horizontalAdvance(
+                                                   QStringLiteral("Wimbledon Mawr")))));
+        ASSERT_GE(lines[isBold].size(), 2u);
+        for (std::size_t i = 0; i + 1 < lines[isBold].size(); ++i) {
+            const std::string& line = lines[isBold][i];
+            EXPECT_LE(metrics.horizontalAdvance(rt::qt::toQString(line)), 2500.0) << line;
+            const std::string& next = lines[isBold][i + 1];
+            const std::string nextWord = next.substr(0, next.find(' '));
+            EXPECT_GT(metrics.horizontalAdvance(rt::qt::toQString(line + " " + nextWord)), 2500.0)
+                << line << " + " << nextWord;
+        }
+    }
+    EXPECT_NE(lines[false], lines[true]);
+}
+
 TEST_F(ReportTest, TextsArePrintedAsTheyAre) {
     openReport();
     const std::string names[] = {"<b>x</b>", "Tom & Jerry", "Zo\xEB \x80 5 \x93quoted\x94"};
@@ -406,16 +524,27 @@ TEST_F(ReportTest, ADamagedPageIsAnErrorBeforeAnythingIsWritten) {
     EXPECT_FALSE(fs::exists(pdf));
 }
 
+// With a print server of the test's own that has no printer, whatever printers the machine has.
+// One server serves all the cases.
 class NoPrinterTest : public ReportTest {
 protected:
+    static void SetUpTestSuite() {
+        server_ = std::make_unique<testing_support::PrivatePrintServer>();
+    }
+    static void TearDownTestSuite() { server_.reset(); }
     void SetUp() override {
-        if (!QPrinterInfo::defaultPrinter().isNull())
-            GTEST_SKIP() << "this machine has a default printer";
+        ASSERT_TRUE(server_->answers()) << "the private print server did not start (scripts/deps "
+                                           "installs it): "
+                                        << server_->log();
+        ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull())
+            << "the private print server has a printer";
         openReport();
         printBands(7);
         ASSERT_TRUE(report.endPage());
     }
+    static std::unique_ptr<testing_support::PrivatePrintServer> server_;
 };
+std::unique_ptr<testing_support::PrivatePrintServer> NoPrinterTest::server_;
 
 TEST_F(NoPrinterTest, TheUserIsOfferedAPdfFileAndToldWhereItWent) {
     const std::string chosen = files_.file("Zo\xC3\xAB's class");  // UTF-8, no extension
@@ -431,9 +560,8 @@ TEST_F(NoPrinterTest, TheUserIsOfferedAPdfFileAndToldWhereItWent) {
     ASSERT_EQ(user.messages().size(), 1u);
     EXPECT_NE(user.messages()[0].text.find(files_.file("Zo\xEB's class.pdf")), std::string::npos)
         << user.messages()[0].text;
-    if (onPath("pdfinfo")) {
-        EXPECT_EQ(pdfPages(chosen + ".pdf"), 2);
-    }
+    ASSERT_TRUE(onPath("pdfinfo")) << "pdfinfo is needed (scripts/deps installs it)";
+    EXPECT_EQ(pdfPages(chosen + ".pdf"), 2);
 }
 
 TEST_F(NoPrinterTest, ANameEndingInPdfIsKept) {

@@ -10,12 +10,14 @@
 #include <QApplication>
 #include <QProgressBar>
 #include <csignal>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "reports/reports.h"
 #include "tests/reports/report_fixture.h"
+#include "tests/support/print_server.h"
 #include "tests/support/scoped_env.h"
 
 namespace {
@@ -354,6 +356,40 @@ TEST_F(ReportFailuresTest, AFailedPrintIsToldAndThePreviewStaysOpen) {
                   0u)
             << m.text;
     }
+    EXPECT_TRUE(tmpEmpty());
+    EXPECT_FALSE(user.halted());
+}
+
+// A printer that takes the job and then cannot finish it (its device is a file in a folder that
+// is not there): the teacher is told which printer stopped and why, the preview stays open and
+// the job is not left to come out later.
+TEST_F(ReportFailuresTest, AJobThePrinterCannotFinishIsToldWithThePrinterAndWhatBefellIt) {
+    testing_support::PrivatePrintServer server;
+    ASSERT_TRUE(server.answers()) << "the private print server did not start: " << server.log();
+    ASSERT_TRUE(server.addPrinter("broken", files_.file("missing/broken.pdf")));
+    start(numbered(12));
+    user.then([&] { user.click(FEQ::STUDENTREPORT); });
+    tickUntilDone([&] {
+        ASSERT_TRUE(inPreview());
+        user.answer(rt::Button::Ok);
+        user.click(FEQ::PRINTBUTTON);
+    });
+    bool stillInPreview = false;
+    user.then([&] {
+        stillInPreview = inPreview();
+        user.click(FEQ::EXIT);
+    });
+    run();
+    EXPECT_TRUE(stillInPreview);
+    ASSERT_EQ(user.messages().size(), 1u);
+    const auto& m = user.messages()[0];
+    EXPECT_EQ(m.caption, "Print");
+    // The printer's name and what befell the job, with the server's reason when it gives one.
+    EXPECT_TRUE(std::regex_match(m.text, std::regex("The report was not printed\\.\nThe printer "
+                                                    "broken stopped in the middle of the "
+                                                    "report( \\(.+\\))?\\.")))
+        << m.text;
+    EXPECT_EQ(server.unfinishedJobs("broken"), "");
     EXPECT_TRUE(tmpEmpty());
     EXPECT_FALSE(user.halted());
 }

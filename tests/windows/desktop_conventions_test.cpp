@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPalette>
+#include <cctype>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,91 @@ TEST_F(DesktopConventions, MenuLettersWinAndEachLetterReachesOneControl) {
     EXPECT_EQ(shownList, "List && &Sort");
     EXPECT_EQ(focusOnAltL, LAST);
     EXPECT_EQ(byName, 0) << "Alt+L must not tick the check box that lost the letter";
+}
+
+// A plain '&' before a mark is not the mark, and a letter is one letter whatever its case: a
+// control whose letter is a menu's in the other case gives it up, and each letter the window
+// shows reaches the one control that shows it.
+TEST_F(DesktopConventions, APlainAmpersandOrALetterOfTheOtherCaseIsNoNewLetter) {
+    enum : int { PROMPTA = 50, ENTRYA, PROMPTB, ENTRYB, PROMPTC, ENTRYC, BUTTONX, BUTTONY, CHECKZ };
+    rt::Text<20> a, b, c;
+    std::uint8_t z = 0;
+    rt::WindowDeclaration w;
+    w.caption = "Letters";
+    w.width = 220;
+    w.height = 120;
+    w.modal = false;
+    w.controls = {
+        control(ControlKind::Menu, FILEMENU, "&File"),
+        control(ControlKind::Item, OPENITEM, "&Open").in(FILEMENU),
+        control(ControlKind::Menu, EDITMENU, "&edit"),
+        control(ControlKind::Prompt, PROMPTA, "Tom && &Jerry:").at(5, 5),
+        control(ControlKind::Entry, ENTRYA).at(60, 5, 60, 12).use(rt::bind(a)),
+        control(ControlKind::Prompt, PROMPTB, "Salt && &Pepper:").at(5, 20),
+        control(ControlKind::Entry, ENTRYB).at(60, 20, 60, 12).use(rt::bind(b)),
+        control(ControlKind::Prompt, PROMPTC, "&find:").at(5, 35),
+        control(ControlKind::Entry, ENTRYC).at(60, 35, 60, 12).use(rt::bind(c)),
+        control(ControlKind::Button, BUTTONX, "&Exit").at(5, 60, 40, 14),
+        control(ControlKind::Button, BUTTONY, "&&&Quit").at(50, 60, 40, 14),
+        control(ControlKind::Check, CHECKZ, "R && &D").at(100, 60).use(rt::bind(z)),
+    };
+    struct Case {
+        int feq;
+        const char* shown;  // the text as the window shows it
+        const char* letter;
+        int reaches;  // the control Alt and the letter give the keyboard to; 0 for a button
+    };
+    const Case cases[] = {
+        {PROMPTA, "Tom && &Jerry:", "j", ENTRYA},
+        {PROMPTB, "Salt && &Pepper:", "p", ENTRYB},
+        {PROMPTC, "f&ind:", "i", ENTRYC},  // "f" is the File menu's
+        {BUTTONX, "E&xit", "x", 0},        // "e" is the edit menu's
+        {BUTTONY, "&&&Quit", "q", 0},
+        {CHECKZ, "R && &D", "d", CHECKZ},
+    };
+    std::vector<std::string> clashes;
+    std::vector<std::string> shown, letters;
+    std::vector<int> reached;
+    std::size_t next = 0;
+    std::function<void()> step = [&] {
+        if (next > 0) reached.push_back(user.focused());
+        while (next < std::size(cases) && cases[next].reaches == 0) {
+            reached.push_back(0);
+            ++next;
+        }
+        if (next == std::size(cases)) {
+            user.closeBox();
+            return;
+        }
+        const Case& at = cases[next++];
+        user.focus(at.reaches == ENTRYC ? ENTRYA : ENTRYC);
+        user.keys(std::string("Alt+") + static_cast<char>(std::toupper(*at.letter)));
+        user.then(step);
+    };
+    user.then([&] {
+        clashes = user.accessKeyClashes();
+        rt::Window* win = rt::currentWindow();
+        for (const Case& at : cases) {
+            const rt::qt::ControlState* state = win->impl().find(at.feq);
+            if (auto* l = qobject_cast<QLabel*>(state->widget.data()))
+                shown.push_back(l->text().toStdString());
+            else
+                shown.push_back(
+                    qobject_cast<QAbstractButton*>(state->widget.data())->text().toStdString());
+            letters.push_back(user.accessKey(at.feq));
+        }
+        step();
+    });
+    run(std::move(w));
+    EXPECT_EQ(clashes, std::vector<std::string>{});
+    ASSERT_EQ(shown.size(), std::size(cases));
+    ASSERT_EQ(reached.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].shown);
+        EXPECT_EQ(shown[i], cases[i].shown);
+        EXPECT_EQ(letters[i], cases[i].letter);
+        EXPECT_EQ(reached[i], cases[i].reaches);
+    }
 }
 
 TEST_F(DesktopConventions, ATextSetAtRunTimeFollowsTheSameRule) {
