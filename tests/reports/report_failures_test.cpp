@@ -324,6 +324,13 @@ TEST_F(ReportFailuresTest, ASaveAfterAListingWritesTheEntryShownNotTheLastOneThe
 TEST_F(ReportFailuresTest, AFailedPrintIsToldAndThePreviewStaysOpen) {
     const std::string server = files_.file("no-print-server.sock");
     const testing_support::ScopedEnv noServer("CUPS_SERVER", server);
+    // The printing system keeps the first server a process asked about: it is told of this one.
+    struct NamedServer {
+        explicit NamedServer(const std::string& name) {
+            testing_support::renamePrintServer(name.c_str());
+        }
+        ~NamedServer() { testing_support::renamePrintServer(nullptr); }
+    } const named(server);
     start(numbered(12));
     std::size_t pages = 0;
     int made = 0;
