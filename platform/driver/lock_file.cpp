@@ -158,6 +158,12 @@ LockFile::Outcome LockFile::take(const std::string& dataFile) {
     path_ = nameFor(dataFile);
     holder_ = {};
     systemError_ = 0;
+    // A file without a name has no place for its lock (".lock" would land in whatever folder
+    // the program runs in): it cannot be made, as beside a missing file's folder.
+    if (dataFile.empty()) {
+        systemError_ = ENOENT;
+        return Outcome::CannotMake;
+    }
     const Outcome outcome = make();
     if (outcome != Outcome::HeldHere || runningCopy(holder_.pid) || holder_.host != thisHost())
         return outcome;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -235,6 +236,19 @@ TEST_F(LockFileTest, AFolderThatTakesNoNewFileCannotHoldOne) {
     EXPECT_EQ(mine.systemError(), EACCES);
     EXPECT_FALSE(mine.held());
     ::chmod(dir_.path().c_str(), 0755);
+}
+
+// A class without a name (one refused before it was opened) has no lock: none is made in the
+// folder the program happens to run in, where every copy would find every other's.
+TEST_F(LockFileTest, AClassWithoutANameHoldsNoLock) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+    LockFile mine;
+    EXPECT_EQ(mine.take(""), Outcome::CannotMake);
+    EXPECT_EQ(mine.systemError(), ENOENT);
+    EXPECT_FALSE(mine.held());
+    EXPECT_FALSE(std::filesystem::exists(".lock"));
+    std::filesystem::current_path(before);
 }
 
 // Two mounts of one folder, as two computers reach a share: the deny-write marker of one mount
