@@ -17,6 +17,7 @@
 #include "platform/runtime/ini.h"
 #include "platform/runtime/window.h"
 #include "platform/testing/fault_env.h"
+#include "preview/equates.h"
 #include "tests/support/entries.h"
 #include "tests/support/scripted_test.h"
 
@@ -114,6 +115,22 @@ protected:
         ADD_FAILURE() << "no tab " << text;
     }
     void pickLetter(char letter) { user.click(FEQ::A + (letter - 'A')); }
+
+    // Leaves a report's preview by Exit once it shows, letting the progress window's clock tick
+    // until then; counts the previews left so.
+    rt::ScriptedUser::Step leavePreview() {
+        return [this] {
+            const std::string caption = user.caption();
+            if (caption == "Generating Report") {
+                user.advance(10);
+                user.thenFirst(leavePreview());
+            } else if (caption == "Report Preview") {
+                ++previews;
+                user.click(FEQ::EXIT);
+            }
+        };
+    }
+    int previews = 0;
 
     std::string path;
 };

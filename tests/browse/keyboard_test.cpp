@@ -39,20 +39,6 @@ protected:
     };
     Seen seen() { return {rows(), stored(), user.fieldText(FEQ::LDQ_LASTNAME)}; }
 
-    // Leaves the report preview (after its progress window) once it shows; counts the previews.
-    rt::ScriptedUser::Step leavePreview() {
-        return [this] {
-            const std::string caption = user.caption();
-            if (caption == "Generating Report") {
-                user.advance(10);
-                user.thenFirst(leavePreview());
-            } else if (caption == "Report Preview") {
-                ++previews;
-                user.click(FEQ::EXIT);
-            }
-        };
-    }
-    int previews = 0;
 };
 
 // Each window: one letter reaches one control, and the controls the fields and menus share

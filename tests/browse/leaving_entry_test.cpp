@@ -76,18 +76,6 @@ protected:
                 return;
         }
     }
-    rt::ScriptedUser::Step leavePreview() {
-        return [this] {
-            const std::string caption = user.caption();
-            if (caption == "Generating Report") {
-                user.advance(10);
-                user.thenFirst(leavePreview());
-            } else if (caption == "Report Preview") {
-                ++previews;
-                user.click(FEQ::EXIT);
-            }
-        };
-    }
 
     // Live entries as last name/title/report, in order.
     std::vector<std::string> stored() {
@@ -101,7 +89,6 @@ protected:
         return out;
     }
 
-    int previews = 0;
 };
 
 TEST_F(LeavingEntryTest, TypedTextIsKeptOrAskedAboutByEveryStepThatLeavesTheEntry) {

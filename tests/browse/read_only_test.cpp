@@ -93,18 +93,6 @@ protected:
         {.last = "Clark", .first = "Cy", .title = "Wonder", .deleted = 1},
     };
 
-    rt::ScriptedUser::Step leavePreview() {
-        return [this] {
-            const std::string caption = user.caption();
-            if (caption == "Generating Report") {
-                user.advance(10);
-                user.thenFirst(leavePreview());
-            } else if (caption == "Report Preview") {
-                ++previews;
-                user.click(FEQ::EXIT);
-            }
-        };
-    }
 
     std::vector<std::string> messageTexts() const {
         std::vector<std::string> out;
@@ -117,7 +105,6 @@ protected:
         return "'Scrivelander'" + std::string(26, ' ') + " (" + path + ")" + after;
     }
 
-    int previews = 0;
 };
 
 class ReadOnlyTest : public ReadOnlyFixture, public testing::WithParamInterface<ReadOnlyCase> {};

@@ -37,10 +37,7 @@ protected:
     void SetUp() override {
         if (const std::string why = testing_support::fuseMissing(); !why.empty())
             GTEST_SKIP() << why;
-        ::mkdir(files_.file("share").c_str(), 0755);
-        a_ = std::make_unique<FuseMount>(files_.file("share"), files_.file("a"));
-        b_ = std::make_unique<FuseMount>(files_.file("share"), files_.file("b"));
-        ASSERT_TRUE(a_->up() && b_->up())
+        ASSERT_TRUE(testing_support::mountTwice(files_.path(), a_, b_))
             << "bindfs did not mount the folder (scripts/deps installs it)";
         path = a_->file("class.svl");
     }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "tests/support/shell.h"
@@ -85,5 +86,16 @@ private:
     pid_t server_ = -1;
     bool mounted_ = true;
 };
+
+// One folder, `root`/share, reached through two mounts whose locks do not see each other, at
+// `root`/a and `root`/b, as two computers reach a share. False when either did not come up.
+inline bool mountTwice(const std::string& root, std::unique_ptr<FuseMount>& a,
+                       std::unique_ptr<FuseMount>& b) {
+    const std::string share = root + "/share";
+    ::mkdir(share.c_str(), 0755);
+    a = std::make_unique<FuseMount>(share, root + "/a");
+    b = std::make_unique<FuseMount>(share, root + "/b");
+    return a->up() && b->up();
+}
 
 }  // namespace testing_support
