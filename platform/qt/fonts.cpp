@@ -1,6 +1,8 @@
 #include "platform/qt/internal/fonts.h"
 
 #include <QFontInfo>
+#include <QLocale>
+#include <QStringList>
 #include <algorithm>
 
 #include "platform/qt/internal/convert.h"
@@ -19,7 +21,51 @@ bool impactInstalled() {
     return installed;
 }
 
+// The Han characters are drawn as the desktop's language writes them; Hangul and kana are in
+// every one of these faces.
+QString cjkRegion() {
+    const QLocale locale;
+    switch (locale.language()) {
+        case QLocale::Japanese:
+            return QStringLiteral("JP");
+        case QLocale::Korean:
+            return QStringLiteral("KR");
+        case QLocale::Chinese:
+            if (locale.territory() == QLocale::HongKong || locale.territory() == QLocale::Macao)
+                return QStringLiteral("HK");
+            return locale.script() == QLocale::TraditionalHanScript ||
+                           locale.territory() == QLocale::Taiwan
+                       ? QStringLiteral("TC")
+                       : QStringLiteral("SC");
+        default:
+            return QStringLiteral("SC");
+    }
+}
+
 }  // namespace
+
+QFont withFallbacks(QFont font) {
+    const QFontInfo resolved(font);
+    const QString family = resolved.family();
+    const QString cjk = cjkRegion();
+    QStringList families{family};
+    if (resolved.fixedPitch()) {
+        families << QStringLiteral("Noto Sans Mono") << QStringLiteral("Noto Sans Arabic")
+                 << QStringLiteral("Noto Sans Hebrew")
+                 << QStringLiteral("Noto Sans Mono CJK ") + cjk;
+    } else if (family.contains(QLatin1String("Serif"), Qt::CaseInsensitive) &&
+               !family.contains(QLatin1String("Sans"), Qt::CaseInsensitive)) {
+        families << QStringLiteral("Noto Serif") << QStringLiteral("Noto Naskh Arabic")
+                 << QStringLiteral("Noto Serif Hebrew") << QStringLiteral("Noto Serif CJK ") + cjk;
+    } else {
+        families << QStringLiteral("Noto Sans") << QStringLiteral("Noto Sans Arabic")
+                 << QStringLiteral("Noto Sans Hebrew") << QStringLiteral("Noto Sans CJK ") + cjk;
+    }
+    // The face named first is the one the machine resolved: a name it only stands in for (Arial)
+    // would otherwise be passed over for the first fallback that is installed.
+    font.setFamilies(families);
+    return font;
+}
 
 void installFontSubstitutes() {
     static const bool done = [] {
@@ -41,7 +87,7 @@ QFont pageFont(std::string_view face, int points, bool bold, bool italic) {
     font.setBold(bold || (family.compare(QLatin1String(kImpact), Qt::CaseInsensitive) == 0 &&
                           !impactInstalled()));
     font.setItalic(italic);
-    return font;
+    return withFallbacks(font);
 }
 
 }  // namespace rt::qt

@@ -279,8 +279,7 @@ Runtime::Runtime(int& argc, char** argv) {
     for (const char* face : {"MS Sans Serif", "Arial", "Microsoft Sans Serif"})
         QFont::insertSubstitution(QString::fromLatin1(face), QStringLiteral("Liberation Sans"));
     qt::installFontSubstitutes();
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
-    QApplication::setFont(font);
+    QApplication::setFont(qt::withFallbacks(QFont(QStringLiteral("MS Sans Serif"), 8)));
     QApplication::setWindowIcon(qt::icon("book.ico"));
     qt::installHelpKey();
     qt::installAccessibleWindows();

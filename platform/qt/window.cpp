@@ -23,6 +23,7 @@
 
 #include "platform/qt/controls/control_type.h"
 #include "platform/qt/internal/convert.h"
+#include "platform/qt/internal/fonts.h"
 #include "platform/qt/internal/widgets.h"
 #include "platform/qt/internal/window_impl.h"
 #include "platform/runtime/clock.h"
@@ -44,7 +45,7 @@ QFont fontOf(const Font& f, const QFont& base) {
     if (f.points > 0) font.setPointSize(f.points);
     font.setBold(f.bold);
     font.setItalic(f.italic);
-    return font;
+    return qt::withFallbacks(font);
 }
 
 }  // namespace

@@ -12,6 +12,13 @@ namespace rt::qt {
 // more than once.
 void installFontSubstitutes();
 
+// `font` with the faces that draw the characters its own face lacks, after it: Noto's, of its
+// kind (sans, serif or fixed pitch), for the Latin, Greek and Cyrillic letters, Arabic, Hebrew and
+// the CJK scripts (the Han characters in the forms of the desktop's language). Its own face is
+// named as the machine resolves it, so its metrics stay the face's. The toolkit draws a
+// character from the first face in the list that has it, then from the faces the system offers.
+QFont withFallbacks(QFont font);
+
 // The font of a page item: `face` as the page names it (Windows-1252), at a pixel size of
 // points * 1000 / 72, since pages are drawn in thousandths of an inch. The same font measures a
 // page when it is laid out and draws it on every device. Faces that are bold by design stay bold
