@@ -110,7 +110,8 @@ TEST(DriverKeyCodec, DecodingAKeyValueRestoresItsComponents) {
         EXPECT_EQ(static_cast<int>(value->size()), driver::keyWidth(key)) << key.name;
         LDQRecord back;
         back.clear();
-        ASSERT_TRUE(testing_support::decodeKey(key, *value, reinterpret_cast<unsigned char*>(&back)));
+        ASSERT_TRUE(
+            testing_support::decodeKey(key, *value, reinterpret_cast<unsigned char*>(&back)));
         for (const KeyComponent& c : key.components) {
             std::string original(reinterpret_cast<const char*>(&r) + c.offset, c.width);
             if (c.kind == Kind::Text && key.caseInsensitive) original = rt::upper(original);
