@@ -32,6 +32,7 @@
 #include "platform/runtime/report.h"
 #include "platform/runtime/user.h"
 #include "platform/runtime/window.h"
+#include "platform/testing/pages.h"
 #include "platform/testing/scripted_user.h"
 #include "preview/equates.h"
 #include "preview/preview.h"
@@ -303,7 +304,7 @@ void Thumbnails10x10(benchmark::State& state) {
 // The least a 10 x 10 screen needs: 100 pages read and painted at a thumbnail's size.
 void ThumbnailPaintFloor(benchmark::State& state) {
     Pages& pages = twoThousandPages();
-    const std::vector<std::string>& files = pages.report.pageFiles();
+    const std::vector<std::string>& files = rt::pageFiles(pages.report);
     QImage image(140, 180, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
@@ -329,7 +330,7 @@ void PdfOf2000Pages(benchmark::State& state) {
         if (!pages.report.savePdf(pdf)) return state.SkipWithError("the PDF was not written");
         state.PauseTiming();
         const Clock::time_point start = Clock::now();
-        if (!writeFloorPdf(pages.report.pageFiles(), floorPdf))
+        if (!writeFloorPdf(rt::pageFiles(pages.report), floorPdf))
             return state.SkipWithError("the floor's PDF was not written");
         floorSeconds = since(start);
         state.ResumeTiming();

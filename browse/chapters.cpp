@@ -59,6 +59,7 @@ void MainWindow::DELETECHAPTER() {
     RENAMECATEGORIES();
 }
 
+// Each chapter tab takes the name of its chapter again, after a chapter came or went.
 void MainWindow::RENAMECATEGORIES() {
     const std::size_t rows = CHAPTERQUEUE.records();
     for (std::size_t i = 1; i <= rows; ++i)

@@ -324,6 +324,7 @@ void Preview::rejected(int feq, int why) {
     CHANGEDISPLAY();
 }
 
+// On to the next page, or with the grid to the next grid of pages; never past the last page.
 void Preview::GETNEXTPAGE() {
     if (ZOOMNOZOOM) {
         if (CURRENTPAGE + THUMBNAILSPRESENT <= IMAGECOUNT) CURRENTPAGE += THUMBNAILSPRESENT;
@@ -332,6 +333,7 @@ void Preview::GETNEXTPAGE() {
     }
 }
 
+// Back to the page before, or with the grid a grid of pages back; never before the first page.
 void Preview::GETPREVPAGE() {
     if (ZOOMNOZOOM)
         CURRENTPAGE = std::max(1, CURRENTPAGE - THUMBNAILSPRESENT);
@@ -347,6 +349,8 @@ void Preview::keepInRange() {
     PAGESDOWN = std::clamp(PAGESDOWN, 1, kMaxGrid);
 }
 
+// Shows the pages as the zoom and the grid now ask: the grid of thumbnails (made again when its
+// size changed) or one page zoomed, and the toolbar's fields with them.
 void Preview::CHANGEDISPLAY() {
     keepInRange();
     if (ZOOMNOZOOM) {
@@ -373,10 +377,12 @@ void Preview::CHANGEDISPLAY() {
     WINDOW.display(FEQ::PAGESDOWN);
 }
 
+// No zoom is chosen, so that the one chosen next is the only one.
 void Preview::CLEARZOOMVALUES() {
     ZOOMNOZOOM = ZOOMPAGEWIDTH = ZOOM50 = ZOOM75 = ZOOM100 = ZOOM200 = ZOOM300 = 0;
 }
 
+// The factor of the chosen zoom, the scroll bars it needs, and its name in the status bar.
 void Preview::CONFIGUREZOOMRATIO() {
     bool horizontal = true;
     const char* text = "Zoom (100%)";
@@ -399,6 +405,7 @@ void Preview::CONFIGUREZOOMRATIO() {
     WINDOW.setStatus(3, text);
 }
 
+// Makes the image that shows one page zoomed; a click on it goes back to the grid.
 void Preview::CREATEZOOMCONTROL() {
     WINDOW.create(FEQ::ZOOMIMAGE, ControlKind::PageImage, 0);
     WINDOW.setAlerts(FEQ::ZOOMIMAGE, {rt::Key::MouseLeft});
@@ -415,6 +422,7 @@ int Preview::pageWidthRoom() const {
     return height > WINDOW.clientHeight() ? std::max(1, width - WINDOW.scrollBarExtent()) : width;
 }
 
+// Shows the current page zoomed over the client area, and its number in the status bar.
 void Preview::FILLZOOMCONTROL() {
     // The zoomed page fills the client area below the toolbar, as large as the window is now.
     WINDOW.setPlacement(FEQ::ZOOMIMAGE, {0, 0, WINDOW.clientWidth(), WINDOW.clientHeight()});
@@ -434,12 +442,14 @@ void Preview::FILLZOOMCONTROL() {
     }
 }
 
+// Removes the zoomed page.
 void Preview::DESTROYZOOMCONTROL() {
     WINDOW.hide(FEQ::ZOOMIMAGE);
     WINDOW.destroy(FEQ::ZOOMIMAGE);
     ZOOMPRESENT = 0;
 }
 
+// Makes a frame and an image for each cell of the grid, hidden until they are placed and filled.
 void Preview::CREATETHUMBNAILS() {
     const std::int32_t THUMBNAILSREQUIRED = PAGESACROSS * PAGESDOWN;
     for (int i = 0; i < THUMBNAILSREQUIRED; ++i) {
@@ -451,6 +461,8 @@ void Preview::CREATETHUMBNAILS() {
     THUMBNAILSPRESENT = THUMBNAILSREQUIRED;
 }
 
+// Lays the cells of the grid over the client area, each as large as the window lets a page of
+// this shape be.
 void Preview::POSITIONTHUMBNAILS() {
     const std::int32_t TOTALXSEPARATION = (PAGESACROSS - 1) * 3 + 2;
     const std::int32_t TOTALYSEPARATION = (PAGESDOWN - 1) * 3 + 2;
@@ -489,6 +501,8 @@ void Preview::POSITIONTHUMBNAILS() {
     }
 }
 
+// Shows the current page and the pages after it in the cells of the grid, Previous and Next as
+// there are pages before and after, and the pages shown in the status bar.
 void Preview::FILLTHUMBNAILS() {
     for (int i = 0; i < THUMBNAILSPRESENT; ++i) {
         const std::int32_t page = CURRENTPAGE + i;
@@ -521,6 +535,7 @@ void Preview::FILLTHUMBNAILS() {
     }
 }
 
+// Removes every cell of the grid.
 void Preview::DESTROYTHUMBNAILS() {
     for (int feq = FEQ::FIRSTFRAME; feq <= FEQ::LASTTHUMBNAIL; ++feq) {
         if (!WINDOW.exists(feq)) continue;

@@ -228,6 +228,8 @@ void ReportProcedure::readAhead() {
     } while (RECORDSTATUS != Usable && RECORDSTATUS != OutOfRange);
 }
 
+// Reads the next entry in the listing's order and moves the progress on; a failed read other than
+// at the end of the data is told to the teacher and ends the listing.
 void ReportProcedure::GETNEXTRECORD() {
     VIEW.next();
     if (rt::errorCode() != 0) {
@@ -259,6 +261,8 @@ void ReportProcedure::GETNEXTRECORD() {
     rt::clearError();
 }
 
+// Whether the entry just read goes on the listing: out of range once the reading has stopped, left
+// out when it is marked deleted.
 void ReportProcedure::VALIDATERECORD() {
     RECORDSTATUS = OutOfRange;
     if (LOCALRESPONSE == RequestCancelled) return;
@@ -274,6 +278,7 @@ void ReportProcedure::stop(const std::string& what) {
     PROGRESSWINDOW.close();
 }
 
+// Closes the data file when the listing was its last user and hands the response back.
 void ReportProcedure::PROCEDURERETURN() {
     if (FILESOPENED != 0) {
         --LEDGERQUILL.USED;

@@ -170,9 +170,6 @@ void Report::preview(PageSink sink) {
     impl_->sink = std::move(sink);
 }
 
-const std::vector<std::string>& Report::pageFiles() const {
-    return impl_->pages;
-}
 int Report::pages() const {
     return static_cast<int>(impl_->pages.size());
 }

@@ -538,15 +538,6 @@ void Window::setMaximized(bool on) {
     }
 }
 
-void Window::setMinimized(bool on) {
-    Impl& d = *impl_;
-    if (!d.top) return;
-    if (on)
-        d.top->showMinimized();
-    else if (d.top->isMinimized())
-        d.top->showNormal();
-}
-
 bool Window::resizable() const {
     return impl_->declaration.frame == WindowDeclaration::Frame::Resizable;
 }

@@ -138,14 +138,6 @@ int Window::clientHeight() const {
     return d.canvas ? qRound(d.canvas->height() / d.unitY) : d.declaration.height;
 }
 
-int Window::toolbarHeight() const {
-    const Impl& d = *impl_;
-    for (const auto& [feq, c] : d.controls)
-        if (c.decl.kind == ControlKind::Toolbar && !c.decl.hidden)
-            return c.widget ? qRound(c.widget->height() / d.unitY) : c.decl.height;
-    return 0;
-}
-
 void Window::setMinimumSize(int width, int height) {
     Impl& d = *impl_;
     if (!d.top) return;

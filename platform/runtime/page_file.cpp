@@ -195,12 +195,6 @@ std::vector<const PageItem*> PageFile::texts() const {
     return out;
 }
 
-const PageItem* PageFile::findText(std::string_view text) const {
-    for (const PageItem& item : items)
-        if (item.kind == PageItem::Kind::Text && item.text == text) return &item;
-    return nullptr;
-}
-
 std::string encodePage(const PageFile& page) {
     Writer w;
     w.bytes(std::string_view(kMagic, 4));

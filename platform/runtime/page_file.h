@@ -62,8 +62,6 @@ struct PageFile {
 
     // The text items in drawing order, for whoever needs to know what a page says.
     std::vector<const PageItem*> texts() const;
-    // The first text item whose text is `text` (exactly), or null.
-    const PageItem* findText(std::string_view text) const;
 };
 
 inline constexpr std::uint16_t kPageFileVersion = 1;

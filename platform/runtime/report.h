@@ -148,8 +148,7 @@ public:
     // band on it there is no page, so a report never ends with an empty page.
     bool endPage();
 
-    // The stored pages, in order, and how many there are.
-    const std::vector<std::string>& pageFiles() const;
+    // How many pages are stored.
     int pages() const;
     // The report's private folder ("" when it is not open).
     const std::string& folder() const;

@@ -186,13 +186,11 @@ public:
     // status bar. A resizable window's client area follows the window's size.
     int clientWidth() const;
     int clientHeight() const;
-    int toolbarHeight() const;
     // The smallest size the user can give the window (dialog units; 0 leaves one free).
     void setMinimumSize(int width, int height);
     bool maximized() const;
     bool minimized() const;
     void setMaximized(bool on);
-    void setMinimized(bool on);
     bool resizable() const;
 
     struct Impl;

@@ -478,6 +478,12 @@ void ScriptedUser::closeBox() {
     w->impl().top->close();
 }
 
+void ScriptedUser::minimize() {
+    Window* w = currentWindow();
+    if (!w || !w->impl().top) return fail("minimise with no window open");
+    w->impl().top->showMinimized();
+}
+
 void ScriptedUser::clickImage(int feq) {
     SCRIPT_TARGET(feq, "click the image")
     if (!usable(*this, *w, *c, "click the image")) return;
@@ -729,6 +735,15 @@ Placement ScriptedUser::onWindow(int feq) const {
     const QWidget* widget = c->widget;
     return w->impl().placementOf(
         QRect(widget->mapTo(w->impl().top.data(), QPoint(0, 0)), widget->size()));
+}
+
+int ScriptedUser::toolbarHeight() const {
+    Window* w = currentWindow();
+    if (!w) return 0;
+    for (const auto& [feq, c] : w->impl().controls)
+        if (c.decl.kind == ControlKind::Toolbar && !c.decl.hidden && c.widget)
+            return qRound(c.widget->height() / w->impl().unitY);
+    return 0;
 }
 
 std::string ScriptedUser::openMenu() const {

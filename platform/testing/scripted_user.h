@@ -66,6 +66,7 @@ public:
     void replace(int feq, std::string_view utf8);  // select all the field's text, then type
     void paste(int feq, std::string_view utf8);    // focus the field and paste at the cursor
     void closeBox();                               // the window's close box
+    void minimize();                               // the window's minimise button
     void spinUp(int feq);                          // a click on a spin's up arrow
     void spinDown(int feq);                        // and on its down arrow
     // A click at a point of a control (dialog units from its top-left corner).
@@ -97,6 +98,7 @@ public:
     Placement geometry(int feq) const;
     // Where it stands on the window, from the top-left corner inside the window's frame.
     Placement onWindow(int feq) const;
+    int toolbarHeight() const;  // of the window's toolbar strip, in dialog units; 0 none
     struct MenuLine {
         std::string text;  // UTF-8, "" for a separator
         bool separator = false;

@@ -124,10 +124,10 @@ TEST_F(WindowPlacementTest, AMinimisedWindowWritesNothing) {
     const std::string before =
         "[ReadingLog]\nMaximize=Yes\nXPosit=30\nYPosit=40\nWidth=220\nHeight=120\n";
     writeFile(before);
-    session(Frame::Resizable, {[](rt::Window& w) {
+    session(Frame::Resizable, {[this](rt::Window& w) {
                                    w.setMaximized(false);
                                    w.setPlacement(60, 70, 300, 200);
-                                   w.setMinimized(true);
+                                   user.minimize();
                                },
                                [](rt::Window& w) { ASSERT_TRUE(w.minimized()); }});
     EXPECT_EQ(fileText(), before);

@@ -8,6 +8,7 @@
 
 #include "data/ledgerquill.h"
 #include "platform/runtime/text.h"
+#include "tests/support/key_values.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST(DriverKeyCodec, Int32KeepsNumericOrderAndRoundTrips) {
                                    1,         255,           256,    72687, 8640000, INT32_MAX - 1,
                                    INT32_MAX};
     for (std::int32_t a : values) {
-        EXPECT_EQ(driver::decodeInt32(driver::encodeInt32(a)), a);
+        EXPECT_EQ(testing_support::decodeInt32(driver::encodeInt32(a)), a);
         for (std::int32_t b : values)
             EXPECT_EQ(byteOrder(driver::encodeInt32(a), driver::encodeInt32(b)),
                       sign((a > b) - (a < b)))
@@ -109,7 +110,8 @@ TEST(DriverKeyCodec, DecodingAKeyValueRestoresItsComponents) {
         EXPECT_EQ(static_cast<int>(value->size()), driver::keyWidth(key)) << key.name;
         LDQRecord back;
         back.clear();
-        ASSERT_TRUE(driver::decodeKey(key, *value, reinterpret_cast<unsigned char*>(&back)));
+        ASSERT_TRUE(
+            testing_support::decodeKey(key, *value, reinterpret_cast<unsigned char*>(&back)));
         for (const KeyComponent& c : key.components) {
             std::string original(reinterpret_cast<const char*>(&r) + c.offset, c.width);
             if (c.kind == Kind::Text && key.caseInsensitive) original = rt::upper(original);

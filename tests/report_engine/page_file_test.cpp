@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "platform/runtime/error.h"
+#include "platform/testing/pages.h"
 #include "tests/report_engine/long_folder.h"
 #include "tests/support/temp_dir.h"
 
@@ -112,8 +113,8 @@ TEST(PageFile, EveryItemComesBackAsWritten) {
     ASSERT_TRUE(rt::readPageFile(path, fromFile)) << rt::error();
     expectSamePage(page, fromFile);
     ASSERT_EQ(fromFile.texts().size(), 1u);
-    EXPECT_EQ(fromFile.findText("Zo\xEB paid \x80 5 for \x93Holes\x94"), fromFile.texts()[0]);
-    EXPECT_EQ(fromFile.findText("Zo"), nullptr);
+    EXPECT_EQ(rt::findText(fromFile, "Zo\xEB paid \x80 5 for \x93Holes\x94"), fromFile.texts()[0]);
+    EXPECT_EQ(rt::findText(fromFile, "Zo"), nullptr);
     // Nothing but the page itself is left in the folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }

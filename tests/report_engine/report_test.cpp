@@ -25,6 +25,7 @@
 #include "platform/qt/internal/fonts.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/queue.h"
+#include "platform/testing/pages.h"
 #include "tests/report_engine/long_folder.h"
 #include "tests/support/print_server.h"
 #include "tests/support/scripted_test.h"
@@ -125,7 +126,7 @@ protected:
 
     std::vector<rt::PageFile> pages() const {
         std::vector<rt::PageFile> out;
-        for (const std::string& path : report.pageFiles()) {
+        for (const std::string& path : rt::pageFiles(report)) {
             rt::PageFile page;
             EXPECT_TRUE(rt::readPageFile(path, page)) << rt::error();
             out.push_back(std::move(page));
@@ -161,24 +162,24 @@ TEST_F(ReportTest, ABandThatDoesNotFitStartsANewPageAndNoPageIsLeftEmpty) {
         for (int p = 0; p < c.pages; ++p) {
             SCOPED_TRACE("page " + std::to_string(p + 1));
             queue.get(static_cast<std::size_t>(p) + 1);
-            EXPECT_EQ(queue.buffer().PRINTPREVIEWIMAGE.str(), report.pageFiles()[p]);
+            EXPECT_EQ(queue.buffer().PRINTPREVIEWIMAGE.str(), rt::pageFiles(report)[p]);
             const rt::PageFile& page = all[p];
             EXPECT_EQ(page.width, 8500);
             EXPECT_EQ(page.height, 11000);
-            ASSERT_NE(page.findText("Class List"), nullptr);
-            EXPECT_EQ(page.findText("Class List")->box.y, 1000);
+            ASSERT_NE(rt::findText(page, "Class List"), nullptr);
+            EXPECT_EQ(rt::findText(page, "Class List")->box.y, 1000);
             char footer[16];
             std::snprintf(footer, sizeof footer, "Page %4d", p + 1);
-            ASSERT_NE(page.findText(footer), nullptr) << footer;
-            EXPECT_EQ(page.findText(footer)->box.y, 9731);
+            ASSERT_NE(rt::findText(page, footer), nullptr) << footer;
+            EXPECT_EQ(rt::findText(page, footer)->box.y, 9731);
             const int onPage = std::min(5, c.bands - 5 * p);
             for (int b = 0; b < onPage; ++b, ++student) {
-                const rt::PageItem* name = page.findText("Student " + std::to_string(student));
+                const rt::PageItem* name = rt::findText(page, "Student " + std::to_string(student));
                 ASSERT_NE(name, nullptr) << "student " << student;
                 EXPECT_EQ(name->box.y, 2000 + b * kBandHeight + 104);
                 EXPECT_EQ(name->box.x, 1094);
             }
-            EXPECT_EQ(page.findText("Student " + std::to_string(student)), nullptr);
+            EXPECT_EQ(rt::findText(page, "Student " + std::to_string(student)), nullptr);
         }
         EXPECT_EQ(student, c.bands + 1);
         report.close();
@@ -191,9 +192,9 @@ TEST_F(ReportTest, TheFooterShowsThePageNumberThroughItsPicture) {
     ASSERT_TRUE(report.endPage());
     const std::vector<rt::PageFile> all = pages();
     ASSERT_EQ(all.size(), 12u);
-    EXPECT_NE(all[0].findText("Page    1"), nullptr);
-    EXPECT_NE(all[11].findText("Page   12"), nullptr);
-    EXPECT_EQ(all[11].findText("Page 12"), nullptr);
+    EXPECT_NE(rt::findText(all[0], "Page    1"), nullptr);
+    EXPECT_NE(rt::findText(all[11], "Page   12"), nullptr);
+    EXPECT_EQ(rt::findText(all[11], "Page 12"), nullptr);
 }
 
 TEST_F(ReportTest, NothingPrintedGivesNoPage) {
@@ -242,7 +243,7 @@ TEST_F(ReportTest, ALineBreakInATextStartsANewLine) {
     // Three lines fit: the blank third line takes its place, the fourth is cut.
     EXPECT_EQ(storyLines(pages()[0]), (std::vector<std::string>{"First line", "Second line"}));
     const rt::PageFile page = pages()[0];
-    EXPECT_EQ(page.findText("Second line")->box.y - page.findText("First line")->box.y,
+    EXPECT_EQ(rt::findText(page, "Second line")->box.y - rt::findText(page, "First line")->box.y,
               lineHeight(8, true));
 }
 
@@ -282,7 +283,7 @@ TEST_F(ReportTest, EachKindOfLineEndStartsOneNewLine) {
         // Each line stands on the line it was given: a blank line keeps its room.
         const std::vector<std::string> words = {"First line", "Second line", "Third line"};
         for (std::size_t i = 0; i < words.size(); ++i) {
-            const rt::PageItem* line = page.findText(words[i]);
+            const rt::PageItem* line = rt::findText(page, words[i]);
             if (line == nullptr) continue;
             const std::string story = c.story;
             int breaks = 0;
@@ -372,7 +373,7 @@ TEST_F(ReportTest, TextsArePrintedAsTheyAre) {
     }
     ASSERT_TRUE(report.endPage());
     const rt::PageFile page = pages()[0];
-    for (const std::string& name : names) EXPECT_NE(page.findText(name), nullptr) << name;
+    for (const std::string& name : names) EXPECT_NE(rt::findText(page, name), nullptr) << name;
 }
 
 TEST_F(ReportTest, ThePageFolderIsPrivateAndGoneAfterClose) {
@@ -383,7 +384,7 @@ TEST_F(ReportTest, ThePageFolderIsPrivateAndGoneAfterClose) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     printBands(6);
     ASSERT_TRUE(report.endPage());
-    for (const std::string& path : report.pageFiles()) {
+    for (const std::string& path : rt::pageFiles(report)) {
         EXPECT_EQ(fs::path(path).parent_path(), fs::path(folder));
         EXPECT_LE(path.size(), 80u);
     }
@@ -391,7 +392,7 @@ TEST_F(ReportTest, ThePageFolderIsPrivateAndGoneAfterClose) {
     EXPECT_EQ(rt::errorCode(), 0);
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_FALSE(report.isOpen());
-    EXPECT_TRUE(report.pageFiles().empty());
+    EXPECT_TRUE(rt::pageFiles(report).empty());
     EXPECT_FALSE(report.print(kDetail));
     EXPECT_EQ(rt::errorCode(), rt::FileNotOpen);
 }
@@ -404,7 +405,7 @@ TEST_F(ReportTest, AReportThatGoesAwayOpenTakesItsPagesWithIt) {
         folder = open.folder();
         ASSERT_TRUE(open.print(kDetail));
         ASSERT_TRUE(open.endPage());
-        ASSERT_TRUE(fs::exists(open.pageFiles()[0]));
+        ASSERT_TRUE(fs::exists(rt::pageFiles(open)[0]));
     }
     EXPECT_FALSE(fs::exists(folder));
 }
@@ -421,8 +422,8 @@ TEST_F(ReportTest, ALongTemporaryFolderFallsBackToTmpAndPageNamesFit) {
     printBands(1);
     ASSERT_TRUE(report.endPage());
     queue.get(1);
-    EXPECT_EQ(queue.buffer().PRINTPREVIEWIMAGE.str(), report.pageFiles()[0]);
-    EXPECT_EQ(report.pageFiles()[0].rfind("/tmp/", 0), 0u) << report.pageFiles()[0];
+    EXPECT_EQ(queue.buffer().PRINTPREVIEWIMAGE.str(), rt::pageFiles(report)[0]);
+    EXPECT_EQ(rt::pageFiles(report)[0].rfind("/tmp/", 0), 0u) << rt::pageFiles(report)[0];
     EXPECT_TRUE(fs::is_empty(deep));
 }
 
@@ -511,7 +512,7 @@ TEST_F(ReportTest, ADamagedPageIsAnErrorBeforeAnythingIsWritten) {
     openReport();
     printBands(6);
     ASSERT_TRUE(report.endPage());
-    fs::resize_file(report.pageFiles()[1], 30);
+    fs::resize_file(rt::pageFiles(report)[1], 30);
     const std::string pdf = files_.file("report.pdf");
     EXPECT_FALSE(report.savePdf(pdf));
     EXPECT_EQ(rt::errorCode(), rt::InvalidDataFile);

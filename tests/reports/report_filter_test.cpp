@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/pages.h"
 #include "tests/reports/report_fixture.h"
 
 namespace {
@@ -43,10 +44,10 @@ TEST_F(ReportFilterTest, FlaggedVersionsStillInTheFileNeverPrintInAnyListing) {
             ASSERT_EQ(pages.size(), 1u);
             const rt::PageFile& p = pages[0];
             for (const char* shown : {"Holes Again", "Matilda", "Adams", "Clark"})
-                EXPECT_NE(p.findText(shown), nullptr)
+                EXPECT_NE(rt::findText(p, shown), nullptr)
                     << shown << " in " << testing::PrintToString(textsOf(p));
             for (const char* never : {"Holes", "Wonder", "Baker", "Palacio"})
-                EXPECT_EQ(p.findText(never), nullptr)
+                EXPECT_EQ(rt::findText(p, never), nullptr)
                     << never << " in " << testing::PrintToString(textsOf(p));
         });
     }

@@ -90,8 +90,6 @@ protected:
     TempDir tmp_;
     // Page folders go here, so a test sees what a report leaves behind.
     ScopedEnv tmpdir_{"TMPDIR", tmp_.path()};
-
-private:
 };
 
 // The texts of a page, in drawing order.

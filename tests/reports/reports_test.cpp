@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/pages.h"
 #include "tests/reports/report_fixture.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST_F(ReportsTest, EachListingPrintsTheLiveEntriesInItsOrderWithItsTitleAndBold
             SCOPED_TRACE(l.title);
             ASSERT_EQ(pages.size(), 1u);
             const rt::PageFile& p = pages[0];
-            const rt::PageItem* title = p.findText(l.title);
+            const rt::PageItem* title = rt::findText(p, l.title);
             ASSERT_NE(title, nullptr) << testing::PrintToString(textsOf(p));
             EXPECT_TRUE(title->bold);
             EXPECT_EQ(title->points, 16);
@@ -78,24 +79,24 @@ TEST_F(ReportsTest, EachListingPrintsTheLiveEntriesInItsOrderWithItsTitleAndBold
             for (const auto& n : names) order.push_back(n.second);
             EXPECT_EQ(order, l.order) << "flagged, superseded and nameless entries never print";
             for (const char* never : {"Old version", "Flagged away", "LASTNAME "})
-                EXPECT_EQ(p.findText(never), nullptr) << never;
-            const rt::PageItem* bold = p.findText(l.boldText);
+                EXPECT_EQ(rt::findText(p, never), nullptr) << never;
+            const rt::PageItem* bold = rt::findText(p, l.boldText);
             ASSERT_NE(bold, nullptr) << l.boldText;
             EXPECT_TRUE(bold->bold);
             for (const char* plain : {"Adams", "Louis Sachar", "Fiction", "B+", "01/09/20"}) {
-                const rt::PageItem* t = p.findText(plain);
+                const rt::PageItem* t = rt::findText(p, plain);
                 ASSERT_NE(t, nullptr) << plain;
                 EXPECT_EQ(t->bold, std::string(plain) == l.boldText) << plain;
             }
-            EXPECT_EQ(p.findText("Louis Sachar")->box.x, l.authorX);
-            EXPECT_EQ(p.findText("B+")->box.x, l.gradeX) << "both characters of the grade";
-            EXPECT_NE(p.findText("B-"), nullptr);
-            EXPECT_NE(p.findText("A title that is longer than th"), nullptr) << "cut to 30";
-            EXPECT_NE(p.findText("First line"), nullptr) << "CR LF breaks the line";
-            EXPECT_NE(p.findText("Tom & Jerry <b>x</b>"), nullptr) << "plain text";
-            EXPECT_NE(p.findText("Costs \x80 5, \x93quoted\x94"), nullptr);
-            EXPECT_NE(p.findText("Page    1"), nullptr);
-            EXPECT_NE(p.findText("Scrivelander"), nullptr);
+            EXPECT_EQ(rt::findText(p, "Louis Sachar")->box.x, l.authorX);
+            EXPECT_EQ(rt::findText(p, "B+")->box.x, l.gradeX) << "both characters of the grade";
+            EXPECT_NE(rt::findText(p, "B-"), nullptr);
+            EXPECT_NE(rt::findText(p, "A title that is longer than th"), nullptr) << "cut to 30";
+            EXPECT_NE(rt::findText(p, "First line"), nullptr) << "CR LF breaks the line";
+            EXPECT_NE(rt::findText(p, "Tom & Jerry <b>x</b>"), nullptr) << "plain text";
+            EXPECT_NE(rt::findText(p, "Costs \x80 5, \x93quoted\x94"), nullptr);
+            EXPECT_NE(rt::findText(p, "Page    1"), nullptr);
+            EXPECT_NE(rt::findText(p, "Scrivelander"), nullptr);
         });
     }
     run();
@@ -112,7 +113,7 @@ TEST_F(ReportsTest, FiveEntriesFillAPageAndTheFooterCountsThePages) {
         printAndLook(FEQ::STUDENTREPORT, [&](const std::vector<rt::PageFile>& pages) {
             ASSERT_EQ(pages.size(), c.pages) << c.entries << " entries";
             if (c.pages == 12) {
-                EXPECT_NE(pages[11].findText("Page   12"), nullptr);
+                EXPECT_NE(rt::findText(pages[11], "Page   12"), nullptr);
             }
             EXPECT_EQ(user.status(2), "Page 1 of " + std::to_string(c.pages));
         });
@@ -214,8 +215,8 @@ TEST_F(ReportsTest, TypedChangesAreSavedBeforeTheReportAndPrintedByIt) {
     });
     printAndLook(FEQ::TITLEREPORT, [&](const std::vector<rt::PageFile>& pages) {
         ASSERT_EQ(pages.size(), 1u);
-        EXPECT_NE(pages[0].findText("Wayside School"), nullptr);
-        EXPECT_EQ(pages[0].findText("Holes"), nullptr);
+        EXPECT_NE(rt::findText(pages[0], "Wayside School"), nullptr);
+        EXPECT_EQ(rt::findText(pages[0], "Holes"), nullptr);
     });
     user.then([&] {
         EXPECT_EQ(user.caption(), caption);

@@ -173,7 +173,7 @@ TEST_F(WindowPartsTest, ToolbarControlsStandOnTheStripAboveTheDeclaredClientArea
         EXPECT_EQ(user.geometry(PAGE), (Placement{85, 3, 33, 12}));
         EXPECT_EQ(user.geometry(GROUP), (Placement{3, 2, 135, 43}));
         EXPECT_EQ(w.placement(PAGE), (Placement{85, 3, 33, 12}));
-        EXPECT_EQ(w.toolbarHeight(), 18);
+        EXPECT_EQ(user.toolbarHeight(), 18);
         // The strip stands above the client area: a control 2 units from the top of each is
         // the strip's height apart on the window.
         EXPECT_NEAR(user.onWindow(GROUP).y - user.onWindow(PRINTBUTTON).y, 18, 1);

@@ -1,7 +1,5 @@
 #include "platform/driver/internal/key_codec.h"
 
-#include <cstring>
-
 #include "platform/runtime/text.h"
 
 namespace driver {
@@ -13,11 +11,6 @@ std::int32_t readLittleEndian(const unsigned char* p) {
     std::uint32_t u = 0;
     for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(p[i]) << (8 * i);
     return static_cast<std::int32_t>(u);
-}
-
-void writeLittleEndian(std::int32_t v, unsigned char* p) {
-    const auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(u >> (8 * i));
 }
 
 bool componentBlank(const KeyComponent& c, const unsigned char* record) {
@@ -39,12 +32,6 @@ std::string encodeInt32(std::int32_t v) {
     std::string out(4, '\0');
     for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(u >> (8 * (3 - i)));
     return out;
-}
-
-std::int32_t decodeInt32(std::string_view b) {
-    std::uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u = (u << 8) | static_cast<unsigned char>(b[i]);
-    return static_cast<std::int32_t>(u ^ 0x80000000u);
 }
 
 int keyWidth(const KeyDeclaration& key) {
@@ -81,32 +68,6 @@ std::optional<std::string> encodeKey(const KeyDeclaration& key, const unsigned c
         }
     }
     return out;
-}
-
-bool decodeKey(const KeyDeclaration& key, std::string_view value, unsigned char* record) {
-    if (value.size() != static_cast<std::size_t>(keyWidth(key))) return false;
-    std::size_t at = 0;
-    for (const KeyComponent& c : key.components) {
-        unsigned char* p = record + c.offset;
-        switch (c.kind) {
-            case Kind::Text: {
-                std::size_t n = static_cast<std::size_t>(c.width);
-                std::memcpy(p, value.data() + at, n);
-                while (n > 0 && p[n - 1] == 0) p[--n] = ' ';
-                at += static_cast<std::size_t>(c.width);
-                break;
-            }
-            case Kind::Int32:
-                writeLittleEndian(decodeInt32(value.substr(at, 4)), p);
-                at += 4;
-                break;
-            case Kind::Byte:
-                std::memcpy(p, value.data() + at, static_cast<std::size_t>(c.width));
-                at += static_cast<std::size_t>(c.width);
-                break;
-        }
-    }
-    return true;
 }
 
 std::string keyDescription(const FileDeclaration& declaration) {

@@ -25,17 +25,11 @@ namespace driver {
 // key does not hold the record.
 std::optional<std::string> encodeKey(const KeyDeclaration& key, const unsigned char* record);
 
-// Writes the components of a key value back into their byte ranges of `record` (texts with blanks
-// for the 0x00 padding; upper case stays upper case). The other bytes are left alone. Returns
-// false when `value` is not of the key's total width.
-bool decodeKey(const KeyDeclaration& key, std::string_view value, unsigned char* record);
-
 // The total width of a key value in bytes.
 int keyWidth(const KeyDeclaration& key);
 
 // One Int32 component on its own (exposed for the tests of its order).
 std::string encodeInt32(std::int32_t v);
-std::int32_t decodeInt32(std::string_view fourBytes);
 
 // A canonical text of the keys of a declaration (names, attributes, components), and its 64-bit
 // FNV-1a hash in 16 hex digits: the fingerprint kept in a data file's meta table. Any change of a
