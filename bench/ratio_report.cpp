@@ -42,7 +42,7 @@ constexpr Pair kPairs[] = {
     {"PageTurn100", nullptr, nullptr, 0, 0, 0.030, "Next at 100 %, painted"},
     {"PageTurn300", nullptr, nullptr, 0, 0, 0.060, "Next at 300 %, painted"},
     {"Thumbnails10x10", "ThumbnailPaintFloor", nullptr, 0, 0, 0.100,
-     "vs 100 paints of a page file"},
+     "vs 90 page files read, 100 painted"},
     {"PdfOf2000Pages", "PdfFloor", "floor_s", 1.2, 0, 0,
      "savePdf of 2,000 pages vs a bare PDF writer"},
 };
