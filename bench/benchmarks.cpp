@@ -475,35 +475,38 @@ void PeakMemory(benchmark::State& state) {
 constexpr benchmark::TimeUnit kMs = benchmark::kMillisecond;
 
 #define SIZES Arg(1000)->Arg(10000)->Arg(100000)
+// The steps that grow with the class, followed to a class three times the largest one above.
+#define GROWING SIZES->Arg(300000)
 // Five runs of each figure, reported by their median.
 #define MEDIAN_OF_FIVE Repetitions(5)->ReportAggregatesOnly(true)->MinTime(0.1)->Unit(kMs)
 #define TIMED(name) BENCHMARK(name)->SIZES->MEDIAN_OF_FIVE->UseRealTime()
+#define TIMED_GROWING(name) BENCHMARK(name)->GROWING->MEDIAN_OF_FIVE->UseRealTime()
 #define PROCESS(name)                \
     BENCHMARK(name)                  \
-        ->SIZES->Repetitions(5)      \
+        ->GROWING->Repetitions(5)    \
         ->ReportAggregatesOnly(true) \
         ->Iterations(1)              \
         ->Unit(kMs)                  \
         ->UseManualTime()
 
 // Timed beside their floor (see inTurns).
-#define BESIDE(name) BENCHMARK(name)->SIZES->MEDIAN_OF_FIVE->UseManualTime()
+#define BESIDE(name) BENCHMARK(name)->GROWING->MEDIAN_OF_FIVE->UseManualTime()
 
-TIMED(LoadFloor);
+TIMED_GROWING(LoadFloor);
 BESIDE(Load);
-TIMED(FindExactFloor);
+TIMED_GROWING(FindExactFloor);
 BESIDE(FindExact);
-TIMED(FindIgnoreCaseFloor);
+TIMED_GROWING(FindIgnoreCaseFloor);
 BESIDE(FindIgnoreCase);
 BENCHMARK(FindDialog)->MEDIAN_OF_FIVE->UseRealTime();
 BENCHMARK(ListPaint)->MEDIAN_OF_FIVE->UseRealTime();
 TIMED(ScanFloor);
 TIMED(ListByTitleReload);
-TIMED(SaveFloor);
+TIMED_GROWING(SaveFloor);
 // Saves wait for the disk, whose time varies more than anything else measured here: more runs.
 #define PAIRED(name)                 \
     BENCHMARK(name)                  \
-        ->SIZES->Repetitions(9)      \
+        ->GROWING->Repetitions(9)    \
         ->ReportAggregatesOnly(true) \
         ->MinTime(0.2)               \
         ->Unit(kMs)                  \
@@ -517,7 +520,7 @@ PROCESS(StartFloor);
 PROCESS(StartMapped);
 PROCESS(StartPainted);
 BENCHMARK(OpenOnAShare)->Arg(10000)->Arg(100000)->MEDIAN_OF_FIVE->UseManualTime();
-BENCHMARK(PeakMemory)->Arg(100000)->Iterations(1)->Unit(kMs)->UseRealTime();
+BENCHMARK(PeakMemory)->Arg(100000)->Arg(300000)->Iterations(1)->Unit(kMs)->UseRealTime();
 
 }  // namespace
 }  // namespace bench

@@ -76,10 +76,10 @@ std::size_t ScanConnection::find(const std::string& needle, bool ignoreCase) {
         const auto* blob = static_cast<const unsigned char*>(sqlite3_column_blob(scan_, 0));
         if (static_cast<std::size_t>(sqlite3_column_bytes(scan_, 0)) != kRecordSize) continue;
         if (blob[0] == 1) continue;
-        std::memcpy(record_, blob, kRecordSize);
-        // libstdc++'s find (memchr for the first byte, then a compare) beats glibc's memmem on
-        // these records; ignoring case, the same with both cases of the first letter.
-        const std::string_view bytes(reinterpret_cast<const char*>(record_), kRecordSize);
+        // Searched where SQLite holds it. libstdc++'s find (memchr for the first byte, then a
+        // compare) beats glibc's memmem on these records; ignoring case, the same with both
+        // cases of the first letter.
+        const std::string_view bytes(reinterpret_cast<const char*>(blob), kRecordSize);
         const std::size_t at =
             ignoreCase ? rt::findIgnoringCase(bytes, needle) : bytes.find(needle);
         if (at != std::string_view::npos) ++matches;

@@ -24,7 +24,7 @@ public:
 
     // Every record copied into the buffer; returns the count.
     std::size_t scan();
-    // The walk of Find on its own: each live record after the header copied and searched for
+    // The walk of Find on its own: each live record after the header searched in place for
     // `needle` by memchr on its first byte (both cases of it when `ignoreCase`, the rest then
     // compared through the upper-case table; `needle` is in upper case then). Returns the
     // matches.

@@ -44,8 +44,6 @@ void makeKey(const unsigned char* text, Entry& e) {
 
 }  // namespace
 
-unsigned char floorRecord[kRecordSize];
-
 std::size_t openScanSortClose(const std::string& path) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
@@ -57,11 +55,13 @@ std::size_t openScanSortClose(const std::string& path) {
     std::vector<Entry> entries;
     std::size_t n = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(st, 1));
-        std::memcpy(floorRecord, sqlite3_column_blob(st, 1), std::min(size, kRecordSize));
-        if (n++ == 0 || floorRecord[0] == 1) continue;  // the header, flagged records
+        const auto* record = static_cast<const unsigned char*>(sqlite3_column_blob(st, 1));
+        if (n++ == 0) continue;  // the header
+        if (static_cast<std::size_t>(sqlite3_column_bytes(st, 1)) != kRecordSize)
+            fail(nullptr, "a record of another size");
+        if (record[0] == 1) continue;  // flagged records
         Entry& e = entries.emplace_back();
-        makeKey(floorRecord + kNameKeyOffset, e);
+        makeKey(record + kNameKeyOffset, e);
         e.position = sqlite3_column_int64(st, 0);
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {

@@ -1,6 +1,6 @@
 #pragma once
 // The least work any program that lists a class must do to load it: open the file, step through
-// every record in position order copying it into a record buffer, keep each live entry's name
+// every record in position order reading it where SQLite holds it, keep each live entry's name
 // key with its position, sort those keys, close. SQLite alone, nothing of the program; shared by
 // the in-process floor and the bare start-up program.
 
@@ -10,9 +10,6 @@
 namespace bench {
 
 inline constexpr std::size_t kRecordSize = 3373;
-
-// The record buffer where the copies land.
-extern unsigned char floorRecord[kRecordSize];
 
 // Returns the number of records read (the header included); exits with 2 when the file cannot
 // be read.

@@ -19,7 +19,7 @@ struct Pair {
 // Which floor each program benchmark is divided by, and what it must stay under.
 constexpr Pair kPairs[] = {
     {"Load", "LoadFloor", "floor_s", 1.3, 10000, 0,
-     "OPENLEDGERQUILL vs open + scan + copy + sort + close"},
+     "OPENLEDGERQUILL vs open + scan in place + sort + close"},
     {"FindExact", "FindExactFloor", "floor_s", 1.3, 10000, 0, "find(), dialog included"},
     {"FindIgnoreCase", "FindIgnoreCaseFloor", "floor_s", 1.3, 10000, 0, "find(), dialog included"},
     {"ListPaint", nullptr, nullptr, 0, 0, 0, "the list's visible rows painted again"},
@@ -42,7 +42,7 @@ constexpr Pair kPairs[] = {
     {"PageTurn100", nullptr, nullptr, 0, 0, 0.030, "Next at 100 %, painted"},
     {"PageTurn300", nullptr, nullptr, 0, 0, 0.060, "Next at 300 %, painted"},
     {"Thumbnails10x10", "ThumbnailPaintFloor", nullptr, 0, 0, 0.100,
-     "vs 100 paints of a page file"},
+     "vs 90 page files read, 100 painted"},
     {"PdfOf2000Pages", "PdfFloor", "floor_s", 1.2, 0, 0,
      "savePdf of 2,000 pages vs a bare PDF writer"},
 };
@@ -147,15 +147,16 @@ void RatioReporter::Finalize() {
     }
     if (dialog != figures_.end())
         std::printf("%-34s %12s\n", "FindDialog", ms(dialog->second.seconds).c_str());
-    // The peak memory of a process that has loaded the largest class, in megabytes.
-    const auto peak = figures_.find("PeakMemory/100000");
-    if (peak != figures_.end()) {
+    // The peak memory of a process that has loaded one of the largest classes, in megabytes.
+    for (const char* name : {"PeakMemory/100000", "PeakMemory/300000"}) {
+        const auto peak = figures_.find(name);
+        if (peak == figures_.end()) continue;
         const auto loaded = peak->second.counters.find("loaded_MB");
         if (loaded != peak->second.counters.end()) {
             char mb[32];
             std::snprintf(mb, sizeof mb, "%.1f MB", loaded->second);
-            std::printf("%-34s %12s %12s %8s %8s  %s\n", "PeakMemory/100000", mb, "-", "-",
-                        "150 MB", loaded->second < 150 ? "yes" : "NO");
+            std::printf("%-34s %12s %12s %8s %8s  %s\n", name, mb, "-", "-", "150 MB",
+                        loaded->second < 150 ? "yes" : "NO");
         }
     }
     // A load that grows with the file and no faster: 10 times the entries, at most 11 times the
@@ -166,6 +167,18 @@ void RatioReporter::Finalize() {
         const double growth = load100k->second.seconds / load10k->second.seconds;
         std::printf("\nLoad growth from 10000 to 100000 entries: %.2fx (target 11x: %s)\n", growth,
                     growth <= 11 ? "yes" : "NO");
+    }
+    // From 100,000 to 300,000 entries, the load's growth beside its floor's.
+    const auto load300k = figures_.find("Load/300000");
+    if (load100k != figures_.end() && load300k != figures_.end()) {
+        const auto floorOf = [](const Figures& f) {
+            const auto c = f.counters.find("floor_s");
+            return c == f.counters.end() ? 0.0 : c->second;
+        };
+        const double floor100k = floorOf(load100k->second), floor300k = floorOf(load300k->second);
+        if (load100k->second.seconds > 0 && floor100k > 0)
+            std::printf("Load growth from 100000 to 300000 entries: %.2fx, its floor's %.2fx\n",
+                        load300k->second.seconds / load100k->second.seconds, floor300k / floor100k);
     }
     const auto memory = figures_.find("PeakMemory/100000");
     if (memory != figures_.end()) {

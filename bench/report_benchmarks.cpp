@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -274,6 +275,16 @@ void PageTurn300(benchmark::State& state) {
     pageTurn(state, FEQ::ZOOM300);
 }
 
+// The size of the thumbnails on the last 10 x 10 screen, in pixels (the floor paints at it).
+QSize thumbnailSize;
+
+QSize firstThumbnailSize() {
+    rt::Window* w = rt::currentWindow();
+    const rt::qt::ControlState* c = w ? w->impl().find(FEQ::FIRSTIMAGE) : nullptr;
+    const auto* view = c ? qobject_cast<const QScrollArea*>(c->widget.data()) : nullptr;
+    return view && view->widget() ? view->widget()->size() : QSize();
+}
+
 // A grid of 10 x 10 built and painted, from Enter in Down to the screen painted.
 void Thumbnails10x10(benchmark::State& state) {
     Pages& pages = twoThousandPages();
@@ -293,6 +304,7 @@ void Thumbnails10x10(benchmark::State& state) {
         user().then([&] {
             paintNow();
             shown = since(entered);
+            thumbnailSize = firstThumbnailSize();
             user().click(FEQ::EXIT);
         });
         REPORTPREVIEW(pages.queue, [&pages] { return pages.report.printStoredPages(); });
@@ -301,19 +313,25 @@ void Thumbnails10x10(benchmark::State& state) {
     }
 }
 
-// The least a 10 x 10 screen needs: 100 pages read and painted at a thumbnail's size.
+// The least a 10 x 10 screen needs after a row of 10: the 90 pages not yet read read, and the
+// 100 pages painted at the program's thumbnail size (measured by Thumbnails10x10, which runs
+// first) into one image.
 void ThumbnailPaintFloor(benchmark::State& state) {
     Pages& pages = twoThousandPages();
     const std::vector<std::string>& files = rt::pageFiles(pages.report);
-    QImage image(140, 180, QImage::Format_ARGB32_Premultiplied);
+    if (thumbnailSize.isEmpty()) return state.SkipWithError("no thumbnail size measured");
+    QImage image(thumbnailSize, QImage::Format_ARGB32_Premultiplied);
+    std::vector<rt::PageFile> shown(100);
     for (auto _ : state) {
+        for (std::size_t i = 10; i < shown.size(); ++i) shown[i] = {};
+        for (std::size_t i = 0; i < 10; ++i) rt::readPageFile(files[i], shown[i]);
         const Clock::time_point start = Clock::now();
-        for (int i = 0; i < 100; ++i) {
-            rt::PageFile page;
-            rt::readPageFile(files[static_cast<std::size_t>(i)], page);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            if (i >= 10 && !rt::readPageFile(files[i], shown[i]))
+                return state.SkipWithError("a page file was not read");
             image.fill(Qt::white);
             QPainter painter(&image);
-            rt::qt::paintPage(painter, page, QRectF(0, 0, image.width(), image.height()));
+            rt::qt::paintPage(painter, shown[i], QRectF(0, 0, image.width(), image.height()));
         }
         state.SetIterationTime(since(start));
     }
@@ -353,8 +371,8 @@ BENCHMARK(ReportCancel)->FIVE->Iterations(1)->UseManualTime();
 BENCHMARK(PreviewOpen)->FIVE->Iterations(1)->UseManualTime();
 BENCHMARK(PageTurn100)->FIVE->Iterations(1)->UseManualTime();
 BENCHMARK(PageTurn300)->FIVE->Iterations(1)->UseManualTime();
-BENCHMARK(ThumbnailPaintFloor)->FIVE->Iterations(1)->UseManualTime();
 BENCHMARK(Thumbnails10x10)->FIVE->Iterations(1)->UseManualTime();
+BENCHMARK(ThumbnailPaintFloor)->FIVE->Iterations(1)->UseManualTime();
 BENCHMARK(PdfOf2000Pages)->FIVE->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Find: every entry whose record holds a text, listed on a find tab after the chapter tabs, with
 // the text marked in the displayed entry.
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -46,10 +47,10 @@ std::string_view searchable(const LDQRecord& record) {
     return {reinterpret_cast<const char*>(&CHG), sizeof CHG};
 }
 
-// Whether the record holds the text, looked for in its bytes where they lie: as they are, or
+// Whether a live record holds the text, looked for in its bytes where they lie: as they are, or
 // with their letters taken in upper case (the text is then in upper case already).
-bool holds(const LDQRecord& record, std::string_view needle) {
-    const std::string_view bytes(reinterpret_cast<const char*>(&record), sizeof record);
+bool holds(std::string_view bytes, std::string_view needle) {
+    if (bytes[offsetof(LDQRecord, DELETED)] == 1) return false;
     if (IGNORECASE == 1) return rt::findIgnoringCase(bytes, needle) != std::string_view::npos;
     return bytes.find(needle) != std::string_view::npos;
 }
@@ -90,11 +91,11 @@ void MainWindow::find() {
     TABQUEUE.free();
     LEDGERQUILL.set();
     LEDGERQUILL.next();  // the header record
+    // Only the records that hold the text are read into the buffer.
+    const auto match = [&needle](std::string_view record) { return holds(record, needle); };
     for (;;) {
-        LEDGERQUILL.next();
+        LEDGERQUILL.nextWhere(match);
         if (rt::errorCode() != 0) break;
-        if (LDQ.DELETED == 1) continue;
-        if (!holds(LDQ, needle)) continue;
         addFindRow();
     }
 

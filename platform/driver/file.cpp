@@ -442,6 +442,10 @@ void File::set() {
 }
 
 void File::next() {
+    nextWhere({});
+}
+
+void File::nextWhere(const std::function<bool(std::string_view record)>& wanted) {
     Impl& f = *impl_;
     if (!f.db) return notOpen().report();
     if (!f.scanning) {
@@ -449,12 +453,13 @@ void File::next() {
         f.scan.bindInt(1, f.scanAfter);
         f.scanning = true;
     }
-    const int rc = f.scan.step();
-    if (rc == SQLITE_ROW) {
+    int rc;
+    while ((rc = f.scan.step()) == SQLITE_ROW) {
         const std::string_view data = f.scan.columnBytes(1);
         f.scanAfter = f.scan.columnInt(0);
         if (data.size() != static_cast<std::size_t>(f.decl.recordSize))
             return Status::error(rt::InvalidDataFile).report();
+        if (wanted && !wanted(data)) continue;
         std::memcpy(f.record, data.data(), data.size());
         f.current = static_cast<std::int32_t>(f.scanAfter);
         return rt::clearError();

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace driver {
@@ -133,6 +134,10 @@ public:
     // meanwhile are read. Without writes in between, next() steps one SQLite statement.
     void set();
     void next();
+    // next() for a walk that wants few of the records: each record is shown to `wanted` where
+    // SQLite holds it, and the first one it takes is read into the buffer and made current; the
+    // others are passed over unread. 33 after the last, as next().
+    void nextWhere(const std::function<bool(std::string_view record)>& wanted);
     // Reads the record at `position`; 33 when there is none (never was, or deleted). Does not
     // move the physical walk.
     void get(std::int32_t position);

@@ -114,6 +114,33 @@ TEST_F(DriverFile, AFailedReadLeavesTheBufferAndTheCurrentRecord) {
     EXPECT_EQ(f.file.position(), pos);
 }
 
+TEST_F(DriverFile, AWalkForSomeRecordsReadsOnlyTheOnesItTakes) {
+    std::vector<std::int32_t> positions;
+    for (const char* n : {"Ames", "Bell", "Avery", "Cole", "Abel", "Dunn"})
+        positions.push_back(f.add({.last = n}));
+    const std::int32_t bell = positions[1];
+    std::vector<std::string> shown;
+    const auto startsWithA = [&shown](std::string_view record) {
+        const std::string_view last = record.substr(offsetof(LDQRecord, LASTNAME), 20);
+        shown.emplace_back(last.substr(0, last.find(' ')));
+        return last.front() == 'A';
+    };
+    Names taken;
+    std::vector<std::int32_t> at;
+    f.file.set();
+    for (f.file.nextWhere(startsWithA); rt::errorCode() == 0; f.file.nextWhere(startsWithA)) {
+        taken.push_back(f.rec.LASTNAME.str());
+        at.push_back(f.file.position());
+        f.file.get(bell);  // the buffer holds another record between the steps
+    }
+    EXPECT_ERROR(33);
+    EXPECT_EQ(shown, (Names{"Ames", "Bell", "Avery", "Cole", "Abel", "Dunn"}));
+    EXPECT_EQ(taken, (Names{"Ames", "Avery", "Abel"}));
+    EXPECT_EQ(at, (std::vector<std::int32_t>{positions[0], positions[2], positions[4]}));
+    // Past the last one taken, the record passed over left the buffer alone.
+    EXPECT_EQ(f.rec.LASTNAME.str(), "Bell");
+}
+
 TEST_F(DriverFile, RecordsCanBeDeletedWhileTheFileIsWalked) {
     for (const char* n : {"A", "B", "C", "D", "E", "F"}) f.add({.last = n});
     for (bool inTransaction : {true, false}) {
@@ -455,9 +482,8 @@ TEST_F(DriverFile, CreateWhereTheFolderCannotBeWrittenGives90) {
     };
     const std::string locked = dir.file("locked");
     ::mkdir(locked.c_str(), 0555);
-    const std::vector<Row> rows = {
-        {"missing folder", dir.file("no/such/folder/x.svl"), ENOENT},
-        {"folder without write permission", locked + "/x.svl", EACCES}};
+    const std::vector<Row> rows = {{"missing folder", dir.file("no/such/folder/x.svl"), ENOENT},
+                                   {"folder without write permission", locked + "/x.svl", EACCES}};
     for (const Row& r : rows) {
         EntryFile g(r.path);
         {
