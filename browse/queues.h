@@ -13,7 +13,7 @@
 
 struct AllRow {
     std::int32_t POINTER = 0;  // record position of the entry
-    rt::Text<50> SORTKEY;      // find rows only
+    // No SORTKEY: only find rows have one (a row of every entry would carry 50 blank bytes).
     rt::Text<50> NAMEKEY;
     rt::Text<50> TITLEKEY;
     std::uint8_t KEYTYPE = 0;  // find rows: 1 name key, 2 title key

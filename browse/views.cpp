@@ -11,10 +11,11 @@
 
 namespace {
 
-// A chapter view's row: the first five fields of the entry's row in ALLQUEUE.
+// A chapter view's row: the entry's row in ALLQUEUE without its chapter; a chapter row has no
+// find key.
 void copyFirstFields(const AllRow& from, TabRow& to) {
     to.POINTER = from.POINTER;
-    to.SORTKEY = from.SORTKEY;
+    to.SORTKEY.clear();
     to.NAMEKEY = from.NAMEKEY;
     to.TITLEKEY = from.TITLEKEY;
     to.KEYTYPE = from.KEYTYPE;
