@@ -90,7 +90,7 @@ enum : std::uint8_t { Usable = 0, OutOfRange = 1, Filtered = 2 };
 
 // A tick ends once it has worked this long, even short of its entries, so the window answers
 // between ticks on a busy machine; the next tick goes on from the next entry.
-constexpr std::int64_t kTickBudgetMs = 4;
+constexpr std::int64_t kTickBudgetMs = 3;
 
 struct ReportProcedure {
     explicit ReportProcedure(const Listing& l)

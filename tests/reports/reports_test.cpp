@@ -148,13 +148,13 @@ TEST_F(ReportsTest, TwentyFiveEntriesATickAndNothingPrintedBeforeTheFirst) {
 }
 
 // On a clock that moves a millisecond at each reading the tick reads it once before its first
-// entry and once after each: it stops after four entries, and each next tick begins at the entry
+// entry and once after each: it stops after three entries, and each next tick begins at the entry
 // after the last printed, so the pages hold every entry once, in order.
 TEST_F(ReportsTest, ATickStopsOnceItHasWorkedItsTimeAndTheNextGoesOnFromTheNextEntry) {
     const struct {
         int entries;
         int ticks;
-    } cases[] = {{4, 1}, {5, 2}, {26, 7}};
+    } cases[] = {{3, 1}, {4, 2}, {26, 9}};
     for (const auto& c : cases) {
         start(numbered(c.entries));
         ticks = 0;
