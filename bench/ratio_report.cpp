@@ -193,7 +193,8 @@ void RatioReporter::Finalize() {
             "(target 150 MB: %s)\n",
             get("window_MB"), get("loaded_MB"), get("loaded_MB") < 150 ? "yes" : "NO");
     }
-    // A listing's ticks: 25 entries printed with their pages, between two waits for the timer.
+    // A listing's ticks: up to 25 entries printed with their pages, or as many as 3 ms of work
+    // allows, between two waits for the timer.
     for (const auto& [k, f] : figures_) {
         if (functionOf(k) != "ReportGeneration") continue;
         const auto get = [&f](const char* name) {

@@ -13,6 +13,7 @@
 #include "common/standard_warning.h"
 #include "data/ledgerquill.h"
 #include "platform/runtime/charset.h"
+#include "platform/runtime/clock.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/picture.h"
@@ -86,6 +87,10 @@ rt::WindowDeclaration progressWindow(std::uint8_t& thermometer) {
 }
 
 enum : std::uint8_t { Usable = 0, OutOfRange = 1, Filtered = 2 };
+
+// A tick ends once it has worked this long, even short of its entries, so the window answers
+// between ticks on a busy machine; the next tick goes on from the next entry.
+constexpr std::int64_t kTickBudgetMs = 3;
 
 struct ReportProcedure {
     explicit ReportProcedure(const Listing& l)
@@ -197,6 +202,8 @@ void ReportProcedure::windowOpened() {
 
 void ReportProcedure::tick() {
     if (!REPORT.isOpen() || COMPLETED) return;
+    rt::Clock& clock = rt::currentClock();
+    const std::int64_t started = clock.elapsedMs();
     for (int i = 0; i < RECORDSPERCYCLE; ++i) {
         if (!REPORT.print(REPORTFEQ::DETAIL)) {
             stop("A page of the report cannot be written");
@@ -216,6 +223,7 @@ void ReportProcedure::tick() {
             break;
         }
         LOCALRESPONSE = RequestCancelled;
+        if (clock.elapsedMs() - started >= kTickBudgetMs) break;
     }
     if (COMPLETED) PROGRESSWINDOW.close();
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <deque>
 #include <string>
+#include <unordered_map>
 
 #include "platform/qt/internal/convert.h"
 #include "platform/qt/internal/fonts.h"
@@ -106,6 +107,13 @@ private:
             double advance = 0, left = 0, right = 0, top = 0, bottom = 0;
         };
         std::array<Reach, 256> chars{};
+        // Texts laid out in this font, by their characters: the ink from the start on the
+        // baseline, and the advance. The labels of a report come back on every page.
+        struct Measure {
+            QRectF ink;
+            double advance = -1;  // not measured yet
+        };
+        mutable std::unordered_map<std::string, Measure> measured{};
     };
     static const LaidFont& laidFont(const PageItem& item) {
         // The GUI thread's; entries never move. Never destroyed: fonts outlive the toolkit's
@@ -134,6 +142,21 @@ private:
         return f;
     }
     static constexpr std::size_t kFontsKept = 32;
+    static constexpr std::size_t kMeasuresKept = 1024;  // a font's, dropped all together past it
+
+    // The ink of `text` in `f` and, where `advance` is asked for, its advance.
+    static const LaidFont::Measure& measure(const LaidFont& f, const std::string& bytes,
+                                            const QString& text, bool advance) {
+        auto kept = f.measured.find(bytes);
+        if (kept == f.measured.end()) {
+            if (f.measured.size() >= kMeasuresKept) f.measured.clear();
+            kept = f.measured.emplace(bytes, LaidFont::Measure{f.metrics.tightBoundingRect(text)})
+                       .first;
+        }
+        LaidFont::Measure& m = kept->second;
+        if (advance && m.advance < 0) m.advance = f.metrics.horizontalAdvance(text);
+        return m;
+    }
 
     // The quick answer for most texts, from the bounds of its characters taken alone: the
     // text's advance is at most theirs added up with a quarter of an em to each for kerning,
@@ -174,13 +197,13 @@ private:
         for (const QChar ch : text)
             if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) return false;
         if (surelyFits(item, box)) return true;
-        QRectF ink = font_->metrics.tightBoundingRect(text);
+        const LaidFont::Measure& m = measure(*font_, item.text, text, item.align != Align::Left);
         double start = box.left();
         if (item.align != Align::Left) {
-            const double room = box.width() - font_->metrics.horizontalAdvance(text);
+            const double room = box.width() - m.advance;
             start += item.align == Align::Right ? room : room / 2;
         }
-        ink.translate(start, box.top() + font_->metrics.ascent());
+        const QRectF ink = m.ink.translated(start, box.top() + font_->metrics.ascent());
         return rectOf(item.clip).adjusted(spare_, spare_, -spare_, -spare_).contains(ink);
     }
 

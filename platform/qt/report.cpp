@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/qt/internal/convert.h"
@@ -51,9 +52,13 @@ struct Report::Impl {
         QFont font;
         QFontMetricsF metrics;
         int lineHeight;
+        // The widths of texts laid without a width of their own: mostly labels, which come
+        // back in every band. Dropped all together past kWidthsKept.
+        std::unordered_map<std::string, int> widths{};
     };
+    static constexpr std::size_t kWidthsKept = 256;
     std::vector<LaidFont> fonts;
-    const LaidFont& laidFont(const Font& f);
+    LaidFont& laidFont(const Font& f);
 
     void startPage();
     bool finishPage();
@@ -243,8 +248,8 @@ void Report::Impl::layBand(const BandDeclaration& band, int x, int y) {
     for (const ReportControl& c : band.controls) layControl(c, x, y);
 }
 
-const Report::Impl::LaidFont& Report::Impl::laidFont(const Font& f) {
-    for (const LaidFont& laid : fonts)
+Report::Impl::LaidFont& Report::Impl::laidFont(const Font& f) {
+    for (LaidFont& laid : fonts)
         if (laid.points == f.points && laid.bold == f.bold && laid.italic == f.italic &&
             laid.face == f.face)
             return laid;
@@ -360,11 +365,17 @@ void Report::Impl::layControl(const ReportControl& c, int bandX, int bandY) {
             text = valueOf(c);
             break;
     }
-    const LaidFont& laid = laidFont(fontOf(c));
+    LaidFont& laid = laidFont(fontOf(c));
     const int lineHeight = laid.lineHeight;
-    if (box.width <= 0)
-        box.width =
-            static_cast<int>(std::ceil(laid.metrics.horizontalAdvance(qt::toQString(text))));
+    if (box.width <= 0) {
+        auto kept = laid.widths.find(text);
+        if (kept == laid.widths.end()) {
+            if (laid.widths.size() >= kWidthsKept) laid.widths.clear();
+            const double advance = laid.metrics.horizontalAdvance(qt::toQString(text));
+            kept = laid.widths.emplace(text, static_cast<int>(std::ceil(advance))).first;
+        }
+        box.width = kept->second;
+    }
     if (box.height <= 0) box.height = lineHeight;
 
     if (!c.transparent && c.background != kNoColor) {

@@ -1,5 +1,7 @@
 #include "platform/testing/virtual_clock.h"
 
+#include <algorithm>
+
 namespace rt {
 
 void VirtualClock::advance(std::int64_t ms) {
@@ -16,7 +18,7 @@ void VirtualClock::advance(std::int64_t ms) {
             }
         }
         if (nextId == 0) break;
-        moveTo(nextDue);
+        moveTo(std::max(nextDue, elapsed_));  // a reading may have passed its due time
         Timer& t = timers_.at(nextId);
         // One late tick, not a burst: the next one is an interval after now.
         t.due = elapsed_ + t.interval;
@@ -24,6 +26,12 @@ void VirtualClock::advance(std::int64_t ms) {
         fire();
     }
     moveTo(end);
+}
+
+std::int64_t VirtualClock::elapsedMs() {
+    const std::int64_t now = elapsed_;
+    if (readingStep_ > 0) moveTo(elapsed_ + readingStep_);
+    return now;
 }
 
 void VirtualClock::moveTo(std::int64_t elapsed) {

@@ -19,7 +19,11 @@ public:
 
     std::int32_t today() override { return day_; }
     std::int32_t timeOfDay() override { return time_; }
-    std::int64_t elapsedMs() override { return elapsed_; }
+    // The elapsed time; a clock told to move at each reading moves on after it is read.
+    std::int64_t elapsedMs() override;
+    // From now on each reading of the elapsed time moves the clock `ms` on, as work that takes
+    // time sees it (0: readings leave it still). Timers fall due by it but fire in advance().
+    void moveOnEachReading(std::int64_t ms) { readingStep_ = ms; }
 
     void setNow(std::int32_t day, std::int32_t timeOfDay) {
         day_ = day;
@@ -43,6 +47,7 @@ private:
     std::int32_t day_;
     std::int32_t time_;
     std::int64_t elapsed_ = 0;
+    std::int64_t readingStep_ = 0;
     int nextId_ = 1;
     std::map<int, Timer> timers_;
 };

@@ -176,6 +176,9 @@ TEST(PagePainter, ATextIsCutOnlyWhereItWouldCrossItsClipBox) {
         QFontMetricsF(rt::qt::pageFont("Arial", 14, false, false)).horizontalAdvance("Holes Holes");
     const int justShort = static_cast<int>(holesWidth) - 40;
     const Case cases[] = {
+        // The same text smaller, first: it fits the box the larger one crosses.
+        {"smaller, in the box it crosses larger",
+         text("Holes Holes", 10, {1000, 7000, 3000, 300}, {1000, 7000, justShort, 300}), false},
         {"just wider than its clip box",
          text("Holes Holes", 14, {1000, 6000, 3000, 300}, {1000, 6000, justShort, 300}), true},
         {"wider than its clip box",

@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -292,6 +293,38 @@ TEST_F(ReportTest, EachKindOfLineEndStartsOneNewLine) {
             EXPECT_EQ(line->box.y, 2400 + breaks * lineHeight(8, true)) << words[i];
         }
     }
+}
+
+// A text without a width of its own is as wide as it is, whatever was printed before it in that
+// place and font: texts of one length, and one text again.
+TEST_F(ReportTest, ATextWithoutAWidthIsAsWideAsItsText) {
+    rt::ReportDeclaration d = declaration();
+    d.details = {{kDetail,
+                  0,
+                  0,
+                  6000,
+                  kBandHeight,
+                  {reportControl(ReportControlKind::Field, 1)
+                       .at(0, 0, 0, 200)
+                       .pic("s30")
+                       .use(rt::bind(NAME))
+                       .withFont({"Arial", 10, false, false})}}};
+    ASSERT_TRUE(report.open(d)) << rt::error();
+    const std::vector<std::string> names = {"iiii", "WWWW", "iiii", "Wimbledon Mawr"};
+    for (const std::string& name : names) {
+        NAME = name;
+        ASSERT_TRUE(report.print(kDetail)) << rt::error();
+    }
+    ASSERT_TRUE(report.endPage());
+    const QFontMetricsF metrics(rt::qt::pageFont("Arial", 10, false, false));
+    std::vector<int> widths, expected;
+    for (const rt::PageItem* t : pages()[0].texts())
+        if (std::find(names.begin(), names.end(), t->text) != names.end())
+            widths.push_back(t->box.width);
+    for (const std::string& name : names)
+        expected.push_back(static_cast<int>(
+            std::ceil(metrics.horizontalAdvance(QString::fromStdString(name)))));
+    EXPECT_EQ(widths, expected);
 }
 
 // Bold text of a face is wider than the plain text of the same face: each is measured, and

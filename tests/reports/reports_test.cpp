@@ -148,6 +148,41 @@ TEST_F(ReportsTest, TwentyFiveEntriesATickAndNothingPrintedBeforeTheFirst) {
     }
 }
 
+// On a clock that moves a millisecond at each reading the tick reads it once before its first
+// entry and once after each: it stops after three entries, and each next tick begins at the entry
+// after the last printed, so the pages hold every entry once, in order.
+TEST_F(ReportsTest, ATickStopsOnceItHasWorkedItsTimeAndTheNextGoesOnFromTheNextEntry) {
+    const struct {
+        int entries;
+        int ticks;
+    } cases[] = {{3, 1}, {4, 2}, {26, 9}};
+    for (const auto& c : cases) {
+        start(numbered(c.entries));
+        ticks = 0;
+        user.then([&] { user.click(FEQ::STUDENTREPORT); });
+        user.then([&] {
+            ASSERT_TRUE(inProgress());
+            user.clock().moveOnEachReading(1);
+            ++ticks;
+            user.advance(10);
+        });
+        tickUntilDone([&] {
+            user.clock().moveOnEachReading(0);
+            ASSERT_TRUE(inPreview());
+            std::vector<std::string> printed, expected;
+            for (const rt::PageFile& page : shownPages())
+                for (const std::string& text : textsOf(page))
+                    if (text.rfind("Student ", 0) == 0) printed.push_back(text);
+            for (const Entry& e : numbered(c.entries)) expected.push_back(e.last);
+            EXPECT_EQ(printed, expected);
+            user.click(FEQ::EXIT);
+        });
+        run();
+        EXPECT_EQ(ticks, c.ticks) << c.entries << " entries";
+        restart();
+    }
+}
+
 TEST_F(ReportsTest, ThePercentageIsShownOnceTheFirstEntryIsReadAndReachesAHundred) {
     // Three entries and the header: the header counts among the records the percentage is of.
     start(numbered(3));
