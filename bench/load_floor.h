@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -15,7 +16,9 @@ inline constexpr std::size_t kRecordSize = 3373;
 extern unsigned char floorRecord[kRecordSize];
 
 // Returns the number of records read (the header included); exits with 2 when the file cannot
-// be read.
-std::size_t openScanSortClose(const std::string& path);
+// be read. With `firstRows`, the listed keys of the first `rows` entries in their sorted order
+// are put there, for a floor that shows them.
+std::size_t openScanSortClose(const std::string& path, std::vector<std::string>* firstRows = nullptr,
+                              std::size_t rows = 0);
 
 }  // namespace bench
