@@ -1,7 +1,9 @@
 #include "platform/qt/internal/fonts.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <algorithm>
+#include <map>
 
 #include "platform/qt/internal/convert.h"
 
@@ -30,6 +32,19 @@ void installFontSubstitutes() {
         return true;
     }();
     (void)done;
+}
+
+QString installedFamily(const QString& face) {
+    static std::map<QString, QString> families;
+    if (const auto known = families.find(face); known != families.end()) return known->second;
+    QString family = face;
+    if (!QFontDatabase::hasFamily(face)) {
+        const QStringList substitutes = QFont::substitutes(face);
+        const auto installed = std::find_if(substitutes.begin(), substitutes.end(),
+                                            [](const QString& s) { return QFontDatabase::hasFamily(s); });
+        if (installed != substitutes.end()) family = *installed;
+    }
+    return families.emplace(face, family).first->second;
 }
 
 QFont pageFont(std::string_view face, int points, bool bold, bool italic) {

@@ -279,7 +279,7 @@ Runtime::Runtime(int& argc, char** argv) {
     for (const char* face : {"MS Sans Serif", "Arial", "Microsoft Sans Serif"})
         QFont::insertSubstitution(QString::fromLatin1(face), QStringLiteral("Liberation Sans"));
     qt::installFontSubstitutes();
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    QFont font(qt::installedFamily(QStringLiteral("MS Sans Serif")), 8);
     QApplication::setFont(font);
     QApplication::setWindowIcon(qt::icon("book.ico"));
     qt::installHelpKey();

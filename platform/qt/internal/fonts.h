@@ -12,6 +12,12 @@ namespace rt::qt {
 // more than once.
 void installFontSubstitutes();
 
+// The family a window's `face` is drawn in: the face itself where the machine has it, else the
+// first of its substitutes the machine has, else the face (left to the toolkit's own fallback).
+// Looked up once per face: named as the face, a font would ask the font configuration for the
+// missing face's fallbacks again at every size and style before coming to the same family.
+QString installedFamily(const QString& face);
+
 // The font of a page item: `face` as the page names it (Windows-1252), at a pixel size of
 // points * 1000 / 72, since pages are drawn in thousandths of an inch. The same font measures a
 // page when it is laid out and draws it on every device. Faces that are bold by design stay bold
