@@ -37,11 +37,14 @@ void installFontSubstitutes() {
 QString installedFamily(const QString& face) {
     static std::map<QString, QString> families;
     if (const auto known = families.find(face); known != families.end()) return known->second;
+    // The machine's own families, not its aliases: resolving an alias asks the font
+    // configuration for a match.
+    const QStringList machine = QFontDatabase::families();
+    const auto has = [&machine](const QString& f) { return machine.contains(f, Qt::CaseInsensitive); };
     QString family = face;
-    if (!QFontDatabase::hasFamily(face)) {
+    if (!has(face)) {
         const QStringList substitutes = QFont::substitutes(face);
-        const auto installed = std::find_if(substitutes.begin(), substitutes.end(),
-                                            [](const QString& s) { return QFontDatabase::hasFamily(s); });
+        const auto installed = std::find_if(substitutes.begin(), substitutes.end(), has);
         if (installed != substitutes.end()) family = *installed;
     }
     return families.emplace(face, family).first->second;
