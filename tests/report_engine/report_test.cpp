@@ -606,4 +606,25 @@ TEST(ReportFonts, TheBannerFaceIsARealCondensedTextFace) {
               QLatin1String("Liberation Sans"));
 }
 
+// A window's face is drawn in the first family of the face and its substitutes that the machine
+// has, and a face with none of them is left as named.
+TEST(WindowFonts, AFaceIsDrawnInTheFirstFamilyTheMachineHasOfItAndItsSubstitutes) {
+    QFont::insertSubstitutions(QStringLiteral("Face Found Nowhere"),
+                               {QStringLiteral("Nor Its First Stand-In"),
+                                QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    const struct {
+        const char* face;
+        const char* family;
+    } cases[] = {
+        {"Liberation Sans", "Liberation Sans"},
+        {"Face Found Nowhere", "Liberation Sans"},
+        {"Face Without Stand-Ins", "Face Without Stand-Ins"},
+    };
+    for (const auto& c : cases) {
+        const QString family = rt::qt::installedFamily(QString::fromLatin1(c.face));
+        EXPECT_EQ(family.compare(QLatin1String(c.family), Qt::CaseInsensitive), 0)
+            << c.face << " -> " << family.toStdString();
+    }
+}
+
 }  // namespace
