@@ -22,6 +22,7 @@
 #include "bench/floors.h"
 #include "bench/harness.h"
 #include "bench/memory_probe.h"
+#include "bench/start_platform.h"
 #include "browse/globals.h"
 #include "browse/main_window_impl.h"
 #include "browse/queues.h"
@@ -385,12 +386,13 @@ Started startProgram(std::size_t entries) {
         << "[CurrentFile]\nLedgerquillFile=" << path << "\n";
     return spawnTimed(
         {SCRIVELANDER_APP},
-        {"SCRIVELANDER_START_PROBE=1", "XDG_CONFIG_HOME=" + config, "QT_QPA_PLATFORM=offscreen"});
+        {"SCRIVELANDER_START_PROBE=1", "XDG_CONFIG_HOME=" + config, startPlatform()});
 }
 
 // A whole start of the program, from the spawn to its window mapped (StartMapped) or to its list
-// painted with the class loaded (StartPainted, beside the floor), and the bare program that
-// loads the class and ends (StartFloor), each in a process of its own.
+// painted with the class loaded (StartPainted, beside the floors), the bare program that loads
+// the class and ends (StartFloor) and the bare list view (StartListFloor), each in a process of
+// its own.
 double floorStart(std::size_t entries) {
     const Started s = spawnTimed({SCRIVELANDER_START_FLOOR, dataFile(entries)}, {});
     return s.status == 0 ? s.ended : -1;
@@ -413,17 +415,40 @@ void StartFloor(benchmark::State& state) {
 void StartMapped(benchmark::State& state) {
     eachStart(state, [](std::size_t entries) { return startProgram(entries).mapped; });
 }
+// The bare toolkit program that loads the class and paints its first rows in a list view.
+double listFloorStart(std::size_t entries) {
+    return spawnTimed({SCRIVELANDER_START_LIST_FLOOR, dataFile(entries)}, {startPlatform()})
+        .painted;
+}
+void StartListFloor(benchmark::State& state) {
+    eachStart(state, listFloorStart);
+}
+// The program's start beside both floors, the three in a turning order (each of them first in
+// every third iteration, counted across the repetitions) so the machine's moods fall on all
+// alike: floor_s is the bare load's, list_floor_s the bare list view's.
 void StartPainted(benchmark::State& state) {
     const auto entries = static_cast<std::size_t>(state.range(0));
+    static int turn = 0;
     bool reached = true;
-    const auto got = [&reached](double seconds) {
-        reached = reached && seconds >= 0;
-        return std::max(seconds, 0.0);
-    };
-    inTurns(
-        state, [&] { return got(startProgram(entries).painted); },
-        [&] { return got(floorStart(entries)); }, [] {});
+    double floorSeconds = 0, listFloorSeconds = 0;
+    for (auto _ : state) {
+        turn = (turn + 1) % 3;
+        double program = 0;
+        for (int k = 0; k < 3; ++k) {
+            double seconds = 0;
+            switch ((turn + k) % 3) {
+                case 0: seconds = program = startProgram(entries).painted; break;
+                case 1: floorSeconds += seconds = floorStart(entries); break;
+                default: listFloorSeconds += seconds = listFloorStart(entries); break;
+            }
+            reached = reached && seconds >= 0;
+        }
+        state.SetIterationTime(std::max(program, 0.0));
+    }
     if (!reached) state.SkipWithError("the process did not get there");
+    state.counters["floor_s"] = benchmark::Counter(floorSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["list_floor_s"] =
+        benchmark::Counter(listFloorSeconds, benchmark::Counter::kAvgIterations);
     perEntry(state, entries);
 }
 
@@ -517,6 +542,7 @@ PAIRED(SaveCommandChapterView);
 TIMED(SaveInMemoryChapterView);
 TIMED(SaveInMemoryAllView);
 PROCESS(StartFloor);
+PROCESS(StartListFloor);
 PROCESS(StartMapped);
 PROCESS(StartPainted);
 BENCHMARK(OpenOnAShare)->Arg(10000)->Arg(100000)->MEDIAN_OF_FIVE->UseManualTime();

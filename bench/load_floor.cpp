@@ -37,6 +37,17 @@ void makeKey(const unsigned char* text, Entry& e) {
     }
 }
 
+// The listed keys of the first `rows` entries, as their text.
+void listedKeys(const std::vector<Entry>& entries, std::size_t rows, std::vector<std::string>& out) {
+    for (std::size_t i = 0; i < std::min(rows, entries.size()); ++i) {
+        unsigned char bytes[kWords * 8];
+        for (std::size_t w = 0; w < kWords; ++w)
+            for (std::size_t k = 0; k < 8; ++k)
+                bytes[w * 8 + k] = static_cast<unsigned char>(entries[i].key[w] >> (56 - 8 * k));
+        out.emplace_back(reinterpret_cast<const char*>(bytes), bytes[kWords * 8 - 1]);
+    }
+}
+
 [[noreturn]] void fail(sqlite3* db, const char* what) {
     std::fprintf(stderr, "floor: %s: %s\n", what, db ? sqlite3_errmsg(db) : "no connection");
     std::exit(2);
@@ -44,7 +55,8 @@ void makeKey(const unsigned char* text, Entry& e) {
 
 }  // namespace
 
-std::size_t openScanSortClose(const std::string& path) {
+std::size_t openScanSortClose(const std::string& path, std::vector<std::string>* firstRows,
+                              std::size_t rows) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         fail(db, "open");
@@ -67,6 +79,7 @@ std::size_t openScanSortClose(const std::string& path) {
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return a.key != b.key ? a.key < b.key : a.position < b.position;
     });
+    if (firstRows) listedKeys(entries, rows, *firstRows);
     sqlite3_finalize(st);
     sqlite3_close(db);
     if (entries.size() + 1 != n) fail(nullptr, "records without entries");

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/start_platform.h"
+
 namespace bench {
 namespace {
 
@@ -35,6 +37,8 @@ constexpr Pair kPairs[] = {
     {"StartMapped", nullptr, nullptr, 0, 0, 0.050, "exec to the main window exposed"},
     {"StartPainted", "StartFloor", "floor_s", 1.6, 100000, 0,
      "exec to the list painted vs a bare load program"},
+    {"StartPainted", "StartListFloor", "list_floor_s", 1.2, 0, 0,
+     "exec to the list painted vs a bare list view"},
     {"ReportGeneration", "ReportPacingFloor", nullptr, 1.1, 0, 0,
      "listing by student on the system clock vs its pacing"},
     {"ReportCancel", nullptr, nullptr, 0, 0, 0.020, "Cancel to the listing's return"},
@@ -147,6 +151,11 @@ void RatioReporter::Finalize() {
     }
     if (dialog != figures_.end())
         std::printf("%-34s %12s\n", "FindDialog", ms(dialog->second.seconds).c_str());
+    for (const auto& [k, f] : figures_) {
+        if (k.rfind("Start", 0) != 0) continue;
+        std::printf("The starts ran on %s.\n", startPlatformText().c_str());
+        break;
+    }
     // The peak memory of a process that has loaded one of the largest classes, in megabytes.
     for (const char* name : {"PeakMemory/100000", "PeakMemory/300000"}) {
         const auto peak = figures_.find(name);

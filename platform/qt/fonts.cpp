@@ -1,9 +1,11 @@
 #include "platform/qt/internal/fonts.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLocale>
 #include <QStringList>
 #include <algorithm>
+#include <map>
 
 #include "platform/qt/internal/convert.h"
 
@@ -45,11 +47,10 @@ QString cjkRegion() {
 }  // namespace
 
 QFont withFallbacks(QFont font) {
-    const QFontInfo resolved(font);
-    const QString family = resolved.family();
+    const QString family = installedFamily(font.family());
     const QString cjk = cjkRegion();
     QStringList families{family};
-    if (resolved.fixedPitch()) {
+    if (QFontDatabase::isFixedPitch(family)) {
         families << QStringLiteral("Noto Sans Mono") << QStringLiteral("Noto Sans Arabic")
                  << QStringLiteral("Noto Sans Hebrew")
                  << QStringLiteral("Noto Sans Mono CJK ") + cjk;
@@ -76,6 +77,28 @@ void installFontSubstitutes() {
         return true;
     }();
     (void)done;
+}
+
+QString installedFamily(const QString& face) {
+    static std::map<QString, QString> families;
+    if (const auto known = families.find(face); known != families.end()) return known->second;
+    // The machine's own families, not its aliases: resolving an alias asks the font
+    // configuration for a match.
+    const QStringList machine = QFontDatabase::families();
+    // Spelled as the machine spells it (the toolkit keeps substitutes in lower case).
+    const auto installed = [&machine](const QString& f) {
+        const auto at = std::find_if(machine.begin(), machine.end(), [&f](const QString& m) {
+            return m.compare(f, Qt::CaseInsensitive) == 0;
+        });
+        return at != machine.end() ? *at : QString();
+    };
+    QString family = installed(face);
+    for (const QString& substitute : QFont::substitutes(face)) {
+        if (!family.isEmpty()) break;
+        family = installed(substitute);
+    }
+    if (family.isEmpty()) family = QFontInfo(QFont(face)).family();
+    return families.emplace(face, family).first->second;
 }
 
 QFont pageFont(std::string_view face, int points, bool bold, bool italic) {

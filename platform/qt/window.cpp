@@ -41,7 +41,7 @@ std::vector<Window*>& openWindows() {
 
 QFont fontOf(const Font& f, const QFont& base) {
     QFont font = base;
-    if (!f.face.empty()) font.setFamily(QString::fromStdString(f.face));
+    if (!f.face.empty()) font.setFamily(qt::installedFamily(QString::fromStdString(f.face)));
     if (f.points > 0) font.setPointSize(f.points);
     font.setBold(f.bold);
     font.setItalic(f.italic);
@@ -308,8 +308,13 @@ void Window::Impl::buildControl(int feq) {
         if (ownFont) w->setFont(fontOf(c.font, top->font()));
         if (!c.tip.empty()) w->setToolTip(qt::toQString(c.tip));
         const QRect r = rect(c);
-        w->adjustSize();
-        const QSize natural = w->sizeHint();
+        // The natural size, which measures the control's text, only where the declaration
+        // leaves a side to it.
+        QSize natural;
+        if (c.width <= 0 || c.height <= 0) {
+            w->adjustSize();
+            natural = w->sizeHint();
+        }
         w->setGeometry(r.x(), r.y(), c.width > 0 ? r.width() : natural.width(),
                        c.height > 0 ? r.height() : natural.height());
         w->setEnabled(!c.disabled);

@@ -640,4 +640,31 @@ TEST(ReportFonts, TheBannerFaceIsARealCondensedTextFace) {
               QLatin1String("Liberation Sans"));
 }
 
+// A window's face is drawn in the first family of the face and its substitutes that the machine
+// has, and a face with none of them is left as named.
+TEST(WindowFonts, AFaceIsDrawnInTheFirstFamilyTheMachineHasOfItAndItsSubstitutes) {
+    QFont::insertSubstitutions(QStringLiteral("Face Found Nowhere"),
+                               {QStringLiteral("Nor Its First Stand-In"),
+                                QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    const struct {
+        const char* face;
+        const char* family;
+    } cases[] = {
+        {"Liberation Sans", "Liberation Sans"},
+        {"Face Found Nowhere", "Liberation Sans"},
+        // No stand-in of the toolkit's: the font configuration's own match for the face.
+        {"Arial", "Liberation Sans"},
+    };
+    for (const auto& c : cases) {
+        const QString family = rt::qt::installedFamily(QString::fromLatin1(c.face));
+        EXPECT_EQ(family.compare(QLatin1String(c.family), Qt::CaseInsensitive), 0)
+            << c.face << " -> " << family.toStdString();
+    }
+    // A face with no stand-in anywhere is drawn in a family the machine has, never named as the
+    // missing face (which would send every character to the fallbacks after it).
+    const QString unknown = rt::qt::installedFamily(QStringLiteral("Face Without Stand-Ins"));
+    EXPECT_TRUE(QFontDatabase::families().contains(unknown, Qt::CaseInsensitive))
+        << unknown.toStdString();
+}
+
 }  // namespace

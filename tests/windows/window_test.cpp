@@ -186,6 +186,31 @@ TEST_F(WindowTest, ADateThatIsNotADateStopsTheClickAndIsKept) {
     EXPECT_EQ(atClicks[0], std::to_string(rt::dayNumber(2026, 9, 14)));
 }
 
+// A side the declaration leaves open is the control's natural one, and only that side: a check
+// box given its width alone is as high as its text needs.
+TEST_F(WindowTest, ASideLeftOpenTakesTheControlsNaturalSize) {
+    rt::WindowDeclaration d = declaration();
+    d.controls.push_back(control(ControlKind::Check, OTHER, "Widened").at(100, 110, 80, 0));
+    QSize natural, shown, open;
+    user.then([&] { user.closeBox(); });
+    run(d, {}, [&](rt::Window&) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (QWidget* w : top->findChildren<QWidget*>()) {
+                if (w->property("feq").toInt() == OTHER) {
+                    natural = w->sizeHint();
+                    shown = w->size();
+                } else if (w->property("feq").toInt() == TICK) {
+                    open = w->size();
+                    EXPECT_EQ(open, w->sizeHint());
+                }
+            }
+    });
+    ASSERT_TRUE(natural.isValid());
+    EXPECT_EQ(shown.height(), natural.height());
+    EXPECT_NE(shown.width(), natural.width());
+    EXPECT_GT(open.height(), 0);
+}
+
 TEST_F(WindowTest, FieldsTakeNoMoreThanTheirWidth) {
     user.then([&] { user.type(GRADE, "ABC"); });
     user.then([&] { user.type(NOTES, std::string(40, 'x')); });
