@@ -95,7 +95,7 @@ public:
             finish = work;
             awake_ = false;
             rt::setUser(&user());
-            user().then([] { user().click(FEQ::EXIT); });
+            user().then([] { user().click(PreviewFeq::EXIT); });
             user().waitForInput(window);
             rt::setUser(this);
             return;
@@ -189,7 +189,7 @@ void ReportCancel(benchmark::State& state) {
                 return user().then(step);
             }
             clicked = Clock::now();
-            user().click(FEQ::PROGRESS_CANCEL);
+            user().click(ProgressFeq::PROGRESS_CANCEL);
         };
         user().then(step);
         STUDENTREPORT();
@@ -235,7 +235,7 @@ void PreviewOpen(benchmark::State& state) {
         user().then([&] {
             paintNow();
             opened = since(start);
-            user().click(FEQ::EXIT);
+            user().click(PreviewFeq::EXIT);
         });
         REPORTPREVIEW(pages.queue, [&pages] { return pages.report.printStoredPages(); });
         state.SetIterationTime(opened);
@@ -255,9 +255,9 @@ void pageTurn(benchmark::State& state, int zoomItem) {
                 paintNow();
                 turns.push_back(since(clicked));
             }
-            if (turns.size() == 20) return user().click(FEQ::EXIT);
+            if (turns.size() == 20) return user().click(PreviewFeq::EXIT);
             clicked = Clock::now();
-            user().click(FEQ::NEXT);
+            user().click(PreviewFeq::NEXT);
             user().then(turn);
         };
         user().then(turn);
@@ -267,10 +267,10 @@ void pageTurn(benchmark::State& state, int zoomItem) {
     }
 }
 void PageTurn100(benchmark::State& state) {
-    pageTurn(state, FEQ::ZOOM100);
+    pageTurn(state, PreviewFeq::ZOOM100);
 }
 void PageTurn300(benchmark::State& state) {
-    pageTurn(state, FEQ::ZOOM300);
+    pageTurn(state, PreviewFeq::ZOOM300);
 }
 
 // A grid of 10 x 10 built and painted, from Enter in Down to the screen painted.
@@ -280,19 +280,19 @@ void Thumbnails10x10(benchmark::State& state) {
         Clock::time_point entered;
         double shown = 0;
         user().then([&] {
-            user().replace(FEQ::PAGESACROSS, "10");
-            user().press(FEQ::PAGESACROSS, rt::Key::Enter);
+            user().replace(PreviewFeq::PAGESACROSS, "10");
+            user().press(PreviewFeq::PAGESACROSS, rt::Key::Enter);
         });
         user().then([&] {
             paintNow();
-            user().replace(FEQ::PAGESDOWN, "10");
+            user().replace(PreviewFeq::PAGESDOWN, "10");
             entered = Clock::now();
-            user().press(FEQ::PAGESDOWN, rt::Key::Enter);
+            user().press(PreviewFeq::PAGESDOWN, rt::Key::Enter);
         });
         user().then([&] {
             paintNow();
             shown = since(entered);
-            user().click(FEQ::EXIT);
+            user().click(PreviewFeq::EXIT);
         });
         REPORTPREVIEW(pages.queue, [&pages] { return pages.report.printStoredPages(); });
         state.SetIterationTime(shown);
