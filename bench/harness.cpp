@@ -43,7 +43,7 @@ MainWindow& mainWindow() {
     w.bindAllView();
     w.WINDOW.setListSource(MainFeq::LDQ_CHAPTER, rt::column(CHAPTERQUEUE, &ChapterRow::CHAPTER));
     w.WINDOW.open();
-    w.disableBoth(rt::buttonOf(MainFeq::BOOKUNDO), MainFeq::BOOKUNDO);
+    w.WINDOW.disable(MainFeq::BOOKUNDO);
     w.WINDOW.select(MainFeq::ALL);
     CURRENTTAB = static_cast<std::int16_t>(MainFeq::ALL);
     flushEvents();
@@ -88,7 +88,7 @@ void loadIntoWindow(const std::string& path) {
 void showChapter(const std::string& text) {
     MainWindow& w = mainWindow();
     for (int i = 1; i <= w.WINDOW.tabCount(MainFeq::SHEET); ++i) {
-        const int tab = w.WINDOW.tabAt(MainFeq::SHEET, i);
+        const MainFeq tab = w.WINDOW.tabAt(MainFeq::SHEET, i);
         if (w.WINDOW.text(tab) != text) continue;
         w.WINDOW.select(tab);
         w.viewSwitch();

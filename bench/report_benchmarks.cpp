@@ -244,7 +244,7 @@ void PreviewOpen(benchmark::State& state) {
 }
 
 // Next Page at a zoom, from the click to the new page painted; the median of 20 turns.
-void pageTurn(benchmark::State& state, int zoomItem) {
+void pageTurn(benchmark::State& state, rt::AnyControl zoomItem) {
     Pages& pages = twoThousandPages();
     for (auto _ : state) {
         std::vector<double> turns;
