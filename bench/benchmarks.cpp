@@ -160,7 +160,7 @@ void find(benchmark::State& state, bool ignoreCase) {
         [&] {
             FINDSTRING = findText(ignoreCase);
             IGNORECASE = ignoreCase ? 1 : 0;
-            user().then([] { user().click(FEQ::OK); });
+            user().then([] { user().click(DialogFeq::OK); });
             w.find();
         },
         [&] { floorMatches = floor.find(needle, ignoreCase); }, flushEvents);
@@ -185,7 +185,7 @@ void FindDialog(benchmark::State& state) {
     mainWindow();
     for (auto _ : state) {
         FINDSTRING = kFindText;
-        user().then([] { user().click(FEQ::OK); });
+        user().then([] { user().click(DialogFeq::OK); });
         GETFINDSTRING();
         flushEvents();
     }
@@ -301,7 +301,7 @@ void saveInMemory(benchmark::State& state, bool chapterView) {
     showRow(static_cast<int>(w.ACT.QUEUE->records() / 2));
     const std::int32_t position = LEDGERQUILL.position();
     for (auto _ : state) w.showSavedEntry(position);
-    w.ACT.QUEUE->get(static_cast<std::size_t>(w.WINDOW.choice(FEQ::BOOKLIST)));
+    w.ACT.QUEUE->get(static_cast<std::size_t>(w.WINDOW.choice(MainFeq::BOOKLIST)));
     if (*w.ACT.POINTER != position) state.SkipWithError("the saved entry is not selected");
     if (ALLQUEUE.records() != entries) state.SkipWithError("the list lost or gained rows");
     flushEvents();

@@ -41,11 +41,11 @@ MainWindow& mainWindow() {
     window = std::make_unique<MainWindow>();
     MainWindow& w = *window;
     w.bindAllView();
-    w.WINDOW.setListSource(FEQ::LDQ_CHAPTER, rt::column(CHAPTERQUEUE, &ChapterRow::CHAPTER));
+    w.WINDOW.setListSource(MainFeq::LDQ_CHAPTER, rt::column(CHAPTERQUEUE, &ChapterRow::CHAPTER));
     w.WINDOW.open();
-    w.disableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
-    w.WINDOW.select(FEQ::ALL);
-    CURRENTTAB = static_cast<std::int16_t>(FEQ::ALL);
+    w.WINDOW.disable(MainFeq::BOOKUNDO);
+    w.WINDOW.select(MainFeq::ALL);
+    CURRENTTAB = static_cast<std::int16_t>(MainFeq::ALL);
     flushEvents();
     return w;
 }
@@ -80,15 +80,15 @@ void loadIntoWindow(const std::string& path) {
         std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), rt::error().c_str());
         std::exit(2);
     }
-    w.WINDOW.select(FEQ::ALL);
-    CURRENTTAB = static_cast<std::int16_t>(FEQ::ALL);
+    w.WINDOW.select(MainFeq::ALL);
+    CURRENTTAB = static_cast<std::int16_t>(MainFeq::ALL);
     flushEvents();
 }
 
 void showChapter(const std::string& text) {
     MainWindow& w = mainWindow();
-    for (int i = 1; i <= w.WINDOW.tabCount(FEQ::SHEET); ++i) {
-        const int tab = w.WINDOW.tabAt(FEQ::SHEET, i);
+    for (int i = 1; i <= w.WINDOW.tabCount(MainFeq::SHEET); ++i) {
+        const MainFeq tab = w.WINDOW.tabAt(MainFeq::SHEET, i);
         if (w.WINDOW.text(tab) != text) continue;
         w.WINDOW.select(tab);
         w.viewSwitch();
@@ -101,7 +101,7 @@ void showChapter(const std::string& text) {
 
 void showRow(int row) {
     MainWindow& w = mainWindow();
-    w.WINDOW.select(FEQ::BOOKLIST, row);
+    w.WINDOW.select(MainFeq::BOOKLIST, row);
     w.DISPLAYSELECTION();
     flushEvents();
 }

@@ -97,7 +97,7 @@ public:
             finish = work;
             awake_ = false;
             rt::setUser(&user());
-            user().then([] { user().click(FEQ::EXIT); });
+            user().then([] { user().click(PreviewFeq::EXIT); });
             user().waitForInput(window);
             rt::setUser(this);
             return;
@@ -191,7 +191,7 @@ void ReportCancel(benchmark::State& state) {
                 return user().then(step);
             }
             clicked = Clock::now();
-            user().click(FEQ::PROGRESS_CANCEL);
+            user().click(ProgressFeq::PROGRESS_CANCEL);
         };
         user().then(step);
         STUDENTREPORT();
@@ -237,7 +237,7 @@ void PreviewOpen(benchmark::State& state) {
         user().then([&] {
             paintNow();
             opened = since(start);
-            user().click(FEQ::EXIT);
+            user().click(PreviewFeq::EXIT);
         });
         REPORTPREVIEW(pages.queue, [&pages] { return pages.report.printStoredPages(); });
         state.SetIterationTime(opened);
@@ -246,7 +246,7 @@ void PreviewOpen(benchmark::State& state) {
 }
 
 // Next Page at a zoom, from the click to the new page painted; the median of 20 turns.
-void pageTurn(benchmark::State& state, int zoomItem) {
+void pageTurn(benchmark::State& state, rt::AnyControl zoomItem) {
     Pages& pages = twoThousandPages();
     for (auto _ : state) {
         std::vector<double> turns;
@@ -257,9 +257,9 @@ void pageTurn(benchmark::State& state, int zoomItem) {
                 paintNow();
                 turns.push_back(since(clicked));
             }
-            if (turns.size() == 20) return user().click(FEQ::EXIT);
+            if (turns.size() == 20) return user().click(PreviewFeq::EXIT);
             clicked = Clock::now();
-            user().click(FEQ::NEXT);
+            user().click(PreviewFeq::NEXT);
             user().then(turn);
         };
         user().then(turn);
@@ -269,10 +269,10 @@ void pageTurn(benchmark::State& state, int zoomItem) {
     }
 }
 void PageTurn100(benchmark::State& state) {
-    pageTurn(state, FEQ::ZOOM100);
+    pageTurn(state, PreviewFeq::ZOOM100);
 }
 void PageTurn300(benchmark::State& state) {
-    pageTurn(state, FEQ::ZOOM300);
+    pageTurn(state, PreviewFeq::ZOOM300);
 }
 
 // The size of the thumbnails on the last 10 x 10 screen, in pixels (the floor paints at it).
@@ -280,7 +280,7 @@ QSize thumbnailSize;
 
 QSize firstThumbnailSize() {
     rt::Window* w = rt::currentWindow();
-    const rt::qt::ControlState* c = w ? w->impl().find(FEQ::FIRSTIMAGE) : nullptr;
+    const rt::qt::ControlState* c = w ? w->impl().find(static_cast<int>(PreviewFeq::FIRSTIMAGE)) : nullptr;
     const auto* view = c ? qobject_cast<const QScrollArea*>(c->widget.data()) : nullptr;
     return view && view->widget() ? view->widget()->size() : QSize();
 }
@@ -292,20 +292,20 @@ void Thumbnails10x10(benchmark::State& state) {
         Clock::time_point entered;
         double shown = 0;
         user().then([&] {
-            user().replace(FEQ::PAGESACROSS, "10");
-            user().press(FEQ::PAGESACROSS, rt::Key::Enter);
+            user().replace(PreviewFeq::PAGESACROSS, "10");
+            user().press(PreviewFeq::PAGESACROSS, rt::Key::Enter);
         });
         user().then([&] {
             paintNow();
-            user().replace(FEQ::PAGESDOWN, "10");
+            user().replace(PreviewFeq::PAGESDOWN, "10");
             entered = Clock::now();
-            user().press(FEQ::PAGESDOWN, rt::Key::Enter);
+            user().press(PreviewFeq::PAGESDOWN, rt::Key::Enter);
         });
         user().then([&] {
             paintNow();
             shown = since(entered);
             thumbnailSize = firstThumbnailSize();
-            user().click(FEQ::EXIT);
+            user().click(PreviewFeq::EXIT);
         });
         REPORTPREVIEW(pages.queue, [&pages] { return pages.report.printStoredPages(); });
         state.SetIterationTime(shown);

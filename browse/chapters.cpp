@@ -8,8 +8,8 @@
 #include "data/ledgerquill.h"
 
 // Tab positions count from 1: ALL, then chapter row i at position i + 1.
-int MainWindow::chapterTab(std::size_t row) const {
-    return WINDOW.tabAt(FEQ::SHEET, static_cast<int>(row) + 1);
+MainFeq MainWindow::chapterTab(std::size_t row) const {
+    return WINDOW.tabAt(MainFeq::SHEET, static_cast<int>(row) + 1);
 }
 
 // Looks the chapter of the record buffer up and adds it in order when it is new.
@@ -35,7 +35,7 @@ void MainWindow::INSERTCHAPTER() {
     if (CHAPTERQUEUE.records() == before) return;
     // One more tab after the last chapter tab (before the find tab); the texts then shift to
     // follow the list's order.
-    WINDOW.create(0, rt::ControlKind::Tab, FEQ::SHEET,
+    WINDOW.create(MainFeq::NONE, rt::ControlKind::Tab, MainFeq::SHEET,
                   static_cast<int>(CHAPTERQUEUE.records()) + 1);
     RENAMECATEGORIES();
 }
@@ -44,8 +44,8 @@ void MainWindow::INSERTCHAPTER() {
 void MainWindow::DELETECHAPTER() {
     // Only a chapter tab names a chapter; on ALL or the find tab there is none to remove.
     const int index = [&] {
-        for (int i = 2; i <= WINDOW.tabCount(FEQ::SHEET); ++i)
-            if (WINDOW.tabAt(FEQ::SHEET, i) == CURRENTTAB) return i;
+        for (int i = 2; i <= WINDOW.tabCount(MainFeq::SHEET); ++i)
+            if (WINDOW.tabAt(MainFeq::SHEET, i) == MainFeq(CURRENTTAB)) return i;
         return 0;
     }();
     if (index == 0 || CURRENTTAB == PENDINGFIND) return;
@@ -80,9 +80,9 @@ void MainWindow::createChapterTabs(std::size_t existing) {
             CHECKERROR("Can't Get Chapter");
             continue;
         }
-        const int tab = i <= existing ? chapterTab(i)
-                                      : WINDOW.create(0, rt::ControlKind::Tab, FEQ::SHEET,
-                                                      static_cast<int>(i) + 1);
+        const MainFeq tab = i <= existing ? chapterTab(i)
+                                          : WINDOW.create(MainFeq::NONE, rt::ControlKind::Tab,
+                                                          MainFeq::SHEET, static_cast<int>(i) + 1);
         WINDOW.setText(tab, CAT.CHAPTER.str());
     }
     for (std::size_t i = existing; i > rows; --i) WINDOW.destroy(chapterTab(i));

@@ -83,14 +83,14 @@ bool MainWindow::ADDRECORD() {
 }
 
 void MainWindow::listPendingEntry() {
-    disableBoth(FEQ::NEW, FEQ::BOOKNEW);
-    disableBoth(FEQ::DUPLICATE, FEQ::BOOKDUPLICATE);
+    WINDOW.disable(MainFeq::BOOKNEW);
+    WINDOW.disable(MainFeq::BOOKDUPLICATE);
     ACT.QUEUE->clearBuffer();
     *ACT.POINTER = PENDINGADD;
     ACT.QUEUE->add();
-    WINDOW.select(FEQ::BOOKLIST, static_cast<int>(ACT.QUEUE->records()));
+    WINDOW.select(MainFeq::BOOKLIST, static_cast<int>(ACT.QUEUE->records()));
     DISPLAYSELECTION();
-    WINDOW.select(FEQ::LDQ_LASTNAME);
+    WINDOW.select(MainFeq::LDQ_LASTNAME);
 }
 
 // New, or Copy of the displayed entry with its unsaved changes.
@@ -118,10 +118,10 @@ void MainWindow::newEntry(bool copy) {
     UNDO.POINTER = CURRENTPOINTER;
     UNDOQUEUE.add();
     newStepDone();
-    enableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
+    enableCommand(MainFeq::BOOKUNDO);
     if (copy) {
-        WINDOW.enable(FEQ::BOOKNEW);
-        WINDOW.enable(FEQ::BOOKDUPLICATE);
+        WINDOW.enable(MainFeq::BOOKNEW);
+        WINDOW.enable(MainFeq::BOOKDUPLICATE);
     }
 }
 
@@ -139,11 +139,11 @@ void MainWindow::deleteEntry() {
     DELETEQUEUE();
     LDQ.DELETED = 1;
     LEDGERQUILL.put();
-    enableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
-    if (WINDOW.choice(FEQ::BOOKLIST) == 0)
-        WINDOW.select(FEQ::BOOKLIST, static_cast<int>(ACT.QUEUE->records()));
+    enableCommand(MainFeq::BOOKUNDO);
+    if (WINDOW.choice(MainFeq::BOOKLIST) == 0)
+        WINDOW.select(MainFeq::BOOKLIST, static_cast<int>(ACT.QUEUE->records()));
     DISPLAYSELECTION();
-    WINDOW.select(FEQ::BOOKLIST);
+    WINDOW.select(MainFeq::BOOKLIST);
 }
 
 void MainWindow::saveEntry() {
@@ -154,7 +154,7 @@ void MainWindow::saveEntry() {
             rt::message("This new entry has no last name and cannot be kept.|Discard it?",
                         "Save Book", rt::Icon::Question, rt::Button::Yes + rt::Button::No,
                         rt::Button::No) != rt::Button::Yes) {
-            WINDOW.select(FEQ::LDQ_LASTNAME);
+            WINDOW.select(MainFeq::LDQ_LASTNAME);
             return;
         }
         return discardPendingEntry();
@@ -164,7 +164,7 @@ void MainWindow::saveEntry() {
     if (SAVERECORD() == Saved::Refused) return;
     RECORDCHANGED = 0;
     DISPLAYSELECTION();
-    WINDOW.select(FEQ::BOOKLIST);
+    WINDOW.select(MainFeq::BOOKLIST);
 }
 
 // Saves the record buffer as a new version of the displayed entry, in one transaction: the
@@ -236,12 +236,12 @@ void MainWindow::showSavedEntry(std::int32_t previous) {
     deleteRowsOf(previous, false);
     INSERTQUEUE();
     INSERTCHAPTER();
-    if (WINDOW.text(CURRENTTAB) != CURRENTTEXT.str()) {
+    if (WINDOW.text(MainFeq(CURRENTTAB)) != CURRENTTEXT.str()) {
         // A chapter tab was made to the left of the one shown: follow its chapter.
-        for (int i = 1; i < WINDOW.tabCount(FEQ::SHEET); ++i) {
-            if (WINDOW.tabAt(FEQ::SHEET, i) == CURRENTTAB) {
-                CURRENTTAB = static_cast<std::int16_t>(WINDOW.tabAt(FEQ::SHEET, i + 1));
-                WINDOW.select(CURRENTTAB);
+        for (int i = 1; i < WINDOW.tabCount(MainFeq::SHEET); ++i) {
+            if (WINDOW.tabAt(MainFeq::SHEET, i) == MainFeq(CURRENTTAB)) {
+                CURRENTTAB = static_cast<std::int16_t>(WINDOW.tabAt(MainFeq::SHEET, i + 1));
+                WINDOW.select(MainFeq(CURRENTTAB));
                 break;
             }
         }
@@ -261,7 +261,7 @@ void MainWindow::showSavedEntry(std::int32_t previous) {
         refreshTabQueue();
     }
     enableNewAndCopy();
-    enableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
+    enableCommand(MainFeq::BOOKUNDO);
     SELECTCURRENTENTRY();
 }
 
@@ -284,11 +284,11 @@ void MainWindow::DELETEPENDINGADD() {
 void MainWindow::discardPendingEntry() {
     DELETEPENDINGADD();
     const int rows = static_cast<int>(ACT.QUEUE->records());
-    const int row = WINDOW.choice(FEQ::BOOKLIST);
-    WINDOW.select(FEQ::BOOKLIST, row >= 1 && row <= rows ? row : rows);
+    const int row = WINDOW.choice(MainFeq::BOOKLIST);
+    WINDOW.select(MainFeq::BOOKLIST, row >= 1 && row <= rows ? row : rows);
     DISPLAYSELECTION();
-    WINDOW.display(FEQ::BOOKLIST);
-    WINDOW.select(FEQ::BOOKLIST);
+    WINDOW.display(MainFeq::BOOKLIST);
+    WINDOW.select(MainFeq::BOOKLIST);
 }
 
 bool MainWindow::settleTypedChanges(const char* caption, Afterwards afterwards) {
@@ -305,7 +305,7 @@ bool MainWindow::settleTypedChanges(const char* caption, Afterwards afterwards) 
                         "read again.|Discard the changes to it?",
                         caption, rt::Icon::Question, rt::Button::Yes + rt::Button::No,
                         rt::Button::No) != rt::Button::Yes) {
-            WINDOW.select(FEQ::LDQ_LASTNAME);
+            WINDOW.select(MainFeq::LDQ_LASTNAME);
             return false;
         }
         return true;  // a new entry the step discards; another stays as it was read
@@ -325,7 +325,7 @@ bool MainWindow::settleTypedChanges(const char* caption, Afterwards afterwards) 
                             "Discard it?",
                             caption, rt::Icon::Question, rt::Button::Yes + rt::Button::No,
                             rt::Button::No) != rt::Button::Yes) {
-                WINDOW.select(FEQ::LDQ_LASTNAME);
+                WINDOW.select(MainFeq::LDQ_LASTNAME);
                 return false;
             }
             return true;  // the step itself discards it
@@ -356,7 +356,7 @@ void MainWindow::undoRefused() {
     if (rt::errorCode() != rt::RecordNotAvailable)
         return CHECKERROR("Can't Undo", LEDGERQUILLFILE.str());
     UNDOQUEUE.free();
-    disableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
+    WINDOW.disable(MainFeq::BOOKUNDO);
     rt::message(
         "This step cannot be taken back: the entry it leads back to is no longer in the class "
         "file.|Nothing done before it can be taken back either.",
@@ -455,9 +455,9 @@ void MainWindow::undo() {
     UNDOQUEUE.get(UNDOQUEUE.records());
     redoSteps.push_back({UNDO, added});
     UNDOQUEUE.remove();
-    if (UNDOQUEUE.records() == 0) disableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
+    if (UNDOQUEUE.records() == 0) WINDOW.disable(MainFeq::BOOKUNDO);
     redoFollows();
-    WINDOW.select(FEQ::BOOKLIST);
+    WINDOW.select(MainFeq::BOOKLIST);
 }
 
 void MainWindow::newStepDone() {
@@ -468,9 +468,9 @@ void MainWindow::newStepDone() {
 void MainWindow::redoFollows() {
     // The find view lists matches, not the class: steps are neither taken back nor done there.
     if (!redoSteps.empty() && PENDINGFIND == 0)
-        enableCommand(FEQ::BOOKREDO);
+        enableCommand(MainFeq::BOOKREDO);
     else
-        WINDOW.disable(FEQ::BOOKREDO);
+        WINDOW.disable(MainFeq::BOOKREDO);
 }
 
 // The newest step taken back cannot be done again. When a record it needs is gone for good (a
@@ -513,7 +513,7 @@ void MainWindow::redo() {
     UNDO = step.step;
     UNDOQUEUE.add();
     redoSteps.pop_back();
-    enableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
+    enableCommand(MainFeq::BOOKUNDO);
     redoFollows();
 }
 
@@ -576,7 +576,7 @@ bool MainWindow::redoSave(const UndoRow& step) {
     CURRENTKEYTYPE = step.KEYTYPE;
     SELECTCURRENTENTRY();
     DISPLAYSELECTION();
-    WINDOW.select(FEQ::BOOKLIST);
+    WINDOW.select(MainFeq::BOOKLIST);
     return true;
 }
 
@@ -589,9 +589,9 @@ bool MainWindow::redoDelete(const UndoRow& step) {
     }
     if (rt::errorCode() != 0) return redoRefused();
     DELETEQUEUE();
-    if (WINDOW.choice(FEQ::BOOKLIST) == 0)
-        WINDOW.select(FEQ::BOOKLIST, static_cast<int>(ACT.QUEUE->records()));
+    if (WINDOW.choice(MainFeq::BOOKLIST) == 0)
+        WINDOW.select(MainFeq::BOOKLIST, static_cast<int>(ACT.QUEUE->records()));
     DISPLAYSELECTION();
-    WINDOW.select(FEQ::BOOKLIST);
+    WINDOW.select(MainFeq::BOOKLIST);
     return true;
 }

@@ -82,19 +82,19 @@ bool chooseTarget(const char* title, rt::Text<N>& name, const std::string& copyO
 void MainWindow::OPENLEDGERQUILL() {
     CURRENTTEXT = "ALL";
     LISTBYTITLE = 0;
-    WINDOW.display(FEQ::LISTBYTITLE);
+    WINDOW.display(MainFeq::LISTBYTITLE);
     bindAllView();
     // Results of a find belong to the load they were found in.
     if (PENDINGFIND != 0) removeFindTab();
     // The chapter tabs are made anew from the file; the ones there are reused for it.
     const std::size_t chapterTabs = CHAPTERQUEUE.records();
     CHAPTERQUEUE.free();
-    WINDOW.select(FEQ::ALL);
-    CURRENTTAB = static_cast<std::int16_t>(FEQ::ALL);
+    WINDOW.select(MainFeq::ALL);
+    CURRENTTAB = static_cast<std::int16_t>(MainFeq::ALL);
     if (!openDataFile()) {
         destroyChapterTabs(chapterTabs);
         showNoFile();
-        WINDOW.post(rt::Event::Accepted, FEQ::FILEOPEN);
+        WINDOW.post(rt::Event::Accepted, MainFeq::FILEOPEN);
         return;
     }
     // Reloads of the same file (after a report, for List by Title) find it as it was.
@@ -112,9 +112,9 @@ void MainWindow::OPENLEDGERQUILL() {
     CURRENTRECORD.clear();
     loadLoop(true);
     createChapterTabs(chapterTabs);
-    WINDOW.select(FEQ::BOOKLIST, 1);
+    WINDOW.select(MainFeq::BOOKLIST, 1);
     DISPLAYSELECTION();
-    WINDOW.display(FEQ::BOOKLIST);
+    WINDOW.display(MainFeq::BOOKLIST);
     if (newlyReadOnly) {
         readOnlyNoticeGiven = true;
         tellReadOnly();
@@ -131,25 +131,23 @@ void MainWindow::showNoFile() {
     ALLQUEUE.free();
     TABQUEUE.free();
     CURRENTRECORD.clear();
-    WINDOW.display(FEQ::BOOKLIST);
+    WINDOW.display(MainFeq::BOOKLIST);
     showNothing();
     setFileCommandsUsable(false);
 }
 
 // The commands that work on the open class file: its entries and its copy.
 void MainWindow::setFileCommandsUsable(bool usable) {
-    for (const auto& [button, item] :
-         {std::pair{FEQ::NEW, FEQ::BOOKNEW}, std::pair{FEQ::DUPLICATE, FEQ::BOOKDUPLICATE},
-          std::pair{FEQ::DELETE, FEQ::BOOKDELETE}}) {
+    for (const MainFeq command : {MainFeq::BOOKNEW, MainFeq::BOOKDUPLICATE, MainFeq::BOOKDELETE}) {
         if (usable)
-            enableBoth(button, item);
+            enableCommand(command);
         else
-            disableBoth(button, item);
+            WINDOW.disable(command);
     }
     if (usable)
-        WINDOW.enable(FEQ::FILESAVEAS);
+        WINDOW.enable(MainFeq::FILESAVEAS);
     else
-        WINDOW.disable(FEQ::FILESAVEAS);
+        WINDOW.disable(MainFeq::FILESAVEAS);
 }
 
 // Opens LEDGERQUILLFILE for the window. A file that was named but cannot be opened is explained
@@ -328,7 +326,7 @@ void MainWindow::settleBeforeAnotherFile() {
     readOnlyNoticeGiven = false;
     DELETEPENDINGADD();
     UNDOQUEUE.free();
-    disableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
+    WINDOW.disable(MainFeq::BOOKUNDO);
     newStepDone();
 }
 

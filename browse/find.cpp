@@ -23,16 +23,16 @@ rt::WindowDeclaration findDeclaration() {
     w.height = 72;
     w.icon = "rozev.bmp";
     w.controls = {
-        control(ControlKind::Prompt, FEQ::FINDPROMPT, "&Find what:").at(7, 14),
-        control(ControlKind::Entry, FEQ::FINDSTRING)
+        control(ControlKind::Prompt, DialogFeq::FINDPROMPT, "&Find what:").at(7, 14),
+        control(ControlKind::Entry, DialogFeq::FINDSTRING)
             .at(47, 12, 129, 12)
             .pic("s20")
             .use(rt::bind(FINDSTRING)),
-        control(ControlKind::Check, FEQ::IGNORECASE, "&Ignore Upper/Lower Case")
+        control(ControlKind::Check, DialogFeq::IGNORECASE, "&Ignore Upper/Lower Case")
             .at(47, 33)
             .use(rt::bind(IGNORECASE)),
-        control(ControlKind::Button, FEQ::OK, "&OK").at(47, 51, 40, 14).isDefault(),
-        control(ControlKind::Button, FEQ::CANCEL, "&Cancel").at(119, 51, 40, 14),
+        control(ControlKind::Button, DialogFeq::OK, "&OK").at(47, 51, 40, 14).isDefault(),
+        control(ControlKind::Button, DialogFeq::CANCEL, "&Cancel").at(119, 51, 40, 14),
     };
     return w;
 }
@@ -58,14 +58,14 @@ bool holds(std::string_view bytes, std::string_view needle) {
 }  // namespace
 
 void GETFINDSTRING() {
-    rt::Window window(findDeclaration());
+    rt::WindowOf<DialogFeq> window(findDeclaration());
     window.open();
     while (window.accept()) {
         if (window.event() == rt::Event::OpenWindow) window.setIcon("rozev.bmp");
         if (window.event() == rt::Event::CloseWindow) FINDSTRING.clear();  // the close box cancels
         if (window.event() != rt::Event::Accepted) continue;
-        if (window.field() == FEQ::OK) break;
-        if (window.field() == FEQ::CANCEL) {
+        if (window.field() == DialogFeq::OK) break;
+        if (window.field() == DialogFeq::CANCEL) {
             FINDSTRING.clear();
             break;
         }
@@ -103,33 +103,34 @@ void MainWindow::find() {
         // The displayed entry is again the file's current record and the buffer's contents.
         if (CURRENTPOINTER != 0) LEDGERQUILL.get(CURRENTPOINTER);
         std::memcpy(static_cast<void*>(&LDQ), &shown, sizeof LDQ);
-        WINDOW.display(FEQ::BOOKLIST);
+        WINDOW.display(MainFeq::BOOKLIST);
         rt::message("No Matching Books Were Found", "Find Matching Book Entries", rt::Icon::None,
                     rt::Button::Ok);
         if (PENDINGFIND != 0) {
             removeFindTab();
-            WINDOW.post(rt::Event::NewSelection, FEQ::SHEET);
+            WINDOW.post(rt::Event::NewSelection, MainFeq::SHEET);
         }
         return;
     }
 
     // One find tab at most, always last (chapter tabs come in before it): a find made while
     // there is one lists its matches there.
-    const int tab = PENDINGFIND != 0 ? PENDINGFIND
-                                     : WINDOW.create(0, rt::ControlKind::Tab, FEQ::SHEET,
-                                                     static_cast<int>(CHAPTERQUEUE.records()) + 2);
+    const MainFeq tab = PENDINGFIND != 0
+                            ? MainFeq(PENDINGFIND)
+                            : WINDOW.create(MainFeq::NONE, rt::ControlKind::Tab, MainFeq::SHEET,
+                                            static_cast<int>(CHAPTERQUEUE.records()) + 2);
     WINDOW.setText(tab, tabText.str());
-    disableBoth(FEQ::SAVE, FEQ::BOOKSAVE);
-    disableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
+    WINDOW.disable(MainFeq::BOOKSAVE);
+    WINDOW.disable(MainFeq::BOOKUNDO);
     WINDOW.select(tab);
     CURRENTTAB = static_cast<std::int16_t>(tab);
     PENDINGFIND = static_cast<std::int16_t>(tab);
     redoFollows();
     CURRENTTEXT = tabText;
     bindTabView(true);
-    WINDOW.select(FEQ::BOOKLIST, 1);
+    WINDOW.select(MainFeq::BOOKLIST, 1);
     DISPLAYSELECTION();
-    WINDOW.display(FEQ::BOOKLIST);
+    WINDOW.display(MainFeq::BOOKLIST);
 }
 
 bool MainWindow::findViewShown() const {
@@ -155,8 +156,8 @@ void MainWindow::refreshFindRows(std::int32_t previous, bool listSaved) {
         return;
     }
     // Nothing left to list: back to the ALL view, as an empty chapter view does.
-    WINDOW.select(FEQ::ALL);
-    WINDOW.post(rt::Event::NewSelection, FEQ::SHEET);
+    WINDOW.select(MainFeq::ALL);
+    WINDOW.post(rt::Event::NewSelection, MainFeq::SHEET);
 }
 
 // Marks the first occurrence of the find text in last name, first name, title and report; the
@@ -166,13 +167,13 @@ void MainWindow::markFindText() {
     J = static_cast<std::int32_t>(needle.size());
     searchable(LDQ);
     const struct {
-        int feq;
+        MainFeq feq;
         std::string_view field;
     } fields[] = {
-        {FEQ::LDQ_LASTNAME, CHG.LASTNAME.view()},
-        {FEQ::LDQ_FIRSTNAME, CHG.FIRSTNAME.view()},
-        {FEQ::LDQ_TITLE, CHG.TITLE.view()},
-        {FEQ::LDQ_REPORT, CHG.REPORT.view()},
+        {MainFeq::LDQ_LASTNAME, CHG.LASTNAME.view()},
+        {MainFeq::LDQ_FIRSTNAME, CHG.FIRSTNAME.view()},
+        {MainFeq::LDQ_TITLE, CHG.TITLE.view()},
+        {MainFeq::LDQ_REPORT, CHG.REPORT.view()},
     };
     for (const auto& f : fields) {
         const auto at = static_cast<int>(rt::instring(needle, f.field));
@@ -184,8 +185,8 @@ void MainWindow::markFindText() {
 // something to undo or to do again.
 void MainWindow::removeFindTab() {
     if (PENDINGFIND == 0) return;
-    WINDOW.destroy(PENDINGFIND);
+    WINDOW.destroy(MainFeq(PENDINGFIND));
     PENDINGFIND = 0;
-    if (UNDOQUEUE.records() != 0) enableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
+    if (UNDOQUEUE.records() != 0) enableCommand(MainFeq::BOOKUNDO);
     redoFollows();
 }

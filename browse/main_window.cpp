@@ -30,7 +30,7 @@ void MainWindow::run() {
 
 void MainWindow::startUp() {
     bindAllView();
-    WINDOW.setListSource(FEQ::LDQ_CHAPTER, rt::column(CHAPTERQUEUE, &ChapterRow::CHAPTER));
+    WINDOW.setListSource(MainFeq::LDQ_CHAPTER, rt::column(CHAPTERQUEUE, &ChapterRow::CHAPTER));
     rt::setHelpFile("rOzev.hlp");
     WINDOW.open();
     // Never smaller than declared; larger, the list and the report take the room. The window
@@ -40,9 +40,9 @@ void MainWindow::startUp() {
     fitToWindow();
     WINDOW.setIcon("rozev.bmp");
     showRecentFiles();
-    disableBoth(FEQ::UNDO, FEQ::BOOKUNDO);
-    WINDOW.select(FEQ::ALL);
-    CURRENTTAB = static_cast<std::int16_t>(FEQ::ALL);
+    WINDOW.disable(MainFeq::BOOKUNDO);
+    WINDOW.select(MainFeq::ALL);
+    CURRENTTAB = static_cast<std::int16_t>(MainFeq::ALL);
     // The window is on the screen before the file is read, however long that takes.
     WINDOW.present();
     takeStartFile();
@@ -51,7 +51,7 @@ void MainWindow::startUp() {
 }
 
 void MainWindow::handleEvent() {
-    const int field = WINDOW.field();
+    const MainFeq field = WINDOW.field();
     switch (WINDOW.event()) {
         case rt::Event::Accepted:
             return accepted(field);
@@ -77,9 +77,9 @@ void MainWindow::handleEvent() {
         case rt::Event::Sized:
             return fitToWindow();
         case rt::Event::NewSelection:
-            if (field == FEQ::SHEET) {
+            if (field == MainFeq::SHEET) {
                 tabPicked();
-            } else if (field == FEQ::BOOKLIST) {
+            } else if (field == MainFeq::BOOKLIST) {
                 rt::beep(rt::Beep::Question);
                 moveToRow();
             }
@@ -89,69 +89,62 @@ void MainWindow::handleEvent() {
     }
 }
 
-void MainWindow::accepted(int field) {
+void MainWindow::accepted(MainFeq field) {
     if (refusedWhileReadOnly(field)) return;
     switch (field) {
-        case FEQ::TEACHER:
-        case FEQ::BOOKTEACHER:
+        case MainFeq::BOOKTEACHER:
             rt::beep(rt::Beep::Asterisk);
             TEACHERWIN();
             SAVERECORD();
             return;
-        case FEQ::LISTBYTITLE:
+        case MainFeq::LISTBYTITLE:
             return listByTitleReload();
-        case FEQ::LETTER:
+        case MainFeq::LETTER:
             return letterJump();
-        case FEQ::FILENEW:
+        case MainFeq::FILENEW:
             return fileNew();
-        case FEQ::FILEOPEN:
+        case MainFeq::FILEOPEN:
             return fileOpen();
-        case FEQ::FILESAVEAS:
+        case MainFeq::FILESAVEAS:
             return fileSaveAs();
-        case FEQ::FILEEXIT:
+        case MainFeq::FILEEXIT:
             return WINDOW.post(rt::Event::CloseWindow);
-        case FEQ::BOOKNEW:
-        case FEQ::NEW:
+        case MainFeq::BOOKNEW:
             // The new entry takes the place of the displayed one, whose typed changes are kept
             // first. Copy needs no such step: it carries them into the copy.
             if (!settleTypedChanges("Add New Book", Afterwards::ListKept)) return;
             return newEntry(false);
-        case FEQ::BOOKDUPLICATE:
-        case FEQ::DUPLICATE:
+        case MainFeq::BOOKDUPLICATE:
             return newEntry(true);
-        case FEQ::BOOKDELETE:
-        case FEQ::DELETE:
+        case MainFeq::BOOKDELETE:
             return deleteEntry();
-        case FEQ::BOOKSAVE:
-        case FEQ::SAVE:
+        case MainFeq::BOOKSAVE:
             return saveEntry();
-        case FEQ::BOOKUNDO:
-        case FEQ::UNDO:
+        case MainFeq::BOOKUNDO:
             return undo();
-        case FEQ::BOOKREDO:
+        case MainFeq::BOOKREDO:
             return redo();
-        case FEQ::BOOKFIND:
-        case FEQ::FIND:
+        case MainFeq::BOOKFIND:
             return find();
-        case FEQ::HELPABOUT:
+        case MainFeq::HELPABOUT:
             return ABOUTLEDGERQUILL();
-        case FEQ::STUDENTREPORT:
+        case MainFeq::STUDENTREPORT:
             return runReport(STUDENTREPORT, "Print by Student");
-        case FEQ::AUTHORREPORT:
+        case MainFeq::AUTHORREPORT:
             return runReport(AUTHORREPORT, "Print by Author");
-        case FEQ::TITLEREPORT:
+        case MainFeq::TITLEREPORT:
             return runReport(TITLEREPORT, "Print by Title");
-        case FEQ::DATEREPORT:
+        case MainFeq::DATEREPORT:
             return runReport(DATEREPORT, "Print by Date");
-        case FEQ::CHAPTERREPORT:
+        case MainFeq::CHAPTERREPORT:
             return runReport(CHAPTERREPORT, "Print by Chapter");
-        case FEQ::GRADEREPORT:
+        case MainFeq::GRADEREPORT:
             return runReport(GRADEREPORT, "Print by Grade");
-        case FEQ::PRINTAGAIN:
+        case MainFeq::PRINTAGAIN:
             return printAgain();
         default:
-            if (field >= FEQ::RECENTFILE1 && field <= FEQ::RECENTFILE5)
-                return openRecentFile(field - FEQ::RECENTFILE1 + 1);
+            if (field >= MainFeq::RECENTFILE1 && field <= MainFeq::RECENTFILE5)
+                return openRecentFile(field - MainFeq::RECENTFILE1 + 1);
             return;
     }
 }
@@ -160,35 +153,35 @@ void MainWindow::accepted(int field) {
 // chapter does, since the other fields show matches there (the marking itself enters them), and
 // typed changes are asked about when the entry is left. A new entry shows no matches: it is
 // edited as on any tab.
-void MainWindow::selected(int field) {
+void MainWindow::selected(MainFeq field) {
     switch (field) {
-        case FEQ::LDQ_LASTNAME:
-        case FEQ::LDQ_FIRSTNAME:
-        case FEQ::LDQ_AUTHOR:
-        case FEQ::LDQ_DATE:
-        case FEQ::LDQ_TITLE:
-        case FEQ::LDQ_REPORT:
-            if (PENDINGFIND != 0 && PENDINGADD == 0) return disableBoth(FEQ::SAVE, FEQ::BOOKSAVE);
+        case MainFeq::LDQ_LASTNAME:
+        case MainFeq::LDQ_FIRSTNAME:
+        case MainFeq::LDQ_AUTHOR:
+        case MainFeq::LDQ_DATE:
+        case MainFeq::LDQ_TITLE:
+        case MainFeq::LDQ_REPORT:
+            if (PENDINGFIND != 0 && PENDINGADD == 0) return WINDOW.disable(MainFeq::BOOKSAVE);
             break;
-        case FEQ::LDQ_CHAPTER:
+        case MainFeq::LDQ_CHAPTER:
             break;
         default:
             return;
     }
-    enableBoth(FEQ::SAVE, FEQ::BOOKSAVE);
+    enableCommand(MainFeq::BOOKSAVE);
     RECORDCHANGED = 1;
 }
 
-void MainWindow::alertKey(int field) {
-    if (field != FEQ::BOOKLIST) return;
+void MainWindow::alertKey(MainFeq field) {
+    if (field != MainFeq::BOOKLIST) return;
     switch (WINDOW.keyCode()) {
         case rt::Key::Insert:
-            return WINDOW.post(rt::Event::Accepted, FEQ::BOOKNEW);
+            return WINDOW.post(rt::Event::Accepted, MainFeq::BOOKNEW);
         case rt::Key::Delete:
-            return WINDOW.post(rt::Event::Accepted, FEQ::BOOKDELETE);
+            return WINDOW.post(rt::Event::Accepted, MainFeq::BOOKDELETE);
         case rt::Key::Enter:
         case rt::Key::MouseLeft2:
-            return WINDOW.select(FEQ::LDQ_REPORT);
+            return WINDOW.select(MainFeq::LDQ_REPORT);
         default:
             return;
     }
@@ -201,19 +194,9 @@ void MainWindow::shutDown() {
     WINDOW.close();
 }
 
-void MainWindow::enableBoth(int button, int item) {
-    enableCommand(button);
-    enableCommand(item);
-}
-
-void MainWindow::disableBoth(int button, int item) {
-    WINDOW.disable(button);
-    WINDOW.disable(item);
-}
-
 void MainWindow::enableNewAndCopy() {
-    enableBoth(FEQ::NEW, FEQ::BOOKNEW);
-    enableBoth(FEQ::DUPLICATE, FEQ::BOOKDUPLICATE);
+    enableCommand(MainFeq::BOOKNEW);
+    enableCommand(MainFeq::BOOKDUPLICATE);
 }
 
 void DISPLAYLEDGERQUILL() {

@@ -9,6 +9,7 @@
 
 #include "browse/globals.h"
 #include "browse/queues.h"
+#include "common/equates.h"
 #include "data/ledgerquill.h"
 #include "platform/driver/lock_file.h"
 #include "platform/runtime/window.h"
@@ -29,7 +30,7 @@ struct ActReferences {
 struct MainWindow {
     MainWindow();
 
-    rt::Window WINDOW;
+    rt::WindowOf<MainFeq> WINDOW;
     ActReferences ACT;
 
     // What TABQUEUE held when it was last made or brought up to date: the rows of `chapter` in
@@ -58,21 +59,19 @@ struct MainWindow {
     // Start-up, the event table and shut-down (main_window.cpp).
     void startUp();
     void handleEvent();
-    void accepted(int field);
+    void accepted(MainFeq field);
     void runReport(void (*report)(), const char* caption);
     // Ctrl+P: the report printed last in this run again; before any, the teacher is told where
     // the reports are.
     void printAgain();
     void (*lastReport)() = nullptr;
     const char* lastReportCaption = nullptr;
-    void selected(int field);
-    void alertKey(int field);
+    void selected(MainFeq field);
+    void alertKey(MainFeq field);
     void shutDown();
     void enableNewAndCopy();
     // Places the controls for the window's present size (main_window_layout.cpp).
     void fitToWindow();
-    void enableBoth(int button, int item);
-    void disableBoth(int button, int item);
 
     // Queues and views (views.cpp).
     void INSERTQUEUE();
@@ -103,7 +102,7 @@ struct MainWindow {
     void registerChapter();
     void destroyChapterTabs(std::size_t count);
     void createChapterTabs(std::size_t existing);
-    int chapterTab(std::size_t row) const;  // the tab of chapter row `row`
+    MainFeq chapterTab(std::size_t row) const;  // the tab of chapter row `row`
 
     // Selection (selection.cpp).
     void DISPLAYSELECTION();
@@ -183,9 +182,9 @@ struct MainWindow {
     // The notice at the open of a file that is only read.
     void tellReadOnly();
     // True, when the file is only read and `field` would change it: the teacher was told why.
-    bool refusedWhileReadOnly(int field);
+    bool refusedWhileReadOnly(MainFeq field);
     // Enables a control, except a command that would change a file that is only read.
-    void enableCommand(int feq);
+    void enableCommand(MainFeq feq);
     void disableChangingCommands();
     // True while the file is only read: what was typed into the displayed entry is not kept, the
     // teacher is told so (under `caption`) and the entry is shown again as the file holds it.

@@ -15,20 +15,20 @@ namespace {
 using rt::control;
 using rt::ControlKind;
 
-rt::ControlDeclaration menu(int feq, const char* text) {
+rt::ControlDeclaration menu(MainFeq feq, const char* text) {
     return control(ControlKind::Menu, feq, text);
 }
 
-rt::ControlDeclaration item(int feq, const char* text, int menuFeq) {
+rt::ControlDeclaration item(MainFeq feq, const char* text, MainFeq menuFeq) {
     return control(ControlKind::Item, feq, text).in(menuFeq);
 }
 
-rt::ControlDeclaration separator(int feq, int menuFeq) {
+rt::ControlDeclaration separator(MainFeq feq, MainFeq menuFeq) {
     return control(ControlKind::Separator, feq).in(menuFeq);
 }
 
 // A toolbar button: icon, caption in the 6-point font, tip.
-rt::ControlDeclaration tool(int feq, const char* text, const char* icon, const char* tip, int x,
+rt::ControlDeclaration tool(MainFeq feq, const char* text, const char* icon, const char* tip, int x,
                             int y, int width) {
     return control(ControlKind::Button, feq, text)
         .at(x, y, width, 37)
@@ -37,7 +37,7 @@ rt::ControlDeclaration tool(int feq, const char* text, const char* icon, const c
         .withFont({"MS Sans Serif", 6});
 }
 
-rt::ControlDeclaration prompt(int feq, const char* text, int x, int y) {
+rt::ControlDeclaration prompt(MainFeq feq, const char* text, int x, int y) {
     return control(ControlKind::Prompt, feq, text).at(x, y);
 }
 
@@ -56,45 +56,47 @@ rt::WindowDeclaration mainWindowDeclaration() {
     const rt::Font bold{"MS Sans Serif", 8, true};
     using Std = rt::ControlDeclaration::Standard;
     w.controls = {
-        menu(FEQ::FILE, "&File"),
-        item(FEQ::FILENEW, "&New File...", FEQ::FILE),
-        item(FEQ::FILEOPEN, "&Open File ...", FEQ::FILE).key("Ctrl+O"),
-        item(FEQ::FILESAVEAS, "&Save File As ...", FEQ::FILE),
-        separator(FEQ::FILESEPARATOR, FEQ::FILE),
-        item(FEQ::FILEEXIT, "E&xit", FEQ::FILE).key("Ctrl+Q"),
-        menu(FEQ::BOOK, "&Student"),
-        item(FEQ::BOOKNEW, "&New", FEQ::BOOK).key("Ctrl+N"),
-        item(FEQ::BOOKDUPLICATE, "&Copy", FEQ::BOOK),
-        item(FEQ::BOOKDELETE, "&Delete", FEQ::BOOK).key("Ctrl+D"),
-        item(FEQ::BOOKSAVE, "&Save", FEQ::BOOK).key("Ctrl+S"),
-        item(FEQ::BOOKUNDO, "&Undo", FEQ::BOOK).key("Ctrl+Z"),
-        item(FEQ::BOOKREDO, "&Redo", FEQ::BOOK).key("Ctrl+Shift+Z; Ctrl+Y").disable(),
-        item(FEQ::BOOKFIND, "&Find", FEQ::BOOK).key("Ctrl+F"),
-        item(FEQ::BOOKTEACHER, "&Teacher Only...", FEQ::BOOK).key("Ctrl+T"),
-        menu(FEQ::REPORTS, "&Reports"),
-        item(FEQ::STUDENTREPORT, "Print by &Student", FEQ::REPORTS),
-        item(FEQ::AUTHORREPORT, "Print by &Author", FEQ::REPORTS),
-        item(FEQ::TITLEREPORT, "Print by &Title", FEQ::REPORTS),
-        item(FEQ::DATEREPORT, "Print by &Date", FEQ::REPORTS),
-        item(FEQ::CHAPTERREPORT, "Print by &Chapter", FEQ::REPORTS),
-        item(FEQ::GRADEREPORT, "Print by &Grade", FEQ::REPORTS),
-        separator(FEQ::REPORTSEPARATOR, FEQ::REPORTS),
-        item(FEQ::PRINTAGAIN, "&Print Last Report Again", FEQ::REPORTS).key("Ctrl+P"),
-        menu(FEQ::HELP, "&Help"),
-        item(FEQ::HELPCONTENTS, "&How to Use...", FEQ::HELP).act(Std::HelpContents).key("F1"),
-        item(FEQ::HELPSEARCH, "&Search Help...", FEQ::HELP).act(Std::HelpSearch),
-        separator(FEQ::HELPSEPARATOR, FEQ::HELP),
-        item(FEQ::HELPABOUT, "&About Scrivelander ...", FEQ::HELP),
+        menu(MainFeq::FILE, "&File"),
+        item(MainFeq::FILENEW, "&New File...", MainFeq::FILE),
+        item(MainFeq::FILEOPEN, "&Open File ...", MainFeq::FILE).key("Ctrl+O"),
+        item(MainFeq::FILESAVEAS, "&Save File As ...", MainFeq::FILE),
+        separator(MainFeq::FILESEPARATOR, MainFeq::FILE),
+        item(MainFeq::FILEEXIT, "E&xit", MainFeq::FILE).key("Ctrl+Q"),
+        menu(MainFeq::BOOK, "&Student"),
+        item(MainFeq::BOOKNEW, "&New", MainFeq::BOOK).key("Ctrl+N"),
+        item(MainFeq::BOOKDUPLICATE, "&Copy", MainFeq::BOOK),
+        item(MainFeq::BOOKDELETE, "&Delete", MainFeq::BOOK).key("Ctrl+D"),
+        item(MainFeq::BOOKSAVE, "&Save", MainFeq::BOOK).key("Ctrl+S"),
+        item(MainFeq::BOOKUNDO, "&Undo", MainFeq::BOOK).key("Ctrl+Z"),
+        item(MainFeq::BOOKREDO, "&Redo", MainFeq::BOOK).key("Ctrl+Shift+Z; Ctrl+Y").disable(),
+        item(MainFeq::BOOKFIND, "&Find", MainFeq::BOOK).key("Ctrl+F"),
+        item(MainFeq::BOOKTEACHER, "&Teacher Only...", MainFeq::BOOK).key("Ctrl+T"),
+        menu(MainFeq::REPORTS, "&Reports"),
+        item(MainFeq::STUDENTREPORT, "Print by &Student", MainFeq::REPORTS),
+        item(MainFeq::AUTHORREPORT, "Print by &Author", MainFeq::REPORTS),
+        item(MainFeq::TITLEREPORT, "Print by &Title", MainFeq::REPORTS),
+        item(MainFeq::DATEREPORT, "Print by &Date", MainFeq::REPORTS),
+        item(MainFeq::CHAPTERREPORT, "Print by &Chapter", MainFeq::REPORTS),
+        item(MainFeq::GRADEREPORT, "Print by &Grade", MainFeq::REPORTS),
+        separator(MainFeq::REPORTSEPARATOR, MainFeq::REPORTS),
+        item(MainFeq::PRINTAGAIN, "&Print Last Report Again", MainFeq::REPORTS).key("Ctrl+P"),
+        menu(MainFeq::HELP, "&Help"),
+        item(MainFeq::HELPCONTENTS, "&How to Use...", MainFeq::HELP)
+            .act(Std::HelpContents)
+            .key("F1"),
+        item(MainFeq::HELPSEARCH, "&Search Help...", MainFeq::HELP).act(Std::HelpSearch),
+        separator(MainFeq::HELPSEPARATOR, MainFeq::HELP),
+        item(MainFeq::HELPABOUT, "&About Scrivelander ...", MainFeq::HELP),
 
-        control(ControlKind::Sheet, FEQ::SHEET).at(3, 3, 417, 245).use(rt::bind(SHEET)),
-        control(ControlKind::Tab, FEQ::ALL, "ALL").in(FEQ::SHEET),
-        control(ControlKind::Option, FEQ::LETTER).use(rt::bind(LETTER)),
+        control(ControlKind::Sheet, MainFeq::SHEET).at(3, 3, 417, 245).use(rt::bind(SHEET)),
+        control(ControlKind::Tab, MainFeq::ALL, "ALL").in(MainFeq::SHEET),
+        control(ControlKind::Option, MainFeq::LETTER).use(rt::bind(LETTER)),
     };
     for (int n = 1; n <= 26; ++n) {
         const std::string icon =
             n == 1 ? "LA.ICO" : std::string(1, static_cast<char>('A' + n - 1)) + ".ICO";
-        w.controls.push_back(control(ControlKind::Radio, FEQ::A + n - 1)
-                                 .in(FEQ::LETTER)
+        w.controls.push_back(control(ControlKind::Radio, MainFeq::A + (n - 1))
+                                 .in(MainFeq::LETTER)
                                  .val(n)
                                  .at(19 + 13 * (n - 1), 230, 13, 13)
                                  .withIcon(icon)
@@ -103,14 +105,15 @@ rt::WindowDeclaration mainWindowDeclaration() {
     const std::vector<rt::ControlDeclaration> rest = {
         // The buttons' letters are none of the menu bar's (F S R H) nor the fields' (L I A D T
         // B), so Alt with a field's letter never presses a button.
-        tool(FEQ::NEW, "Ne&w", "book2.ICO", "Add New Book", 205, 20, 33),
-        tool(FEQ::DUPLICATE, "&Copy", "bookcopy.ICO", "Create Duplicate Book", 238, 20, 33),
-        tool(FEQ::DELETE, "D&elete", "cancel.ICO", "Delete Book", 271, 20, 33),
-        tool(FEQ::SAVE, "Sa&ve", "save.ICO", "Save Book Contents", 304, 20, 33),
-        tool(FEQ::UNDO, "&Undo", "undo.ICO", "Undo Last Operation", 337, 20, 33),
-        tool(FEQ::FIND, "Fi&nd", "bookfind.ICO", "Find Matching Books", 370, 20, 33),
-        tool(FEQ::TEACHER, "Teacher &Only", "note.ICO", "Grades and Comments", 348, 185, 63),
-        control(ControlKind::List, FEQ::BOOKLIST)
+        tool(MainFeq::BOOKNEW, "Ne&w", "book2.ICO", "Add New Book", 205, 20, 33),
+        tool(MainFeq::BOOKDUPLICATE, "&Copy", "bookcopy.ICO", "Create Duplicate Book", 238, 20, 33),
+        tool(MainFeq::BOOKDELETE, "D&elete", "cancel.ICO", "Delete Book", 271, 20, 33),
+        tool(MainFeq::BOOKSAVE, "Sa&ve", "save.ICO", "Save Book Contents", 304, 20, 33),
+        tool(MainFeq::BOOKUNDO, "&Undo", "undo.ICO", "Undo Last Operation", 337, 20, 33),
+        tool(MainFeq::BOOKFIND, "Fi&nd", "bookfind.ICO", "Find Matching Books", 370, 20, 33),
+        tool(MainFeq::BOOKTEACHER, "Teacher &Only", "note.ICO", "Grades and Comments", 348, 185,
+             63),
+        control(ControlKind::List, MainFeq::BOOKLIST)
             .at(9, 21, 185, 114)
             .named("Entries")
             .withFont(bold)
@@ -119,44 +122,44 @@ rt::WindowDeclaration mainWindowDeclaration() {
             .alert(rt::Key::Delete)
             .alert(rt::Key::Enter)
             .alert(rt::Key::MouseLeft2),
-        control(ControlKind::Panel, FEQ::PANEL).at(199, 62, 213, 73),
-        prompt(FEQ::BEGIN, "&Last Name:", 203, 69),
-        control(ControlKind::Entry, FEQ::LDQ_LASTNAME)
+        control(ControlKind::Panel, MainFeq::PANEL).at(199, 62, 213, 73),
+        prompt(MainFeq::BEGIN, "&Last Name:", 203, 69),
+        control(ControlKind::Entry, MainFeq::LDQ_LASTNAME)
             .at(244, 67, 75, 12)
             .pic("s20")
             .use(rt::bind(LDQ.LASTNAME)),
-        prompt(FEQ::FIRSTPROMPT, "&First:", 326, 69),
-        control(ControlKind::Entry, FEQ::LDQ_FIRSTNAME)
+        prompt(MainFeq::FIRSTPROMPT, "&First:", 326, 69),
+        control(ControlKind::Entry, MainFeq::LDQ_FIRSTNAME)
             .at(351, 67, 55, 12)
             .pic("s20")
             .use(rt::bind(LDQ.FIRSTNAME)),
-        prompt(FEQ::AUTHORPROMPT, "&Author:", 203, 86),
-        control(ControlKind::Entry, FEQ::LDQ_AUTHOR)
+        prompt(MainFeq::AUTHORPROMPT, "&Author:", 203, 86),
+        control(ControlKind::Entry, MainFeq::LDQ_AUTHOR)
             .at(244, 84, 75, 12)
             .pic("s20")
             .use(rt::bind(LDQ.AUTHOR)),
-        prompt(FEQ::DATEPROMPT, "&Date:", 326, 86),
-        control(ControlKind::Entry, FEQ::LDQ_DATE)
+        prompt(MainFeq::DATEPROMPT, "&Date:", 326, 86),
+        control(ControlKind::Entry, MainFeq::LDQ_DATE)
             .at(351, 84, 55, 12)
             .pic("d1")
             .use(rt::bind(LDQ.DATE)),
-        prompt(FEQ::CHAPTERPROMPT, "Chapter:", 203, 102),
-        control(ControlKind::Combo, FEQ::LDQ_CHAPTER)
+        prompt(MainFeq::CHAPTERPROMPT, "Chapter:", 203, 102),
+        control(ControlKind::Combo, MainFeq::LDQ_CHAPTER)
             .at(244, 100, 75, 12)
             .pic("s20")
             .use(rt::bind(LDQ.CHAPTER)),
-        prompt(FEQ::TITLEPROMPT, "&Title:", 203, 119),
-        control(ControlKind::Entry, FEQ::LDQ_TITLE)
+        prompt(MainFeq::TITLEPROMPT, "&Title:", 203, 119),
+        control(ControlKind::Entry, MainFeq::LDQ_TITLE)
             .at(244, 116, 140, 12)
             .pic("s45")
             .use(rt::bind(LDQ.TITLE)),
-        control(ControlKind::Check, FEQ::LISTBYTITLE, "&List by Title")
+        control(ControlKind::Check, MainFeq::LISTBYTITLE, "&List by Title")
             .at(349, 150)
             .use(rt::bind(LISTBYTITLE)),
-        control(ControlKind::String, FEQ::REPORTLABEL, "Report")
+        control(ControlKind::String, MainFeq::REPORTLABEL, "Report")
             .at(9, 136)
             .withFont({"MS Sans Serif", 12, true, true, 0xFF0000}),
-        control(ControlKind::TextBox, FEQ::LDQ_REPORT)
+        control(ControlKind::TextBox, MainFeq::LDQ_REPORT)
             .at(9, 150, 330, 72)
             .withFont(bold)
             .use(rt::bind(LDQ.REPORT)),
@@ -192,40 +195,40 @@ struct Growth {
 // The list takes the upper half of the extra height and the report box the lower half, both the
 // whole extra width; the toolbar, the fields and the buttons beside the report keep their places
 // at the right, and the letter buttons stay at the bottom.
-Growth growthOf(int feq) {
+Growth growthOf(MainFeq feq) {
     using S = Share;
-    if (feq >= FEQ::A && feq <= FEQ::A + 25) return {S::None, S::All, S::None, S::None};
+    if (feq >= MainFeq::A && feq <= MainFeq::A + 25) return {S::None, S::All, S::None, S::None};
     switch (feq) {
-        case FEQ::SHEET:
+        case MainFeq::SHEET:
             return {S::None, S::None, S::All, S::All};
-        case FEQ::BOOKLIST:
+        case MainFeq::BOOKLIST:
             return {S::None, S::None, S::All, S::Upper};
-        case FEQ::REPORTLABEL:
+        case MainFeq::REPORTLABEL:
             return {S::None, S::Upper, S::None, S::None};
-        case FEQ::LDQ_REPORT:
+        case MainFeq::LDQ_REPORT:
             return {S::None, S::Upper, S::All, S::Lower};
-        case FEQ::LISTBYTITLE:
-        case FEQ::TEACHER:
+        case MainFeq::LISTBYTITLE:
+        case MainFeq::BOOKTEACHER:
             return {S::All, S::Upper, S::None, S::None};
-        case FEQ::NEW:
-        case FEQ::DUPLICATE:
-        case FEQ::DELETE:
-        case FEQ::SAVE:
-        case FEQ::UNDO:
-        case FEQ::FIND:
-        case FEQ::PANEL:
-        case FEQ::BEGIN:
-        case FEQ::LDQ_LASTNAME:
-        case FEQ::FIRSTPROMPT:
-        case FEQ::LDQ_FIRSTNAME:
-        case FEQ::AUTHORPROMPT:
-        case FEQ::LDQ_AUTHOR:
-        case FEQ::DATEPROMPT:
-        case FEQ::LDQ_DATE:
-        case FEQ::CHAPTERPROMPT:
-        case FEQ::LDQ_CHAPTER:
-        case FEQ::TITLEPROMPT:
-        case FEQ::LDQ_TITLE:
+        case MainFeq::BOOKNEW:
+        case MainFeq::BOOKDUPLICATE:
+        case MainFeq::BOOKDELETE:
+        case MainFeq::BOOKSAVE:
+        case MainFeq::BOOKUNDO:
+        case MainFeq::BOOKFIND:
+        case MainFeq::PANEL:
+        case MainFeq::BEGIN:
+        case MainFeq::LDQ_LASTNAME:
+        case MainFeq::FIRSTPROMPT:
+        case MainFeq::LDQ_FIRSTNAME:
+        case MainFeq::AUTHORPROMPT:
+        case MainFeq::LDQ_AUTHOR:
+        case MainFeq::DATEPROMPT:
+        case MainFeq::LDQ_DATE:
+        case MainFeq::CHAPTERPROMPT:
+        case MainFeq::LDQ_CHAPTER:
+        case MainFeq::TITLEPROMPT:
+        case MainFeq::LDQ_TITLE:
             return {S::All, S::None, S::None, S::None};
         default:
             return {};
@@ -241,16 +244,17 @@ void MainWindow::fitToWindow() {
     const int extraWidth = std::max(0, WINDOW.clientWidth() - declared.width);
     const int extraHeight = std::max(0, WINDOW.clientHeight() - declared.height);
     for (const rt::ControlDeclaration& c : declared.controls) {
-        const Growth g = growthOf(c.feq);
-        if (c.kind == rt::ControlKind::Item || !WINDOW.exists(c.feq)) continue;
+        const auto feq = MainFeq(c.feq);
+        const Growth g = growthOf(feq);
+        if (c.kind == rt::ControlKind::Item || !WINDOW.exists(feq)) continue;
         if (g.right == Share::None && g.down == Share::None && g.wider == Share::None &&
             g.taller == Share::None)
             continue;
-        rt::Placement p = WINDOW.placement(c.feq);
+        rt::Placement p = WINDOW.placement(feq);
         p.x = c.x + amount(g.right, extraWidth);
         p.y = c.y + amount(g.down, extraHeight);
         if (g.wider != Share::None) p.width = c.width + amount(g.wider, extraWidth);
         if (g.taller != Share::None) p.height = c.height + amount(g.taller, extraHeight);
-        WINDOW.setPlacement(c.feq, p);
+        WINDOW.setPlacement(feq, p);
     }
 }

@@ -15,26 +15,24 @@
 
 namespace {
 
-// The commands that change the open file, with the caption of their refusal: a toolbar button
-// and a menu item (0 where there is none).
+// The commands that change the open file, with the caption of their refusal.
 struct ChangingCommand {
-    int button;
-    int item;
+    MainFeq command;
     const char* caption;
 };
 constexpr ChangingCommand kChangingCommands[] = {
-    {FEQ::SAVE, FEQ::BOOKSAVE, "Save Book"},
-    {FEQ::NEW, FEQ::BOOKNEW, "Add New Book"},
-    {FEQ::DUPLICATE, FEQ::BOOKDUPLICATE, "Copy Book"},
-    {FEQ::DELETE, FEQ::BOOKDELETE, "Delete Book"},
-    {FEQ::UNDO, FEQ::BOOKUNDO, "Undo"},
-    {0, FEQ::BOOKREDO, "Redo"},
-    {FEQ::TEACHER, FEQ::BOOKTEACHER, "Teacher Only"},
+    {MainFeq::BOOKSAVE, "Save Book"},
+    {MainFeq::BOOKNEW, "Add New Book"},
+    {MainFeq::BOOKDUPLICATE, "Copy Book"},
+    {MainFeq::BOOKDELETE, "Delete Book"},
+    {MainFeq::BOOKUNDO, "Undo"},
+    {MainFeq::BOOKREDO, "Redo"},
+    {MainFeq::BOOKTEACHER, "Teacher Only"},
 };
 
-const ChangingCommand* changingCommand(int feq) {
+const ChangingCommand* changingCommand(MainFeq feq) {
     for (const ChangingCommand& command : kChangingCommands)
-        if (feq != 0 && (feq == command.button || feq == command.item)) return &command;
+        if (feq == command.command) return &command;
     return nullptr;
 }
 
@@ -77,7 +75,7 @@ void MainWindow::tellReadOnly() {
                 "Open File", rt::Icon::Information, rt::Button::Ok, rt::Button::Ok);
 }
 
-bool MainWindow::refusedWhileReadOnly(int field) {
+bool MainWindow::refusedWhileReadOnly(MainFeq field) {
     if (READONLYREASON == ReadOnlyReason::None) return false;
     const ChangingCommand* command = changingCommand(field);
     if (command == nullptr) return false;
@@ -87,16 +85,14 @@ bool MainWindow::refusedWhileReadOnly(int field) {
     return true;
 }
 
-void MainWindow::enableCommand(int feq) {
+void MainWindow::enableCommand(MainFeq feq) {
     if (READONLYREASON != ReadOnlyReason::None && changingCommand(feq) != nullptr)
         return WINDOW.disable(feq);
     WINDOW.enable(feq);
 }
 
 void MainWindow::disableChangingCommands() {
-    for (const ChangingCommand& command : kChangingCommands)
-        for (const int feq : {command.button, command.item})
-            if (feq != 0) WINDOW.disable(feq);
+    for (const ChangingCommand& command : kChangingCommands) WINDOW.disable(command.command);
 }
 
 bool MainWindow::keepNothingTyped(const char* caption) {

@@ -56,14 +56,15 @@ void MainWindow::rememberRecentFile() {
 
 // Below the File menu's own items, after a separator: one item a file.
 void MainWindow::showRecentFiles() {
-    for (int feq = FEQ::RECENTSEPARATOR; feq <= FEQ::RECENTFILE5; ++feq) WINDOW.destroy(feq);
+    for (int n = 0; n <= MainFeq::RECENTFILE5 - MainFeq::RECENTSEPARATOR; ++n)
+        WINDOW.destroy(MainFeq::RECENTSEPARATOR + n);
     const std::vector<std::string> files = recentFiles();
     if (files.empty()) return;
-    WINDOW.create(FEQ::RECENTSEPARATOR, rt::ControlKind::Separator, FEQ::FILE);
+    WINDOW.create(MainFeq::RECENTSEPARATOR, rt::ControlKind::Separator, MainFeq::FILE);
     for (std::size_t i = 0; i < files.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
-        WINDOW.create(FEQ::RECENTFILE1 + n - 1, rt::ControlKind::Item, FEQ::FILE);
-        WINDOW.setText(FEQ::RECENTFILE1 + n - 1, itemText(n, files[i]));
+        WINDOW.create(MainFeq::RECENTFILE1 + (n - 1), rt::ControlKind::Item, MainFeq::FILE);
+        WINDOW.setText(MainFeq::RECENTFILE1 + (n - 1), itemText(n, files[i]));
     }
 }
 

@@ -18,8 +18,9 @@ void MainWindow::rememberDisplayedRecord() {
 }
 
 void MainWindow::setFieldsUsable(bool usable) {
-    for (int feq : {FEQ::LDQ_LASTNAME, FEQ::LDQ_FIRSTNAME, FEQ::LDQ_AUTHOR, FEQ::LDQ_DATE,
-                    FEQ::LDQ_CHAPTER, FEQ::LDQ_TITLE, FEQ::LDQ_REPORT, FEQ::TEACHER}) {
+    for (const MainFeq feq :
+         {MainFeq::LDQ_LASTNAME, MainFeq::LDQ_FIRSTNAME, MainFeq::LDQ_AUTHOR, MainFeq::LDQ_DATE,
+          MainFeq::LDQ_CHAPTER, MainFeq::LDQ_TITLE, MainFeq::LDQ_REPORT, MainFeq::BOOKTEACHER}) {
         if (usable)
             enableCommand(feq);
         else
@@ -36,19 +37,19 @@ void MainWindow::showNothing() {
     RECORDCHANGED = 0;
     WINDOW.display();
     setFieldsUsable(false);
-    disableBoth(FEQ::SAVE, FEQ::BOOKSAVE);
+    WINDOW.disable(MainFeq::BOOKSAVE);
 }
 
 // Shows the entry of the list's selected row.
 void MainWindow::DISPLAYSELECTION() {
     if (ALLQUEUE.records() == 0) return showNothing();
     setFieldsUsable(true);
-    ACT.QUEUE->get(static_cast<std::size_t>(WINDOW.choice(FEQ::BOOKLIST)));
+    ACT.QUEUE->get(static_cast<std::size_t>(WINDOW.choice(MainFeq::BOOKLIST)));
     CURRENTPOINTER = *ACT.POINTER;
     setLetterFrom(*ACT.SORTKEY);
     if (ACT.QUEUE->records() == 0 && CURRENTTEXT != "ALL") {
         DELETECHAPTER();
-        WINDOW.select(FEQ::ALL);
+        WINDOW.select(MainFeq::ALL);
     }
     LEDGERQUILL.get(CURRENTPOINTER);
     if (rt::errorCode() != 0) CHECKERROR("Can't Select Ledgerquill", LEDGERQUILLFILE.str());
@@ -60,7 +61,7 @@ void MainWindow::DISPLAYSELECTION() {
                                         : *ACT.NAMEKEY;
     CURRENTKEYTYPE = *ACT.KEYTYPE;
     RECORDCHANGED = 0;
-    disableBoth(FEQ::SAVE, FEQ::BOOKSAVE);
+    WINDOW.disable(MainFeq::BOOKSAVE);
     if (PENDINGFIND != 0) markFindText();
 }
 
@@ -70,13 +71,13 @@ void MainWindow::SELECTCURRENTENTRY() {
     const std::size_t row = ACT.FIND(CURRENTSORTKEY);
     if (row == 0) return;
     ACT.QUEUE->get(row);
-    WINDOW.select(FEQ::BOOKLIST, static_cast<int>(row));
+    WINDOW.select(MainFeq::BOOKLIST, static_cast<int>(row));
 }
 
 // The list's first row after List by Title: shown like DISPLAYSELECTION shows it, but a failed
 // read is not reported, Save is left as it is and nothing is marked.
 void MainWindow::showFirstRowQuietly() {
-    ACT.QUEUE->get(static_cast<std::size_t>(WINDOW.choice(FEQ::BOOKLIST)));
+    ACT.QUEUE->get(static_cast<std::size_t>(WINDOW.choice(MainFeq::BOOKLIST)));
     CURRENTPOINTER = *ACT.POINTER;
     setLetterFrom(*ACT.SORTKEY);
     LEDGERQUILL.get(CURRENTPOINTER);
@@ -91,12 +92,12 @@ void MainWindow::showFirstRowQuietly() {
 // entry is saved), then the chosen one is shown. When the teacher stays, or the file refused the
 // save, the list selects the displayed entry again.
 void MainWindow::moveToRow() {
-    ACT.QUEUE->get(static_cast<std::size_t>(WINDOW.choice(FEQ::BOOKLIST)));
+    ACT.QUEUE->get(static_cast<std::size_t>(WINDOW.choice(MainFeq::BOOKLIST)));
     NEWSORTKEY = *ACT.SORTKEY;
     if (!settleTypedChanges("Choose Book", Afterwards::ListKept)) {
         NEWSORTKEY.clear();
         if (PENDINGADD != 0)  // the pending entry's row is the last one
-            WINDOW.select(FEQ::BOOKLIST, static_cast<int>(ACT.QUEUE->records()));
+            WINDOW.select(MainFeq::BOOKLIST, static_cast<int>(ACT.QUEUE->records()));
         else
             SELECTCURRENTENTRY();
         return;

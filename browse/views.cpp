@@ -114,8 +114,8 @@ void MainWindow::BUILDTABQUEUE() {
     }
     noteChapterViewKept();
     if (TABQUEUE.records() == 0) {
-        WINDOW.select(FEQ::ALL);
-        WINDOW.post(rt::Event::NewSelection, FEQ::SHEET);
+        WINDOW.select(MainFeq::ALL);
+        WINDOW.post(rt::Event::NewSelection, MainFeq::SHEET);
     }
 }
 
@@ -145,7 +145,7 @@ void MainWindow::bindAllView() {
     ACT.KEYTYPE = &ALL.KEYTYPE;
     rt::Text<50> AllRow::*column = LISTBYTITLE == 1 ? &AllRow::TITLEKEY : &AllRow::NAMEKEY;
     ACT.FIND = [column](const rt::Text<50>& key) { return ALLQUEUE.find(column, key); };
-    WINDOW.setListSource(FEQ::BOOKLIST, rt::column(ALLQUEUE, column));
+    WINDOW.setListSource(MainFeq::BOOKLIST, rt::column(ALLQUEUE, column));
 }
 
 void MainWindow::bindTabView(bool findView) {
@@ -159,13 +159,14 @@ void MainWindow::bindTabView(bool findView) {
     ACT.TITLEKEY = &TAB.TITLEKEY;
     ACT.KEYTYPE = &TAB.KEYTYPE;
     ACT.FIND = [column](const rt::Text<50>& key) { return TABQUEUE.find(column, key); };
-    WINDOW.setListSource(FEQ::BOOKLIST, rt::column(TABQUEUE, column));
+    WINDOW.setListSource(MainFeq::BOOKLIST, rt::column(TABQUEUE, column));
 }
 
 // The tab now selected becomes CURRENTTAB; its text is returned.
 std::string MainWindow::takeSelectedTab() {
-    CURRENTTAB = static_cast<std::int16_t>(WINDOW.tabAt(FEQ::SHEET, WINDOW.choice(FEQ::SHEET)));
-    return WINDOW.text(CURRENTTAB);
+    CURRENTTAB =
+        static_cast<std::int16_t>(WINDOW.tabAt(MainFeq::SHEET, WINDOW.choice(MainFeq::SHEET)));
+    return WINDOW.text(MainFeq(CURRENTTAB));
 }
 
 // Shows the view of a tab: ALLQUEUE for "ALL", else the chapter's rows in TABQUEUE.
@@ -185,15 +186,16 @@ void MainWindow::setUpView(const std::string& tabText) {
 // again. A save may relabel the chapter tabs or select another one, so the picked tab is found
 // again by its text.
 void MainWindow::tabPicked() {
-    const std::string picked = WINDOW.text(WINDOW.tabAt(FEQ::SHEET, WINDOW.choice(FEQ::SHEET)));
+    const std::string picked =
+        WINDOW.text(WINDOW.tabAt(MainFeq::SHEET, WINDOW.choice(MainFeq::SHEET)));
     if (CURRENTTEXT != picked) {
         if (!settleTypedChanges("Change Tab", Afterwards::ListKept)) {
-            WINDOW.select(CURRENTTAB);
+            WINDOW.select(MainFeq(CURRENTTAB));
             return;
         }
-        for (int i = 1; i <= WINDOW.tabCount(FEQ::SHEET); ++i) {
-            const int tab = WINDOW.tabAt(FEQ::SHEET, i);
-            if (tab != PENDINGFIND && WINDOW.text(tab) == picked) {
+        for (int i = 1; i <= WINDOW.tabCount(MainFeq::SHEET); ++i) {
+            const MainFeq tab = WINDOW.tabAt(MainFeq::SHEET, i);
+            if (tab != MainFeq(PENDINGFIND) && WINDOW.text(tab) == picked) {
                 WINDOW.select(tab);
                 break;
             }
@@ -211,13 +213,13 @@ void MainWindow::viewSwitch() {
     setUpView(tabText);
     if (tabText != "ALL" && TABQUEUE.records() == 0) {
         DELETECHAPTER();
-        WINDOW.select(FEQ::ALL);
+        WINDOW.select(MainFeq::ALL);
         return;
     }
-    WINDOW.select(FEQ::BOOKLIST, 1);
+    WINDOW.select(MainFeq::BOOKLIST, 1);
     DISPLAYSELECTION();
     enableNewAndCopy();
-    WINDOW.display(FEQ::BOOKLIST);
+    WINDOW.display(MainFeq::BOOKLIST);
 }
 
 // The check box has stored the new order; the list is read again from the file in it. Unsaved
@@ -226,17 +228,17 @@ void MainWindow::listByTitleReload() {
     if (!settleTypedChanges("List by Title")) {
         // The order stays as it was, and so does the tick.
         LISTBYTITLE = LISTBYTITLE == 1 ? 0 : 1;
-        WINDOW.display(FEQ::LISTBYTITLE);
+        WINDOW.display(MainFeq::LISTBYTITLE);
         return;
     }
     DELETEPENDINGADD();
     ALLQUEUE.free();
     loadLoop(false);
     setUpView(takeSelectedTab());
-    WINDOW.select(FEQ::BOOKLIST, 1);
+    WINDOW.select(MainFeq::BOOKLIST, 1);
     showFirstRowQuietly();
     enableNewAndCopy();
-    WINDOW.display(FEQ::BOOKLIST);
+    WINDOW.display(MainFeq::BOOKLIST);
 }
 
 // Jumps to the first row whose key starts with the chosen letter or a later one, else the last.
@@ -246,7 +248,7 @@ void MainWindow::letterJump() {
     const auto chosen = LETTER;
     if (!settleTypedChanges("Jump to Letter", Afterwards::ListKept)) {
         setLetterFrom(CURRENTSORTKEY);
-        WINDOW.display(FEQ::LETTER);
+        WINDOW.display(MainFeq::LETTER);
         return;
     }
     // A pending entry the teacher has left untouched goes, as on a move to another row.
@@ -260,6 +262,6 @@ void MainWindow::letterJump() {
         if (code >= LETTER) break;
     }
     if (row > rows) row = rows;
-    WINDOW.select(FEQ::BOOKLIST, static_cast<int>(row));
+    WINDOW.select(MainFeq::BOOKLIST, static_cast<int>(row));
     DISPLAYSELECTION();
 }

@@ -1,10 +1,14 @@
 #pragma once
-// The control numbers of the program's windows. A number names one control in every window that
-// has it (every OK button is FEQ::OK).
+// The control numbers of the program's windows, one enumeration per window (or per family of
+// small windows), so a number of one window cannot be handed to another. A command's menu item
+// and its toolbar button share one number.
 
-namespace FEQ {
-enum : int {
-    // Main window: menus and their items.
+#include "platform/runtime/declaration.h"
+
+// The main window.
+enum class MainFeq : int {
+    NONE = 0,
+    // Menus and their items.
     FILE = 1,
     FILENEW,
     FILEOPEN,
@@ -34,24 +38,17 @@ enum : int {
     BOOKTEACHER,
     REPORTSEPARATOR,
     PRINTAGAIN,
-    // Main window: the class files opened last, at the end of the File menu.
+    // The class files opened last, at the end of the File menu.
     RECENTSEPARATOR = 30,
     RECENTFILE1,
     RECENTFILE5 = RECENTFILE1 + 4,
-    // Main window: the sheet, the letter bar and the buttons.
+    // The sheet, the letter bar and the buttons.
     SHEET = 40,
     ALL,
     LETTER,
     A,
     Z = A + 25,
-    NEW,
-    DUPLICATE,
-    DELETE,
-    SAVE,
-    UNDO,
-    FIND,
-    TEACHER,
-    // Main window: the list and the entry.
+    // The list and the entry.
     BOOKLIST = 80,
     PANEL,
     BEGIN,
@@ -69,6 +66,17 @@ enum : int {
     LISTBYTITLE,
     REPORTLABEL,
     LDQ_REPORT,
+
+};
+
+// Its letters and recent files count along their ranges.
+constexpr bool countedFeq(MainFeq) {
+    return true;
+}
+
+// The small windows: about, teacher's notes, find and the splash window.
+enum class DialogFeq : int {
+    NONE = 0,
     // The small windows.
     OK = 120,
     CANCEL,
@@ -96,4 +104,3 @@ enum : int {
     PANEL1,
     PANEL2,
 };
-}  // namespace FEQ

@@ -24,28 +24,28 @@ rt::WindowDeclaration aboutDeclaration() {
     w.icon = "rozev.bmp";
     const rt::Font bold{"", 0, true};
     w.controls = {
-        control(ControlKind::String, FEQ::STRING12, "Scrivelander V1.0")
+        control(ControlKind::String, DialogFeq::STRING12, "Scrivelander V1.0")
             .at(14, 9)
             .withFont({"", 12, true}),
-        control(ControlKind::String, FEQ::MAKERLINE, "Rozev Software, 2026")
+        control(ControlKind::String, DialogFeq::MAKERLINE, "Rozev Software, 2026")
             .at(14, 23)
             .withFont(bold),
-        control(ControlKind::String, FEQ::STRING14, "Written by:").at(14, 36),
-        control(ControlKind::String, FEQ::STRING13, "The Rozev Software team")
+        control(ControlKind::String, DialogFeq::STRING14, "Written by:").at(14, 36),
+        control(ControlKind::String, DialogFeq::STRING13, "The Rozev Software team")
             .at(14, 47)
             .withFont(bold),
-        control(ControlKind::Panel, FEQ::LOGOPANEL).at(5, 71, 209, 75),
-        control(ControlKind::Image, FEQ::LOGO, "crest3.bmp").at(17, 78),
-        control(ControlKind::String, FEQ::ADDRESS1, "Rozev Software")
+        control(ControlKind::Panel, DialogFeq::LOGOPANEL).at(5, 71, 209, 75),
+        control(ControlKind::Image, DialogFeq::LOGO, "crest3.bmp").at(17, 78),
+        control(ControlKind::String, DialogFeq::ADDRESS1, "Rozev Software")
             .at(97, 84)
             .withFont({"MS Sans Serif", 8, true}),
-        control(ControlKind::String, FEQ::ADDRESS2, "12 Inkwell Lane")
+        control(ControlKind::String, DialogFeq::ADDRESS2, "12 Inkwell Lane")
             .at(97, 98)
             .withFont({"MS Sans Serif", 8, true}),
-        control(ControlKind::String, FEQ::ADDRESS3, "Quillby, Oregon 97000")
+        control(ControlKind::String, DialogFeq::ADDRESS3, "Quillby, Oregon 97000")
             .at(97, 112)
             .withFont({"MS Sans Serif", 8, true}),
-        control(ControlKind::Button, FEQ::OK, "OK").at(140, 43).isDefault(),
+        control(ControlKind::Button, DialogFeq::OK, "OK").at(140, 43).isDefault(),
     };
     return w;
 }
@@ -57,33 +57,33 @@ rt::WindowDeclaration teacherDeclaration() {
     w.height = 150;
     w.icon = "rozev.bmp";
     w.controls = {
-        control(ControlKind::Prompt, FEQ::GRADEPROMPT, "&Grade:")
+        control(ControlKind::Prompt, DialogFeq::GRADEPROMPT, "&Grade:")
             .at(10, 10, 0, 12)
             .withFont({"MS Sans Serif", 12, true}),
-        control(ControlKind::Entry, FEQ::LDQ_GRADE)
+        control(ControlKind::Entry, DialogFeq::LDQ_GRADE)
             .at(55, 10, 20, 12)
             .pic("s2")
             .use(rt::bind(LDQ.GRADE)),
         // A prompt, so that its letter reaches the comments from the keyboard.
-        control(ControlKind::Prompt, FEQ::COMMENTSLABEL, "&Comments")
+        control(ControlKind::Prompt, DialogFeq::COMMENTSLABEL, "&Comments")
             .at(82, 26)
             .withFont({"MS Sans Serif", 14, true, false, kRed}),
-        control(ControlKind::TextBox, FEQ::LDQ_COMMENTS)
+        control(ControlKind::TextBox, DialogFeq::LDQ_COMMENTS)
             .at(10, 40, 200, 100)
             .withFont({"MS Sans Serif", 8, true})
             .use(rt::bind(LDQ.COMMENTS)),
-        control(ControlKind::Button, FEQ::OK, "&OK").at(177, 10).isDefault(),
+        control(ControlKind::Button, DialogFeq::OK, "&OK").at(177, 10).isDefault(),
     };
     return w;
 }
 
 // The about box and the teacher's window run the same loop: OK or a close request ends it.
 void runUntilOk(rt::WindowDeclaration declaration) {
-    rt::Window window(std::move(declaration));
+    rt::WindowOf<DialogFeq> window(std::move(declaration));
     window.open();
     while (window.accept()) {
         if (window.event() == rt::Event::OpenWindow) window.setIcon("rozev.bmp");
-        if (window.event() == rt::Event::Accepted && window.field() == FEQ::OK) break;
+        if (window.event() == rt::Event::Accepted && window.field() == DialogFeq::OK) break;
     }
     window.close();
 }

@@ -23,17 +23,17 @@ rt::WindowDeclaration splashDeclaration() {
     w.frame = rt::WindowDeclaration::Frame::None;
     w.systemMenu = false;
     w.controls = {
-        control(ControlKind::Panel, FEQ::PANEL1).at(7, 6, 191, 83),
-        control(ControlKind::String, FEQ::STRING2, "Scrivelander")
+        control(ControlKind::Panel, DialogFeq::PANEL1).at(7, 6, 191, 83),
+        control(ControlKind::String, DialogFeq::STRING2, "Scrivelander")
             .at(63, 26, 126, 22)
             .center()
             .withFont({"Arial", 20, true, false, kNavy}),
-        control(ControlKind::String, FEQ::STRING3, "Version 1.0")
+        control(ControlKind::String, DialogFeq::STRING3, "Version 1.0")
             .at(69, 49, 85, 11)
             .withFont({"Arial", 8}),
-        control(ControlKind::Image, FEQ::IMAGE1, "BOOK3.BMP").at(29, 25),
-        control(ControlKind::Panel, FEQ::PANEL2).at(12, 57, 182, 12),
-        control(ControlKind::String, FEQ::STRING1, "Rozev Software, 2026")
+        control(ControlKind::Image, DialogFeq::IMAGE1, "BOOK3.BMP").at(29, 25),
+        control(ControlKind::Panel, DialogFeq::PANEL2).at(12, 57, 182, 12),
+        control(ControlKind::String, DialogFeq::STRING1, "Rozev Software, 2026")
             .at(11, 74, 182, 12)
             .center(),
     };
@@ -42,7 +42,7 @@ rt::WindowDeclaration splashDeclaration() {
 
 // The procedure's locals and its routines.
 struct Splash {
-    rt::Window window{splashDeclaration()};
+    rt::WindowOf<DialogFeq> window{splashDeclaration()};
     std::int32_t WINDOWOPENED = 0;
     std::int32_t WINDOWINITIALIZED = 0;
     std::int32_t LOCALRESPONSE = 0;
@@ -64,7 +64,8 @@ void Splash::PREPAREPROCEDURE() {
     WINDOWOPENED = 1;
     INIRESTOREWINDOW(kProcedureName, SETTING::PLACEMENTFILE);
     window.setTimer(500);
-    window.setAlerts(0, {rt::Key::MouseLeft, rt::Key::MouseLeft2, rt::Key::MouseRight});
+    window.setAlerts(DialogFeq::NONE,
+                     {rt::Key::MouseLeft, rt::Key::MouseLeft2, rt::Key::MouseRight});
 }
 
 void Splash::run() {

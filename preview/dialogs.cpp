@@ -24,41 +24,41 @@ std::int32_t PREVIEW::JUMPTOPAGE(std::int32_t INPUT_CURRENTPAGE, std::int32_t IN
     d.centered = true;
     d.statusZones = {-1};
     d.controls = {
-        control(ControlKind::Prompt, FEQ::JUMPPROMPT, "&Page:").at(5, 8),
-        control(ControlKind::Spin, FEQ::JUMPPAGE)
+        control(ControlKind::Prompt, JumpFeq::JUMPPROMPT, "&Page:").at(5, 8),
+        control(ControlKind::Spin, JumpFeq::JUMPPAGE)
             .at(30, 7, 50, 12)
             .pic("n5")
             .stepBy(1)
             .use(rt::bind(JUMPPAGE))
             .withTip("Select a page of the report"),
-        control(ControlKind::Button, FEQ::OKBUTTON, "OK")
+        control(ControlKind::Button, JumpFeq::OKBUTTON, "OK")
             .at(89, 7, 40, 12)
             .isDefault()
             .withTip("Jump to the selected page"),
-        control(ControlKind::Button, FEQ::CANCELBUTTON, "Cancel")
+        control(ControlKind::Button, JumpFeq::CANCELBUTTON, "Cancel")
             .at(134, 7, 40, 12)
             .withTip("Cancel this selection"),
     };
-    rt::Window JUMPWINDOW(std::move(d));
+    rt::WindowOf<JumpFeq> JUMPWINDOW(std::move(d));
     JUMPWINDOW.open();
-    JUMPWINDOW.setRange(FEQ::JUMPPAGE, 1, std::max(1, INPUT_TOTALPAGES));
+    JUMPWINDOW.setRange(JumpFeq::JUMPPAGE, 1, std::max(1, INPUT_TOTALPAGES));
     while (JUMPWINDOW.accept()) {
         // A page past either end typed into the field goes to that end, as in the preview's own
         // field, and the field shows where OK will go.
-        if (JUMPWINDOW.event() == rt::Event::Rejected && JUMPWINDOW.field() == FEQ::JUMPPAGE) {
+        if (JUMPWINDOW.event() == rt::Event::Rejected && JUMPWINDOW.field() == JumpFeq::JUMPPAGE) {
             if (JUMPWINDOW.keyCode() == rt::Reject::High)
-                JUMPPAGE = JUMPWINDOW.rangeHigh(FEQ::JUMPPAGE);
+                JUMPPAGE = JUMPWINDOW.rangeHigh(JumpFeq::JUMPPAGE);
             if (JUMPWINDOW.keyCode() == rt::Reject::Low)
-                JUMPPAGE = JUMPWINDOW.rangeLow(FEQ::JUMPPAGE);
-            JUMPWINDOW.display(FEQ::JUMPPAGE);
+                JUMPPAGE = JUMPWINDOW.rangeLow(JumpFeq::JUMPPAGE);
+            JUMPWINDOW.display(JumpFeq::JUMPPAGE);
             continue;
         }
         if (JUMPWINDOW.event() != rt::Event::Accepted) continue;
-        if (JUMPWINDOW.field() == FEQ::OKBUTTON) {
+        if (JUMPWINDOW.field() == JumpFeq::OKBUTTON) {
             RETURNPAGE = JUMPPAGE;
             break;
         }
-        if (JUMPWINDOW.field() == FEQ::CANCELBUTTON) break;
+        if (JUMPWINDOW.field() == JumpFeq::CANCELBUTTON) break;
     }
     JUMPWINDOW.close();
     return RETURNPAGE;
@@ -72,26 +72,27 @@ void PREVIEW::SELECTDISPLAY(std::int32_t& INPUT_PAGESACROSS, std::int32_t& INPUT
     d.font = {"MS Sans Serif", 10};
     d.centered = true;
     d.controls = {
-        control(ControlKind::Group, FEQ::GROUP1, "Pages Displayed").at(3, 2, 135, 43),
-        control(ControlKind::Group, FEQ::ACROSSGROUP, "Across").at(7, 10, 62, 32),
-        control(ControlKind::Spin, FEQ::INPUT_PAGESACROSS)
+        control(ControlKind::Group, DisplayFeq::GROUP1, "Pages Displayed").at(3, 2, 135, 43),
+        control(ControlKind::Group, DisplayFeq::ACROSSGROUP, "Across").at(7, 10, 62, 32),
+        control(ControlKind::Spin, DisplayFeq::INPUT_PAGESACROSS)
             .at(13, 22, 50, 12)
             .pic("N2")
             .range(1, 10)
             .stepBy(1)
             .use(rt::bind(INPUT_PAGESACROSS)),
-        control(ControlKind::Group, FEQ::DOWNGROUP, "Down").at(72, 10, 62, 32),
-        control(ControlKind::Spin, FEQ::INPUT_PAGESDOWN)
+        control(ControlKind::Group, DisplayFeq::DOWNGROUP, "Down").at(72, 10, 62, 32),
+        control(ControlKind::Spin, DisplayFeq::INPUT_PAGESDOWN)
             .at(79, 22, 50, 12)
             .pic("N2")
             .range(1, 10)
             .stepBy(1)
             .use(rt::bind(INPUT_PAGESDOWN)),
-        control(ControlKind::Button, FEQ::OK, "OK").at(98, 47, 40, 14).isDefault(),
+        control(ControlKind::Button, DisplayFeq::OK, "OK").at(98, 47, 40, 14).isDefault(),
     };
-    rt::Window SELECTWINDOW(std::move(d));
+    rt::WindowOf<DisplayFeq> SELECTWINDOW(std::move(d));
     SELECTWINDOW.open();
     while (SELECTWINDOW.accept())
-        if (SELECTWINDOW.event() == rt::Event::Accepted && SELECTWINDOW.field() == FEQ::OK) break;
+        if (SELECTWINDOW.event() == rt::Event::Accepted && SELECTWINDOW.field() == DisplayFeq::OK)
+            break;
     SELECTWINDOW.close();
 }

@@ -1,11 +1,11 @@
 #pragma once
 // The control numbers of the preview window and its two dialogs.
 
-#include "common/equates.h"
+#include "platform/runtime/declaration.h"
 
-namespace FEQ {
-enum : int {
-    // The preview window.
+// The preview window.
+enum class PreviewFeq : int {
+    NONE = 0,
     FILEMENU = 1,
     PRINT,
     EXIT,
@@ -22,8 +22,6 @@ enum : int {
     ZOOM100,
     ZOOM200,
     ZOOM300,
-    PRINTBUTTON,
-    EXITBUTTON,
     ZOOMBUTTON,
     CURRENTPAGE,
     PAGESACROSS,
@@ -45,19 +43,28 @@ enum : int {
     FIRSTIMAGE = 204,  // 204 + cell
     LASTTHUMBNAIL = 404,
 };
+
+// Its frames and images count along their ranges.
+constexpr bool countedFeq(PreviewFeq) {
+    return true;
+}
+
 // The jump dialog.
-enum : int {
+enum class JumpFeq : int {
+    NONE = 0,
     JUMPPROMPT = 1,
     JUMPPAGE,
     OKBUTTON,
     CANCELBUTTON,
 };
-// The display dialog (its OK button is FEQ::OK).
-enum : int {
+
+// The display dialog.
+enum class DisplayFeq : int {
+    NONE = 0,
     GROUP1 = 1,
     INPUT_PAGESACROSS,
     INPUT_PAGESDOWN,
     ACROSSGROUP = 5,
     DOWNGROUP,
+    OK,
 };
-}  // namespace FEQ

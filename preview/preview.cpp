@@ -25,11 +25,12 @@ using rt::ControlKind;
 constexpr int kMaxGrid = 10;  // pages across and down
 constexpr int kToolbarHeight = 18;
 
-rt::ControlDeclaration item(int feq, const char* text, int menu, const char* hint = "") {
+rt::ControlDeclaration item(PreviewFeq feq, const char* text, PreviewFeq menu,
+                            const char* hint = "") {
     return control(ControlKind::Item, feq, text).in(menu).withTip(hint);
 }
 
-rt::ControlDeclaration separator(int feq, int menu) {
+rt::ControlDeclaration separator(PreviewFeq feq, PreviewFeq menu) {
     return control(ControlKind::Separator, feq).in(menu);
 }
 
@@ -54,7 +55,7 @@ struct Preview {
     double ZOOMMODIFIER = 1;
     std::int32_t THUMBNAILWIDTH = 0, THUMBNAILHEIGHT = 0;
     bool GRIDHIDDEN = false;  // the window has no room for the grid now
-    rt::Window WINDOW;
+    rt::WindowOf<PreviewFeq> WINDOW;
 
     rt::WindowDeclaration declaration();
     bool run();
@@ -76,9 +77,9 @@ struct Preview {
     void zoomPopup();
     void print();
     void savePdf();
-    void rejected(int feq, int why);
+    void rejected(PreviewFeq feq, int why);
     std::string pageFile(std::int32_t page);
-    std::uint8_t* zoomFlag(int feq);
+    std::uint8_t* zoomFlag(PreviewFeq feq);
 };
 
 rt::WindowDeclaration Preview::declaration() {
@@ -95,67 +96,74 @@ rt::WindowDeclaration Preview::declaration() {
     w.alerts = {rt::Key::PgUp, rt::Key::PgDn};
     const char* nextHint = "View the next page or pages of the report";
     w.controls = {
-        control(ControlKind::Menu, FEQ::FILEMENU, "&File"),
-        item(FEQ::PRINT, "&Print", FEQ::FILEMENU, "Print the report").key("Ctrl+P"),
-        item(FEQ::SAVEPDF, "&Save as PDF\x85", FEQ::FILEMENU, "Save the report as a PDF file"),
-        separator(FEQ::PREVIEWSEPARATOR1, FEQ::FILEMENU),
-        item(FEQ::EXIT, "E&xit", FEQ::FILEMENU, "Exit without printing the report"),
-        control(ControlKind::Menu, FEQ::VIEWMENU, "&View"),
-        item(FEQ::NEXT, "&Next Page(s)", FEQ::VIEWMENU, nextHint),
-        item(FEQ::PREVIOUS, "&Previous Page(s)", FEQ::VIEWMENU, nextHint).disable(),
-        separator(FEQ::PREVIEWSEPARATOR2, FEQ::VIEWMENU),
-        item(FEQ::JUMP, "&Jump to a page", FEQ::VIEWMENU, "Jump to a specific page of the report"),
-        separator(FEQ::PREVIEWSEPARATOR3, FEQ::VIEWMENU),
-        item(FEQ::CHANGEDISPLAY, "&Change Display", FEQ::VIEWMENU,
+        control(ControlKind::Menu, PreviewFeq::FILEMENU, "&File"),
+        item(PreviewFeq::PRINT, "&Print", PreviewFeq::FILEMENU, "Print the report").key("Ctrl+P"),
+        item(PreviewFeq::SAVEPDF, "&Save as PDF\x85", PreviewFeq::FILEMENU,
+             "Save the report as a PDF file"),
+        separator(PreviewFeq::PREVIEWSEPARATOR1, PreviewFeq::FILEMENU),
+        item(PreviewFeq::EXIT, "E&xit", PreviewFeq::FILEMENU, "Exit without printing the report"),
+        control(ControlKind::Menu, PreviewFeq::VIEWMENU, "&View"),
+        item(PreviewFeq::NEXT, "&Next Page(s)", PreviewFeq::VIEWMENU, nextHint),
+        item(PreviewFeq::PREVIOUS, "&Previous Page(s)", PreviewFeq::VIEWMENU, nextHint).disable(),
+        separator(PreviewFeq::PREVIEWSEPARATOR2, PreviewFeq::VIEWMENU),
+        item(PreviewFeq::JUMP, "&Jump to a page", PreviewFeq::VIEWMENU,
+             "Jump to a specific page of the report"),
+        separator(PreviewFeq::PREVIEWSEPARATOR3, PreviewFeq::VIEWMENU),
+        item(PreviewFeq::CHANGEDISPLAY, "&Change Display", PreviewFeq::VIEWMENU,
              "Change the number of pages displayed"),
-        control(ControlKind::Menu, FEQ::ZOOMMENU, "&Zoom"),
-        item(FEQ::ZOOMNOZOOM, "No &Zoom", FEQ::ZOOMMENU).use(rt::bind(ZOOMNOZOOM)),
-        separator(FEQ::PREVIEWSEPARATOR4, FEQ::ZOOMMENU),
-        item(FEQ::ZOOMPAGEWIDTH, "Page &Width", FEQ::ZOOMMENU).use(rt::bind(ZOOMPAGEWIDTH)),
-        separator(FEQ::PREVIEWSEPARATOR5, FEQ::ZOOMMENU),
-        item(FEQ::ZOOM50, "&50 Percent", FEQ::ZOOMMENU).use(rt::bind(ZOOM50)),
-        item(FEQ::ZOOM75, "&75 Percent", FEQ::ZOOMMENU).use(rt::bind(ZOOM75)),
-        item(FEQ::ZOOM100, "&100 Percent", FEQ::ZOOMMENU).use(rt::bind(ZOOM100)),
-        item(FEQ::ZOOM200, "&200 Percent", FEQ::ZOOMMENU).use(rt::bind(ZOOM200)),
-        item(FEQ::ZOOM300, "&300 Percent", FEQ::ZOOMMENU).use(rt::bind(ZOOM300)),
-        control(ControlKind::Toolbar, FEQ::PREVIEWTOOLBAR).at(0, 0, 0, kToolbarHeight),
-        control(ControlKind::Button, FEQ::PRINTBUTTON)
-            .in(FEQ::PREVIEWTOOLBAR)
+        control(ControlKind::Menu, PreviewFeq::ZOOMMENU, "&Zoom"),
+        item(PreviewFeq::ZOOMNOZOOM, "No &Zoom", PreviewFeq::ZOOMMENU).use(rt::bind(ZOOMNOZOOM)),
+        separator(PreviewFeq::PREVIEWSEPARATOR4, PreviewFeq::ZOOMMENU),
+        item(PreviewFeq::ZOOMPAGEWIDTH, "Page &Width", PreviewFeq::ZOOMMENU)
+            .use(rt::bind(ZOOMPAGEWIDTH)),
+        separator(PreviewFeq::PREVIEWSEPARATOR5, PreviewFeq::ZOOMMENU),
+        item(PreviewFeq::ZOOM50, "&50 Percent", PreviewFeq::ZOOMMENU).use(rt::bind(ZOOM50)),
+        item(PreviewFeq::ZOOM75, "&75 Percent", PreviewFeq::ZOOMMENU).use(rt::bind(ZOOM75)),
+        item(PreviewFeq::ZOOM100, "&100 Percent", PreviewFeq::ZOOMMENU).use(rt::bind(ZOOM100)),
+        item(PreviewFeq::ZOOM200, "&200 Percent", PreviewFeq::ZOOMMENU).use(rt::bind(ZOOM200)),
+        item(PreviewFeq::ZOOM300, "&300 Percent", PreviewFeq::ZOOMMENU).use(rt::bind(ZOOM300)),
+        control(ControlKind::Toolbar, PreviewFeq::PREVIEWTOOLBAR).at(0, 0, 0, kToolbarHeight),
+        control(ControlKind::Button, PreviewFeq::PRINT)
+            .in(PreviewFeq::PREVIEWTOOLBAR)
             .at(3, 2, 14, 14)
             .withIcon("printer.ico")
             .withTip("Print this report"),
-        control(ControlKind::Button, FEQ::EXITBUTTON)
-            .in(FEQ::PREVIEWTOOLBAR)
+        control(ControlKind::Button, PreviewFeq::EXIT)
+            .in(PreviewFeq::PREVIEWTOOLBAR)
             .at(19, 2, 14, 14)
             .withIcon("exit.ico")
             .withTip("Exit without printing the report"),
-        control(ControlKind::Button, FEQ::ZOOMBUTTON)
-            .in(FEQ::PREVIEWTOOLBAR)
+        control(ControlKind::Button, PreviewFeq::ZOOMBUTTON)
+            .in(PreviewFeq::PREVIEWTOOLBAR)
             .at(37, 2, 14, 14)
             .withIcon("zoom.ico")
             .withTip("Zoom in on a page of the report"),
-        control(ControlKind::Prompt, FEQ::PAGEPROMPT, "&Page:").in(FEQ::PREVIEWTOOLBAR).at(60, 4),
-        control(ControlKind::Spin, FEQ::CURRENTPAGE)
-            .in(FEQ::PREVIEWTOOLBAR)
+        control(ControlKind::Prompt, PreviewFeq::PAGEPROMPT, "&Page:")
+            .in(PreviewFeq::PREVIEWTOOLBAR)
+            .at(60, 4),
+        control(ControlKind::Spin, PreviewFeq::CURRENTPAGE)
+            .in(PreviewFeq::PREVIEWTOOLBAR)
             .at(85, 3, 33, 12)
             .pic("n4")
             .range(1, 10)
             .stepBy(1)
             .use(rt::bind(CURRENTPAGE)),
-        control(ControlKind::Prompt, FEQ::ACROSSPROMPT, "&Across:")
-            .in(FEQ::PREVIEWTOOLBAR)
+        control(ControlKind::Prompt, PreviewFeq::ACROSSPROMPT, "&Across:")
+            .in(PreviewFeq::PREVIEWTOOLBAR)
             .at(123, 4),
-        control(ControlKind::Spin, FEQ::PAGESACROSS)
-            .in(FEQ::PREVIEWTOOLBAR)
+        control(ControlKind::Spin, PreviewFeq::PAGESACROSS)
+            .in(PreviewFeq::PREVIEWTOOLBAR)
             .at(152, 3, 20, 12)
             .pic("N2")
             .range(1, kMaxGrid)
             .stepBy(1)
             .use(rt::bind(PAGESACROSS))
             .withTip("Select the number of thumbnails in a row"),
-        control(ControlKind::Prompt, FEQ::DOWNPROMPT, "&Down:").in(FEQ::PREVIEWTOOLBAR).at(177, 4),
-        control(ControlKind::Spin, FEQ::PAGESDOWN)
-            .in(FEQ::PREVIEWTOOLBAR)
+        control(ControlKind::Prompt, PreviewFeq::DOWNPROMPT, "&Down:")
+            .in(PreviewFeq::PREVIEWTOOLBAR)
+            .at(177, 4),
+        control(ControlKind::Spin, PreviewFeq::PAGESDOWN)
+            .in(PreviewFeq::PREVIEWTOOLBAR)
             .at(202, 3, 20, 12)
             .pic("n2")
             .range(1, kMaxGrid)
@@ -183,12 +191,12 @@ bool Preview::run() {
 
     WINDOW.open();
     WINDOW.setMinimumSize(315, 0);
-    WINDOW.create(FEQ::PAGESIZEPROBE, ControlKind::PageImage, 0);
-    WINDOW.hide(FEQ::PAGESIZEPROBE);
-    WINDOW.setText(FEQ::PAGESIZEPROBE, pageFile(1));
-    IMAGEWIDTH = WINDOW.imageWidth(FEQ::PAGESIZEPROBE);
-    IMAGEHEIGHT = WINDOW.imageHeight(FEQ::PAGESIZEPROBE);
-    WINDOW.destroy(FEQ::PAGESIZEPROBE);
+    WINDOW.create(PreviewFeq::PAGESIZEPROBE, ControlKind::PageImage, PreviewFeq::NONE);
+    WINDOW.hide(PreviewFeq::PAGESIZEPROBE);
+    WINDOW.setText(PreviewFeq::PAGESIZEPROBE, pageFile(1));
+    IMAGEWIDTH = WINDOW.imageWidth(PreviewFeq::PAGESIZEPROBE);
+    IMAGEHEIGHT = WINDOW.imageHeight(PreviewFeq::PAGESIZEPROBE);
+    WINDOW.destroy(PreviewFeq::PAGESIZEPROBE);
     if (IMAGEWIDTH <= 0 || IMAGEHEIGHT <= 0) {
         WINDOW.close();
         return false;
@@ -199,13 +207,13 @@ bool Preview::run() {
     PAGESACROSS = 1;
     PAGESDOWN = 1;
     if (IMAGECOUNT == 1) {
-        WINDOW.disable(FEQ::CURRENTPAGE);
-        WINDOW.disable(FEQ::PAGESACROSS);
-        WINDOW.disable(FEQ::PAGESDOWN);
-        WINDOW.disable(FEQ::VIEWMENU);
+        WINDOW.disable(PreviewFeq::CURRENTPAGE);
+        WINDOW.disable(PreviewFeq::PAGESACROSS);
+        WINDOW.disable(PreviewFeq::PAGESDOWN);
+        WINDOW.disable(PreviewFeq::VIEWMENU);
     } else {
-        WINDOW.setRange(FEQ::CURRENTPAGE, 1, IMAGECOUNT);
-        WINDOW.setTip(FEQ::CURRENTPAGE,
+        WINDOW.setRange(PreviewFeq::CURRENTPAGE, 1, IMAGECOUNT);
+        WINDOW.setTip(PreviewFeq::CURRENTPAGE,
                       "Enter a page number from 1 to " + std::to_string(IMAGECOUNT));
     }
     ZOOMNOZOOM = 1;
@@ -217,34 +225,34 @@ bool Preview::run() {
 }
 
 void Preview::handle() {
-    const int feq = WINDOW.field();
+    const PreviewFeq feq = WINDOW.field();
     switch (WINDOW.event()) {
         case rt::Event::Sized:
             return CHANGEDISPLAY();
         case rt::Event::NewSelection:
-            if (feq == FEQ::PAGESACROSS || feq == FEQ::PAGESDOWN) {
+            if (feq == PreviewFeq::PAGESACROSS || feq == PreviewFeq::PAGESDOWN) {
                 CLEARZOOMVALUES();
                 ZOOMNOZOOM = 1;
                 return CHANGEDISPLAY();
             }
-            if (feq == FEQ::CURRENTPAGE) return CHANGEDISPLAY();
+            if (feq == PreviewFeq::CURRENTPAGE) return CHANGEDISPLAY();
             return;
         case rt::Event::Rejected:
             return rejected(feq, WINDOW.keyCode());
         case rt::Event::AlertKey:
-            if (feq == 0 && WINDOW.keyCode() == rt::Key::PgUp)
-                return WINDOW.post(rt::Event::Accepted, FEQ::PREVIOUS);
-            if (feq == 0 && WINDOW.keyCode() == rt::Key::PgDn)
-                return WINDOW.post(rt::Event::Accepted, FEQ::NEXT);
+            if (feq == PreviewFeq::NONE && WINDOW.keyCode() == rt::Key::PgUp)
+                return WINDOW.post(rt::Event::Accepted, PreviewFeq::PREVIOUS);
+            if (feq == PreviewFeq::NONE && WINDOW.keyCode() == rt::Key::PgDn)
+                return WINDOW.post(rt::Event::Accepted, PreviewFeq::NEXT);
             if (WINDOW.keyCode() != rt::Key::MouseLeft) return;
-            if (feq == FEQ::ZOOMIMAGE) {
+            if (feq == PreviewFeq::ZOOMIMAGE) {
                 CLEARZOOMVALUES();
                 ZOOMNOZOOM = 1;
                 return CHANGEDISPLAY();
             }
-            if (feq >= FEQ::FIRSTIMAGE && feq < FEQ::FIRSTIMAGE + THUMBNAILSPRESENT &&
-                CURRENTPAGE + (feq - FEQ::FIRSTIMAGE) <= IMAGECOUNT) {
-                CURRENTPAGE += feq - FEQ::FIRSTIMAGE;
+            if (feq >= PreviewFeq::FIRSTIMAGE && feq < PreviewFeq::FIRSTIMAGE + THUMBNAILSPRESENT &&
+                CURRENTPAGE + (feq - PreviewFeq::FIRSTIMAGE) <= IMAGECOUNT) {
+                CURRENTPAGE += feq - PreviewFeq::FIRSTIMAGE;
                 ZOOMNOZOOM = 0;
                 ZOOMPAGEWIDTH = 1;
                 return CHANGEDISPLAY();
@@ -256,30 +264,28 @@ void Preview::handle() {
             return;
     }
     switch (feq) {
-        case FEQ::PRINT:
-        case FEQ::PRINTBUTTON:
+        case PreviewFeq::PRINT:
             return print();
-        case FEQ::EXIT:
-        case FEQ::EXITBUTTON:
+        case PreviewFeq::EXIT:
             return WINDOW.close();
-        case FEQ::SAVEPDF:
+        case PreviewFeq::SAVEPDF:
             return savePdf();
-        case FEQ::ZOOMBUTTON:
+        case PreviewFeq::ZOOMBUTTON:
             return zoomPopup();
-        case FEQ::CURRENTPAGE:
-        case FEQ::PAGESACROSS:
-        case FEQ::PAGESDOWN:
+        case PreviewFeq::CURRENTPAGE:
+        case PreviewFeq::PAGESACROSS:
+        case PreviewFeq::PAGESDOWN:
             return CHANGEDISPLAY();
-        case FEQ::NEXT:
+        case PreviewFeq::NEXT:
             GETNEXTPAGE();
             return CHANGEDISPLAY();
-        case FEQ::PREVIOUS:
+        case PreviewFeq::PREVIOUS:
             GETPREVPAGE();
             return CHANGEDISPLAY();
-        case FEQ::JUMP:
+        case PreviewFeq::JUMP:
             CURRENTPAGE = PREVIEW::JUMPTOPAGE(CURRENTPAGE, IMAGECOUNT);
             return CHANGEDISPLAY();
-        case FEQ::CHANGEDISPLAY:
+        case PreviewFeq::CHANGEDISPLAY:
             PREVIEW::SELECTDISPLAY(PAGESACROSS, PAGESDOWN);
             return CHANGEDISPLAY();
         default:
@@ -292,21 +298,21 @@ void Preview::handle() {
     }
 }
 
-std::uint8_t* Preview::zoomFlag(int feq) {
+std::uint8_t* Preview::zoomFlag(PreviewFeq feq) {
     switch (feq) {
-        case FEQ::ZOOMNOZOOM:
+        case PreviewFeq::ZOOMNOZOOM:
             return &ZOOMNOZOOM;
-        case FEQ::ZOOMPAGEWIDTH:
+        case PreviewFeq::ZOOMPAGEWIDTH:
             return &ZOOMPAGEWIDTH;
-        case FEQ::ZOOM50:
+        case PreviewFeq::ZOOM50:
             return &ZOOM50;
-        case FEQ::ZOOM75:
+        case PreviewFeq::ZOOM75:
             return &ZOOM75;
-        case FEQ::ZOOM100:
+        case PreviewFeq::ZOOM100:
             return &ZOOM100;
-        case FEQ::ZOOM200:
+        case PreviewFeq::ZOOM200:
             return &ZOOM200;
-        case FEQ::ZOOM300:
+        case PreviewFeq::ZOOM300:
             return &ZOOM300;
         default:
             return nullptr;
@@ -314,11 +320,11 @@ std::uint8_t* Preview::zoomFlag(int feq) {
 }
 
 // A spin refused a value: it is set to the bound it passed, and the window shows it.
-void Preview::rejected(int feq, int why) {
-    std::int32_t* variable = feq == FEQ::CURRENTPAGE   ? &CURRENTPAGE
-                             : feq == FEQ::PAGESACROSS ? &PAGESACROSS
-                             : feq == FEQ::PAGESDOWN   ? &PAGESDOWN
-                                                       : nullptr;
+void Preview::rejected(PreviewFeq feq, int why) {
+    std::int32_t* variable = feq == PreviewFeq::CURRENTPAGE   ? &CURRENTPAGE
+                             : feq == PreviewFeq::PAGESACROSS ? &PAGESACROSS
+                             : feq == PreviewFeq::PAGESDOWN   ? &PAGESDOWN
+                                                              : nullptr;
     if (variable && why == rt::Reject::High) *variable = WINDOW.rangeHigh(feq);
     if (variable && why == rt::Reject::Low) *variable = WINDOW.rangeLow(feq);
     CHANGEDISPLAY();
@@ -370,11 +376,11 @@ void Preview::CHANGEDISPLAY() {
         FILLZOOMCONTROL();
         DISPLAYEDPAGESACROSS = DISPLAYEDPAGESDOWN = 0;
     }
-    for (int feq = FEQ::ZOOMNOZOOM; feq <= FEQ::ZOOM300; ++feq)
-        if (zoomFlag(feq)) WINDOW.display(feq);
-    WINDOW.display(FEQ::CURRENTPAGE);
-    WINDOW.display(FEQ::PAGESACROSS);
-    WINDOW.display(FEQ::PAGESDOWN);
+    for (int n = 0; n <= PreviewFeq::ZOOM300 - PreviewFeq::ZOOMNOZOOM; ++n)
+        if (zoomFlag(PreviewFeq::ZOOMNOZOOM + n)) WINDOW.display(PreviewFeq::ZOOMNOZOOM + n);
+    WINDOW.display(PreviewFeq::CURRENTPAGE);
+    WINDOW.display(PreviewFeq::PAGESACROSS);
+    WINDOW.display(PreviewFeq::PAGESDOWN);
 }
 
 // No zoom is chosen, so that the one chosen next is the only one.
@@ -401,15 +407,15 @@ void Preview::CONFIGUREZOOMRATIO() {
     } else if (ZOOM300) {
         ZOOMMODIFIER = 3.0, text = "Zoom (300%)";
     }
-    WINDOW.setScrollBars(FEQ::ZOOMIMAGE, horizontal, true);
+    WINDOW.setScrollBars(PreviewFeq::ZOOMIMAGE, horizontal, true);
     WINDOW.setStatus(3, text);
 }
 
 // Makes the image that shows one page zoomed; a click on it goes back to the grid.
 void Preview::CREATEZOOMCONTROL() {
-    WINDOW.create(FEQ::ZOOMIMAGE, ControlKind::PageImage, 0);
-    WINDOW.setAlerts(FEQ::ZOOMIMAGE, {rt::Key::MouseLeft});
-    WINDOW.unhide(FEQ::ZOOMIMAGE);
+    WINDOW.create(PreviewFeq::ZOOMIMAGE, ControlKind::PageImage, PreviewFeq::NONE);
+    WINDOW.setAlerts(PreviewFeq::ZOOMIMAGE, {rt::Key::MouseLeft});
+    WINDOW.unhide(PreviewFeq::ZOOMIMAGE);
     ZOOMPRESENT = 1;
 }
 
@@ -425,27 +431,27 @@ int Preview::pageWidthRoom() const {
 // Shows the current page zoomed over the client area, and its number in the status bar.
 void Preview::FILLZOOMCONTROL() {
     // The zoomed page fills the client area below the toolbar, as large as the window is now.
-    WINDOW.setPlacement(FEQ::ZOOMIMAGE, {0, 0, WINDOW.clientWidth(), WINDOW.clientHeight()});
+    WINDOW.setPlacement(PreviewFeq::ZOOMIMAGE, {0, 0, WINDOW.clientWidth(), WINDOW.clientHeight()});
     CONFIGUREZOOMRATIO();
-    WINDOW.setText(FEQ::ZOOMIMAGE, pageFile(CURRENTPAGE));
+    WINDOW.setText(PreviewFeq::ZOOMIMAGE, pageFile(CURRENTPAGE));
     WINDOW.setStatus(2,
                      "Page " + std::to_string(CURRENTPAGE) + " of " + std::to_string(IMAGECOUNT));
     if (ZOOMPAGEWIDTH) {
         // Exactly the room's width, whatever the rounding of the factor.
         const int width = pageWidthRoom();
         WINDOW.setImageSize(
-            FEQ::ZOOMIMAGE, width,
+            PreviewFeq::ZOOMIMAGE, width,
             static_cast<int>(static_cast<std::int64_t>(IMAGEHEIGHT) * width / IMAGEWIDTH));
     } else {
-        WINDOW.setImageSize(FEQ::ZOOMIMAGE, static_cast<int>(IMAGEWIDTH * ZOOMMODIFIER),
+        WINDOW.setImageSize(PreviewFeq::ZOOMIMAGE, static_cast<int>(IMAGEWIDTH * ZOOMMODIFIER),
                             static_cast<int>(IMAGEHEIGHT * ZOOMMODIFIER));
     }
 }
 
 // Removes the zoomed page.
 void Preview::DESTROYZOOMCONTROL() {
-    WINDOW.hide(FEQ::ZOOMIMAGE);
-    WINDOW.destroy(FEQ::ZOOMIMAGE);
+    WINDOW.hide(PreviewFeq::ZOOMIMAGE);
+    WINDOW.destroy(PreviewFeq::ZOOMIMAGE);
     ZOOMPRESENT = 0;
 }
 
@@ -453,10 +459,10 @@ void Preview::DESTROYZOOMCONTROL() {
 void Preview::CREATETHUMBNAILS() {
     const std::int32_t THUMBNAILSREQUIRED = PAGESACROSS * PAGESDOWN;
     for (int i = 0; i < THUMBNAILSREQUIRED; ++i) {
-        WINDOW.create(FEQ::FIRSTFRAME + i, ControlKind::Box, 0);
-        WINDOW.hide(FEQ::FIRSTFRAME + i);
-        WINDOW.create(FEQ::FIRSTIMAGE + i, ControlKind::PageImage, 0);
-        WINDOW.hide(FEQ::FIRSTIMAGE + i);
+        WINDOW.create(PreviewFeq::FIRSTFRAME + i, ControlKind::Box, PreviewFeq::NONE);
+        WINDOW.hide(PreviewFeq::FIRSTFRAME + i);
+        WINDOW.create(PreviewFeq::FIRSTIMAGE + i, ControlKind::PageImage, PreviewFeq::NONE);
+        WINDOW.hide(PreviewFeq::FIRSTIMAGE + i);
     }
     THUMBNAILSPRESENT = THUMBNAILSREQUIRED;
 }
@@ -480,8 +486,8 @@ void Preview::POSITIONTHUMBNAILS() {
     }
     if (GRIDHIDDEN) {
         for (int i = 0; i < THUMBNAILSPRESENT; ++i) {
-            WINDOW.hide(FEQ::FIRSTFRAME + i);
-            WINDOW.hide(FEQ::FIRSTIMAGE + i);
+            WINDOW.hide(PreviewFeq::FIRSTFRAME + i);
+            WINDOW.hide(PreviewFeq::FIRSTIMAGE + i);
         }
         return;
     }
@@ -491,10 +497,10 @@ void Preview::POSITIONTHUMBNAILS() {
         for (int column = 0; column < PAGESACROSS; ++column) {
             const int cell = row * PAGESACROSS + column;
             const rt::Placement at{x, y, THUMBNAILWIDTH, THUMBNAILHEIGHT};
-            WINDOW.setPlacement(FEQ::FIRSTFRAME + cell, at);
-            WINDOW.setPlacement(FEQ::FIRSTIMAGE + cell, at);
-            WINDOW.setImageSize(FEQ::FIRSTIMAGE + cell, THUMBNAILWIDTH, THUMBNAILHEIGHT);
-            WINDOW.setAlerts(FEQ::FIRSTIMAGE + cell, {rt::Key::MouseLeft});
+            WINDOW.setPlacement(PreviewFeq::FIRSTFRAME + cell, at);
+            WINDOW.setPlacement(PreviewFeq::FIRSTIMAGE + cell, at);
+            WINDOW.setImageSize(PreviewFeq::FIRSTIMAGE + cell, THUMBNAILWIDTH, THUMBNAILHEIGHT);
+            WINDOW.setAlerts(PreviewFeq::FIRSTIMAGE + cell, {rt::Key::MouseLeft});
             x += THUMBNAILWIDTH + 3;
         }
         y += THUMBNAILHEIGHT + 3;
@@ -507,23 +513,23 @@ void Preview::FILLTHUMBNAILS() {
     for (int i = 0; i < THUMBNAILSPRESENT; ++i) {
         const std::int32_t page = CURRENTPAGE + i;
         if (page > IMAGECOUNT || GRIDHIDDEN) {
-            WINDOW.hide(FEQ::FIRSTFRAME + i);
-            WINDOW.hide(FEQ::FIRSTIMAGE + i);
+            WINDOW.hide(PreviewFeq::FIRSTFRAME + i);
+            WINDOW.hide(PreviewFeq::FIRSTIMAGE + i);
         } else {
-            WINDOW.setText(FEQ::FIRSTIMAGE + i, pageFile(page));
-            WINDOW.unhide(FEQ::FIRSTFRAME + i);
-            WINDOW.unhide(FEQ::FIRSTIMAGE + i);
+            WINDOW.setText(PreviewFeq::FIRSTIMAGE + i, pageFile(page));
+            WINDOW.unhide(PreviewFeq::FIRSTFRAME + i);
+            WINDOW.unhide(PreviewFeq::FIRSTIMAGE + i);
         }
     }
     if (IMAGECOUNT > 1) {
         if (CURRENTPAGE == 1)
-            WINDOW.disable(FEQ::PREVIOUS);
+            WINDOW.disable(PreviewFeq::PREVIOUS);
         else
-            WINDOW.enable(FEQ::PREVIOUS);
+            WINDOW.enable(PreviewFeq::PREVIOUS);
         if (CURRENTPAGE + THUMBNAILSPRESENT > IMAGECOUNT)
-            WINDOW.disable(FEQ::NEXT);
+            WINDOW.disable(PreviewFeq::NEXT);
         else
-            WINDOW.enable(FEQ::NEXT);
+            WINDOW.enable(PreviewFeq::NEXT);
     }
     const std::string of = " of " + std::to_string(IMAGECOUNT);
     if (THUMBNAILSPRESENT <= 1 || CURRENTPAGE == IMAGECOUNT) {
@@ -537,7 +543,8 @@ void Preview::FILLTHUMBNAILS() {
 
 // Removes every cell of the grid.
 void Preview::DESTROYTHUMBNAILS() {
-    for (int feq = FEQ::FIRSTFRAME; feq <= FEQ::LASTTHUMBNAIL; ++feq) {
+    for (int n = 0; n <= PreviewFeq::LASTTHUMBNAIL - PreviewFeq::FIRSTFRAME; ++n) {
+        const PreviewFeq feq = PreviewFeq::FIRSTFRAME + n;
         if (!WINDOW.exists(feq)) continue;
         WINDOW.hide(feq);
         WINDOW.destroy(feq);

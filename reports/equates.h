@@ -1,14 +1,14 @@
 #pragma once
 // The control numbers of the progress window and the bands of the report layouts.
 
-namespace FEQ {
-enum : int {
+// The progress window.
+enum class ProgressFeq : int {
+    NONE = 0,
     PROGRESS_THERMOMETER = 1,
     PROGRESS_USERSTRING,
     PROGRESS_PCTTEXT,
     PROGRESS_CANCEL,
 };
-}  // namespace FEQ
 
 namespace REPORTFEQ {
 enum : int {

@@ -75,13 +75,13 @@ rt::WindowDeclaration progressWindow(std::uint8_t& thermometer) {
     w.height = 59;
     w.centered = true;
     w.controls = {
-        control(ControlKind::Progress, FEQ::PROGRESS_THERMOMETER)
+        control(ControlKind::Progress, ProgressFeq::PROGRESS_THERMOMETER)
             .at(15, 15, 111, 12)
             .named("Report progress")
             .use(rt::bind(thermometer)),
-        control(ControlKind::String, FEQ::PROGRESS_USERSTRING).at(0, 3, 141, 10).center(),
-        control(ControlKind::String, FEQ::PROGRESS_PCTTEXT).at(0, 30, 141, 10).center(),
-        control(ControlKind::Button, FEQ::PROGRESS_CANCEL, "Cancel").at(45, 42, 50, 15),
+        control(ControlKind::String, ProgressFeq::PROGRESS_USERSTRING).at(0, 3, 141, 10).center(),
+        control(ControlKind::String, ProgressFeq::PROGRESS_PCTTEXT).at(0, 30, 141, 10).center(),
+        control(ControlKind::Button, ProgressFeq::PROGRESS_CANCEL, "Cancel").at(45, 42, 50, 15),
     };
     return w;
 }
@@ -113,7 +113,7 @@ struct ReportProcedure {
     bool READFAILED = false;  // a read failed other than at the end of the data
     PrintPreviewQueue PRINTPREVIEWQUEUE;
     rt::Report REPORT;
-    rt::Window PROGRESSWINDOW;
+    rt::WindowOf<ProgressFeq> PROGRESSWINDOW;
     driver::View VIEW;
 
     void run();
@@ -142,9 +142,9 @@ void ReportProcedure::run() {
 
     PROGRESSWINDOW.open();
     PROGRESS_THERMOMETER = 0;
-    PROGRESSWINDOW.setText(FEQ::PROGRESS_PCTTEXT, "0% Completed");
+    PROGRESSWINDOW.setText(ProgressFeq::PROGRESS_PCTTEXT, "0% Completed");
     PROGRESSWINDOW.setCaption("Generating Report");
-    PROGRESSWINDOW.setText(FEQ::PROGRESS_USERSTRING, "");
+    PROGRESSWINDOW.setText(ProgressFeq::PROGRESS_USERSTRING, "");
     PROGRESSWINDOW.setTimer(1);
     LEDGERQUILL.send("QUICKSCAN=on");
 
@@ -157,7 +157,7 @@ void ReportProcedure::run() {
                 tick();
                 break;
             case rt::Event::Accepted:
-                if (PROGRESSWINDOW.field() == FEQ::PROGRESS_CANCEL) {
+                if (PROGRESSWINDOW.field() == ProgressFeq::PROGRESS_CANCEL) {
                     LOCALRESPONSE = RequestCancelled;
                     PROGRESSWINDOW.close();
                 }
@@ -261,7 +261,7 @@ void ReportProcedure::GETNEXTRECORD() {
         PERCENTPROGRESS = static_cast<std::uint8_t>(percent);
         if (PERCENTPROGRESS != PROGRESS_THERMOMETER) {
             PROGRESS_THERMOMETER = PERCENTPROGRESS;
-            PROGRESSWINDOW.setText(FEQ::PROGRESS_PCTTEXT,
+            PROGRESSWINDOW.setText(ProgressFeq::PROGRESS_PCTTEXT,
                                    rt::format(PERCENTPROGRESS, "N3") + "% Completed");
             PROGRESSWINDOW.display();
         }

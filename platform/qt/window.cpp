@@ -58,8 +58,10 @@ Window* currentWindow() {
 // their widgets are made by open().
 Window::Impl::Impl(Window& w, WindowDeclaration d) : owner(w), declaration(std::move(d)) {
     for (const ControlDeclaration& c : declaration.controls) {
-        controls[c.feq].decl = c;
-        order.push_back(c.feq);
+        // A command's toolbar button shares its number with the command's menu item.
+        const int key = controls.count(c.feq) != 0 ? qt::buttonKey(c.feq) : c.feq;
+        controls[key].decl = c;
+        order.push_back(key);
     }
 }
 
@@ -83,6 +85,23 @@ qt::ControlState* Window::Impl::find(int feq) {
 const qt::ControlState* Window::Impl::find(int feq) const {
     auto it = controls.find(feq);
     return it == controls.end() ? nullptr : &it->second;
+}
+
+std::vector<qt::ControlState*> Window::Impl::named(int feq) {
+    std::vector<qt::ControlState*> found;
+    if (qt::ControlState* c = find(feq)) found.push_back(c);
+    if (qt::ControlState* b = feq > 0 ? find(qt::buttonKey(feq)) : nullptr) found.push_back(b);
+    return found;
+}
+
+qt::ControlState* Window::Impl::standing(int feq) {
+    qt::ControlState* b = feq > 0 ? find(qt::buttonKey(feq)) : nullptr;
+    return b ? b : find(feq);
+}
+
+const qt::ControlState* Window::Impl::standing(int feq) const {
+    const qt::ControlState* b = feq > 0 ? find(qt::buttonKey(feq)) : nullptr;
+    return b ? b : find(feq);
 }
 
 int Window::Impl::feqOf(const QObject* object) const {

@@ -74,9 +74,9 @@ bool Window::Impl::filter(QObject* object, QEvent* event) {
             // Enter that no control took presses the window's default button.
             if ((object == canvas || object == top) &&
                 qt::keyCodeOf(static_cast<QKeyEvent*>(event)->key()) == Key::Enter) {
-                for (const auto& [other, state] : controls) {
+                for (const auto& [key, state] : controls) {
                     if (state.decl.defaultButton && !state.decl.disabled) {
-                        enqueue(Event::Accepted, other);
+                        enqueue(Event::Accepted, state.decl.feq);
                         return true;
                     }
                 }
@@ -278,25 +278,25 @@ int Window::choice(int feq) const {
 }
 
 void Window::enable(int feq) {
-    qt::ControlState* c = impl_->find(feq);
-    if (!c) return;
-    c->decl.disabled = false;
-    if (c->action) c->action->setEnabled(true);
-    if (c->menu) c->menu->setEnabled(true);
-    if (c->widget && c->decl.kind != ControlKind::Tab) c->widget->setEnabled(true);
-    if (c->group)
-        for (QAbstractButton* b : c->group->buttons()) b->setEnabled(true);
+    for (qt::ControlState* c : impl_->named(feq)) {
+        c->decl.disabled = false;
+        if (c->action) c->action->setEnabled(true);
+        if (c->menu) c->menu->setEnabled(true);
+        if (c->widget && c->decl.kind != ControlKind::Tab) c->widget->setEnabled(true);
+        if (c->group)
+            for (QAbstractButton* b : c->group->buttons()) b->setEnabled(true);
+    }
 }
 
 void Window::disable(int feq) {
-    qt::ControlState* c = impl_->find(feq);
-    if (!c) return;
-    c->decl.disabled = true;
-    if (c->action) c->action->setEnabled(false);
-    if (c->menu) c->menu->setEnabled(false);
-    if (c->widget && c->decl.kind != ControlKind::Tab) c->widget->setEnabled(false);
-    if (c->group)
-        for (QAbstractButton* b : c->group->buttons()) b->setEnabled(false);
+    for (qt::ControlState* c : impl_->named(feq)) {
+        c->decl.disabled = true;
+        if (c->action) c->action->setEnabled(false);
+        if (c->menu) c->menu->setEnabled(false);
+        if (c->widget && c->decl.kind != ControlKind::Tab) c->widget->setEnabled(false);
+        if (c->group)
+            for (QAbstractButton* b : c->group->buttons()) b->setEnabled(false);
+    }
 }
 
 bool Window::enabled(int feq) const {
@@ -305,19 +305,19 @@ bool Window::enabled(int feq) const {
 }
 
 void Window::hide(int feq) {
-    qt::ControlState* c = impl_->find(feq);
-    if (!c) return;
-    c->decl.hidden = true;
-    if (c->action) c->action->setVisible(false);
-    if (c->widget && c->decl.kind != ControlKind::Tab) c->widget->hide();
+    for (qt::ControlState* c : impl_->named(feq)) {
+        c->decl.hidden = true;
+        if (c->action) c->action->setVisible(false);
+        if (c->widget && c->decl.kind != ControlKind::Tab) c->widget->hide();
+    }
 }
 
 void Window::unhide(int feq) {
-    qt::ControlState* c = impl_->find(feq);
-    if (!c) return;
-    c->decl.hidden = false;
-    if (c->action) c->action->setVisible(true);
-    if (c->widget && c->decl.kind != ControlKind::Tab) c->widget->show();
+    for (qt::ControlState* c : impl_->named(feq)) {
+        c->decl.hidden = false;
+        if (c->action) c->action->setVisible(true);
+        if (c->widget && c->decl.kind != ControlKind::Tab) c->widget->show();
+    }
 }
 
 int Window::create(int feq, ControlKind kind, int parent, int position) {

@@ -108,7 +108,7 @@ void Window::setTip(int feq, std::string_view tip) {
 
 Placement Window::placement(int feq) const {
     const Impl& d = *impl_;
-    const qt::ControlState* c = d.find(feq);
+    const qt::ControlState* c = d.standing(feq);
     if (!c) return {};
     if (!c->widget || c->decl.kind == ControlKind::Tab)
         return {c->decl.x, c->decl.y, c->decl.width, c->decl.height};
@@ -117,7 +117,7 @@ Placement Window::placement(int feq) const {
 
 void Window::setPlacement(int feq, const Placement& p) {
     Impl& d = *impl_;
-    qt::ControlState* c = d.find(feq);
+    qt::ControlState* c = d.standing(feq);
     if (!c) return;
     // Held to what the toolkit can place, so a wild value cannot overflow into pixels.
     auto held = [](int v) { return std::clamp(v, -QWIDGETSIZE_MAX / 4, QWIDGETSIZE_MAX / 4); };

@@ -10,9 +10,28 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/runtime/text.h"
+
+// Control numbers that run in ranges (a row of radios, the controls a window makes as it runs)
+// count along them: a number plus a step, and the steps from one number to another. A window's
+// enumeration takes part by declaring `constexpr bool countedFeq(ItsFeq) { return true; }`.
+template <typename Feq>
+requires std::is_enum_v<Feq> && requires(Feq f) {
+    countedFeq(f);
+}
+constexpr Feq operator+(Feq first, int n) {
+    return Feq(static_cast<int>(first) + n);
+}
+template <typename Feq>
+requires std::is_enum_v<Feq> && requires(Feq f) {
+    countedFeq(f);
+}
+constexpr int operator-(Feq a, Feq b) {
+    return static_cast<int>(a) - static_cast<int>(b);
+}
 
 namespace rt {
 
@@ -133,6 +152,10 @@ struct ControlDeclaration {
         return *this;
     }
     ControlDeclaration& in(int parent_) { return parent = parent_, *this; }
+    template <typename Feq>
+    requires std::is_enum_v<Feq> ControlDeclaration& in(Feq parent_) {
+        return in(static_cast<int>(parent_));
+    }
     ControlDeclaration& withFont(const Font& f) { return font = f, *this; }
     ControlDeclaration& pic(std::string p) { return picture = std::move(p), *this; }
     ControlDeclaration& use(Binding b) { return binding = b, *this; }
@@ -165,6 +188,13 @@ inline ControlDeclaration control(ControlKind kind, int feq, std::string text = 
     c.feq = feq;
     c.text = std::move(text);
     return c;
+}
+
+// A control numbered by its window's enumeration.
+template <typename Feq>
+requires std::is_enum_v<Feq> ControlDeclaration control(ControlKind kind, Feq feq,
+                                                        std::string text = {}) {
+    return control(kind, static_cast<int>(feq), std::move(text));
 }
 
 struct WindowDeclaration {

@@ -11,7 +11,7 @@
 //     Report report;
 //     if (!report.open(declaration)) ... // errorCode(), error() say why
 //     report.preview(PRINTPREVIEWQUEUE, &PreviewRow::PRINTPREVIEWIMAGE);
-//     report.print(FEQ::DETAIL);  ... once per entry
+//     report.print(REPORTFEQ::DETAIL);  ... once per entry
 //     report.endPage();
 //     ... the preview shows the page files the queue names ...
 //     report.printStoredPages();

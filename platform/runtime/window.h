@@ -200,6 +200,70 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// A window whose controls are numbered by the enumeration `Feq` of that window alone: the calls
+// that name a control take a number of that type, so a number of another window does not
+// compile. A command's menu item and its toolbar button share one number; what is done to the
+// number (enable, disable, hide) is done to both, and either one, or the item's key, gives the
+// number's Accepted event.
+template <typename Feq>
+class WindowOf : public Window {
+    static constexpr int n(Feq feq) { return static_cast<int>(feq); }
+
+public:
+    using Window::Window;
+
+    Feq field() const { return Feq(Window::field()); }
+    void post(Event event, Feq feq = Feq{}) { Window::post(event, n(feq)); }
+
+    void select(Feq feq) { Window::select(n(feq)); }
+    void select(Feq feq, int row) { Window::select(n(feq), row); }
+    void select(Feq feq, int start, int end) { Window::select(n(feq), start, end); }
+    int choice(Feq feq) const { return Window::choice(n(feq)); }
+    void enable(Feq feq) { Window::enable(n(feq)); }
+    void disable(Feq feq) { Window::disable(n(feq)); }
+    bool enabled(Feq feq) const { return Window::enabled(n(feq)); }
+    void hide(Feq feq) { Window::hide(n(feq)); }
+    void unhide(Feq feq) { Window::unhide(n(feq)); }
+    void display(Feq feq = Feq{}) { Window::display(n(feq)); }
+    Feq create(Feq feq, ControlKind kind, Feq parent, int position = 0) {
+        return Feq(Window::create(n(feq), kind, n(parent), position));
+    }
+    void destroy(Feq feq) { Window::destroy(n(feq)); }
+    bool exists(Feq feq) const { return Window::exists(n(feq)); }
+
+    std::string text(Feq feq) const { return Window::text(n(feq)); }
+    void setText(Feq feq, std::string_view text) { Window::setText(n(feq), text); }
+    Feq tabAt(Feq sheet, int index) const { return Feq(Window::tabAt(n(sheet), index)); }
+    int tabCount(Feq sheet) const { return Window::tabCount(n(sheet)); }
+    void setListSource(Feq feq, ListSource source) {
+        Window::setListSource(n(feq), std::move(source));
+    }
+    void setAlerts(Feq feq, std::vector<int> keyCodes) {
+        Window::setAlerts(n(feq), std::move(keyCodes));
+    }
+    std::string tip(Feq feq) const { return Window::tip(n(feq)); }
+    void setTip(Feq feq, std::string_view tip) { Window::setTip(n(feq), tip); }
+    void setRange(Feq feq, int low, int high) { Window::setRange(n(feq), low, high); }
+    int rangeLow(Feq feq) const { return Window::rangeLow(n(feq)); }
+    int rangeHigh(Feq feq) const { return Window::rangeHigh(n(feq)); }
+    Placement placement(Feq feq) const { return Window::placement(n(feq)); }
+    void setPlacement(Feq feq, const Placement& placement) {
+        Window::setPlacement(n(feq), placement);
+    }
+    void setPlacement(int x, int y, int width, int height) {
+        Window::setPlacement(x, y, width, height);
+    }
+
+    int imageWidth(Feq feq) const { return Window::imageWidth(n(feq)); }
+    int imageHeight(Feq feq) const { return Window::imageHeight(n(feq)); }
+    void setImageSize(Feq feq, int width, int height) {
+        Window::setImageSize(n(feq), width, height);
+    }
+    void setScrollBars(Feq feq, bool horizontal, bool vertical) {
+        Window::setScrollBars(n(feq), horizontal, vertical);
+    }
+};
+
 // The window whose event loop runs now (the innermost), or null.
 Window* currentWindow();
 

@@ -42,6 +42,10 @@
 #include "platform/runtime/window.h"
 
 namespace rt {
+
+AnyControl buttonOf(AnyControl command) {
+    return qt::buttonKey(command.feq);
+}
 namespace {
 
 QString fromUtf8(std::string_view s) {
@@ -283,7 +287,7 @@ void ScriptedUser::chooseMenuItem(Window& w, qt::ControlState& item) {
 
 // A tab is picked by a click on the tab bar where the tab shows; one scrolled out of sight is
 // brought in with the bar's arrow buttons first.
-void ScriptedUser::clickTab(Window& w, int feq) {
+void ScriptedUser::clickTab(Window& w, AnyControl feq) {
     QTabWidget* sheet = w.impl().sheetOf(feq);
     const int index = w.impl().tabIndex(feq);
     if (!sheet || index < 0) return fail("click on a tab that is on no sheet");
@@ -301,7 +305,7 @@ void ScriptedUser::clickTab(Window& w, int feq) {
     fail("click on tab " + std::to_string(feq) + ", which the tab bar does not show");
 }
 
-void ScriptedUser::click(int feq) {
+void ScriptedUser::click(AnyControl feq) {
     SCRIPT_TARGET(feq, "click")
     if (!usable(*this, *w, *c, "click on")) return;
     switch (c->decl.kind) {
@@ -336,7 +340,7 @@ static QListView* rowInSight(ScriptedUser& user, const qt::ControlState& c, int 
     return view;
 }
 
-void ScriptedUser::pickRow(int list, int row) {
+void ScriptedUser::pickRow(AnyControl list, int row) {
     SCRIPT_TARGET(list, "pick a row of")
     if (!usable(*this, *w, *c, "pick a row of")) return;
     QPoint at;
@@ -346,7 +350,7 @@ void ScriptedUser::pickRow(int list, int row) {
     sendClick(view->viewport(), at);
 }
 
-void ScriptedUser::doubleClickRow(int list, int row) {
+void ScriptedUser::doubleClickRow(AnyControl list, int row) {
     SCRIPT_TARGET(list, "double-click a row of")
     if (!usable(*this, *w, *c, "double-click a row of")) return;
     QPoint at;
@@ -359,7 +363,7 @@ void ScriptedUser::doubleClickRow(int list, int row) {
 
 // A combo's drop list is opened with Alt+Down in its field; the arrow keys go to the row that
 // shows `shown` and Enter chooses it.
-void ScriptedUser::choose(int feq, std::string_view shown) {
+void ScriptedUser::choose(AnyControl feq, std::string_view shown) {
     SCRIPT_TARGET(feq, "choose from")
     if (!usable(*this, *w, *c, "choose from")) return;
     auto* combo = qobject_cast<QComboBox*>(c->widget.data());
@@ -379,7 +383,7 @@ void ScriptedUser::choose(int feq, std::string_view shown) {
     sendKey(view, Qt::Key_Return);
 }
 
-void ScriptedUser::press(int feq, int keyCode) {
+void ScriptedUser::press(AnyControl feq, int keyCode) {
     SCRIPT_TARGET(feq, "press a key in")
     if (!usable(*this, *w, *c, "press a key in")) return;
     if (!c->widget) return;
@@ -426,7 +430,7 @@ void ScriptedUser::dropFile(std::string pathUtf8) {
     QApplication::sendEvent(target, &drop);
 }
 
-void ScriptedUser::focus(int feq) {
+void ScriptedUser::focus(AnyControl feq) {
     SCRIPT_TARGET(feq, "click into")
     if (!usable(*this, *w, *c, "click into")) return;
     // A click into a window that lost the keyboard (to a menu that has closed, say) gives it
@@ -439,7 +443,7 @@ void ScriptedUser::focus(int feq) {
     QApplication::processEvents();
 }
 
-void ScriptedUser::type(int feq, std::string_view utf8) {
+void ScriptedUser::type(AnyControl feq, std::string_view utf8) {
     focus(feq);
     Window* w = currentWindow();
     qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
@@ -453,7 +457,7 @@ void ScriptedUser::type(int feq, std::string_view utf8) {
     }
 }
 
-void ScriptedUser::replace(int feq, std::string_view utf8) {
+void ScriptedUser::replace(AnyControl feq, std::string_view utf8) {
     focus(feq);
     Window* w = currentWindow();
     qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
@@ -463,7 +467,7 @@ void ScriptedUser::replace(int feq, std::string_view utf8) {
     type(feq, utf8);
 }
 
-void ScriptedUser::paste(int feq, std::string_view utf8) {
+void ScriptedUser::paste(AnyControl feq, std::string_view utf8) {
     focus(feq);
     Window* w = currentWindow();
     qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
@@ -484,7 +488,7 @@ void ScriptedUser::minimize() {
     w->impl().top->showMinimized();
 }
 
-void ScriptedUser::clickImage(int feq) {
+void ScriptedUser::clickImage(AnyControl feq) {
     SCRIPT_TARGET(feq, "click the image")
     if (!usable(*this, *w, *c, "click the image")) return;
     auto* area = qobject_cast<QScrollArea*>(c->widget.data());
@@ -552,15 +556,15 @@ void clickArrow(ScriptedUser& user, int feq, QStyle::SubControl arrow, const cha
 
 }  // namespace
 
-void ScriptedUser::spinUp(int feq) {
+void ScriptedUser::spinUp(AnyControl feq) {
     clickArrow(*this, feq, QStyle::SC_SpinBoxUp, "the up arrow");
 }
 
-void ScriptedUser::spinDown(int feq) {
+void ScriptedUser::spinDown(AnyControl feq) {
     clickArrow(*this, feq, QStyle::SC_SpinBoxDown, "the down arrow");
 }
 
-void ScriptedUser::clickAt(int feq, int x, int y, int keyCode) {
+void ScriptedUser::clickAt(AnyControl feq, int x, int y, int keyCode) {
     SCRIPT_TARGET(feq, "click at a point of")
     if (!usable(*this, *w, *c, "click at a point of")) return;
     QWidget* widget = c->widget;
@@ -586,7 +590,7 @@ void ScriptedUser::resize(int width, int height) {
     d.top->resize(qRound(width * d.unitX), qRound(height * d.unitY));
 }
 
-void ScriptedUser::highlight(int item) {
+void ScriptedUser::highlight(AnyControl item) {
     SCRIPT_TARGET(item, "highlight")
     if (!usable(*this, *w, *c, "highlight")) return;
     qt::ControlState* menu = w->impl().find(c->decl.parent);
@@ -610,7 +614,7 @@ void ScriptedUser::advance(std::int64_t ms) {
 // ---------------------------------------------------------------------------------------------
 // What the user sees.
 
-bool ScriptedUser::showsScrollBar(int feq, bool horizontal) const {
+bool ScriptedUser::showsScrollBar(AnyControl feq, bool horizontal) const {
     Window* w = currentWindow();
     const qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
     auto* area = c ? qobject_cast<QScrollArea*>(c->widget.data()) : nullptr;
@@ -625,7 +629,7 @@ std::string ScriptedUser::caption() const {
     return w ? toUtf8(w->caption()) : std::string();
 }
 
-std::string ScriptedUser::fieldText(int feq) const {
+std::string ScriptedUser::fieldText(AnyControl feq) const {
     Window* w = currentWindow();
     qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
     if (!c || !c->widget) return {};
@@ -640,7 +644,7 @@ std::string ScriptedUser::fieldText(int feq) const {
 }
 
 // The rows a list shows, or those a combo's drop list shows when it opens.
-std::vector<std::string> ScriptedUser::rows(int list) const {
+std::vector<std::string> ScriptedUser::rows(AnyControl list) const {
     Window* w = currentWindow();
     qt::ControlState* c = w ? w->impl().find(list) : nullptr;
     std::vector<std::string> out;
@@ -653,7 +657,7 @@ std::vector<std::string> ScriptedUser::rows(int list) const {
     return out;
 }
 
-int ScriptedUser::selectedRow(int list) const {
+int ScriptedUser::selectedRow(AnyControl list) const {
     Window* w = currentWindow();
     qt::ControlState* c = w ? w->impl().find(list) : nullptr;
     auto* view = c ? qobject_cast<QListView*>(c->widget.data()) : nullptr;
@@ -674,7 +678,7 @@ static std::string tabShown(const QTabBar* bar, int index) {
     return bar->tabText(index).replace(QLatin1String("&&"), QLatin1String("&")).toStdString();
 }
 
-std::vector<std::string> ScriptedUser::tabs(int sheet) const {
+std::vector<std::string> ScriptedUser::tabs(AnyControl sheet) const {
     std::vector<std::string> out;
     QTabBar* bar = tabBarOf(sheet);
     if (!bar) return out;
@@ -682,13 +686,13 @@ std::vector<std::string> ScriptedUser::tabs(int sheet) const {
     return out;
 }
 
-std::string ScriptedUser::currentTab(int sheet) const {
+std::string ScriptedUser::currentTab(AnyControl sheet) const {
     QTabBar* bar = tabBarOf(sheet);
     return bar && bar->currentIndex() >= 0 ? tabShown(bar, bar->currentIndex()) : std::string();
 }
 
 // Whether the control can be used, as its live widget (or menu item) says.
-bool ScriptedUser::isEnabled(int feq) const {
+bool ScriptedUser::isEnabled(AnyControl feq) const {
     Window* w = currentWindow();
     const qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
     if (!c) return false;
@@ -697,7 +701,7 @@ bool ScriptedUser::isEnabled(int feq) const {
     return c->widget && c->widget->isEnabled();
 }
 
-bool ScriptedUser::isChecked(int feq) const {
+bool ScriptedUser::isChecked(AnyControl feq) const {
     Window* w = currentWindow();
     qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
     if (c && c->action) return c->action->isChecked();
@@ -713,7 +717,7 @@ std::string ScriptedUser::status(int zone) const {
     return zones[zone - 1]->text().toStdString();
 }
 
-std::string ScriptedUser::tooltip(int feq) const {
+std::string ScriptedUser::tooltip(AnyControl feq) const {
     Window* w = currentWindow();
     qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
     if (!c) return {};
@@ -721,14 +725,14 @@ std::string ScriptedUser::tooltip(int feq) const {
     return c->widget ? c->widget->toolTip().toStdString() : std::string();
 }
 
-Placement ScriptedUser::geometry(int feq) const {
+Placement ScriptedUser::geometry(AnyControl feq) const {
     Window* w = currentWindow();
     qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
     if (!c || !c->widget || c->decl.kind == ControlKind::Tab) return {};
     return w->impl().placementOf(c->widget->geometry());
 }
 
-Placement ScriptedUser::onWindow(int feq) const {
+Placement ScriptedUser::onWindow(AnyControl feq) const {
     Window* w = currentWindow();
     qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
     if (!c || !c->widget || c->decl.kind == ControlKind::Tab || !w->impl().top) return {};
@@ -751,7 +755,7 @@ std::string ScriptedUser::openMenu() const {
     return menu && menu->isVisible() ? menu->title().toStdString() : std::string();
 }
 
-std::string ScriptedUser::accessibleName(int feq) const {
+std::string ScriptedUser::accessibleName(AnyControl feq) const {
     Window* w = currentWindow();
     qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
     QWidget* widget = c ? c->widget.data() : nullptr;
@@ -786,7 +790,7 @@ std::string letterOf(const QString& text) {
 
 }  // namespace
 
-std::string ScriptedUser::accessKey(int feq) const {
+std::string ScriptedUser::accessKey(AnyControl feq) const {
     Window* w = currentWindow();
     const qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
     return c ? letterOf(markedText(*c).first) : std::string();
@@ -814,14 +818,14 @@ std::vector<std::string> ScriptedUser::accessKeyClashes() const {
     return clashes;
 }
 
-int ScriptedUser::focused() const {
+AnyControl ScriptedUser::focused() const {
     Window* w = currentWindow();
     if (!w || !w->impl().top) return 0;
     // The window's focus widget is the one that has the keyboard whenever the window is active.
     return w->impl().feqOf(w->impl().top->focusWidget());
 }
 
-std::pair<int, int> ScriptedUser::selectedText(int feq) const {
+std::pair<int, int> ScriptedUser::selectedText(AnyControl feq) const {
     Window* w = currentWindow();
     qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
     if (!c || !c->widget) return {0, 0};

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,23 @@ namespace rt {
 namespace qt {
 struct ControlState;
 }
+
+// A control as a test names it: a number of any window's enumeration, a plain number, or the
+// toolbar button of a command (buttonOf).
+struct AnyControl {
+    int feq = 0;
+    AnyControl(int feq_) : feq(feq_) {}  // NOLINT: numbers stand for controls
+    template <typename Feq>
+    requires std::is_enum_v<Feq> AnyControl(Feq feq_) : feq(static_cast<int>(feq_)) {}  // NOLINT
+    operator int() const { return feq; }                                                // NOLINT
+    template <typename Feq>
+    requires std::is_enum_v<Feq>
+    friend bool operator==(AnyControl a, Feq b) { return a.feq == static_cast<int>(b); }
+};
+
+// The toolbar button of a command whose number is also its menu item's: what the scripted user
+// does to it and reads from it is the button's alone (the number alone names the menu item).
+AnyControl buttonOf(AnyControl command);
 
 // Thrown by a ScriptedUser when the program halts, so a test sees the halt without ending.
 struct Halted {
@@ -54,28 +72,29 @@ public:
     VirtualClock& clock() { return clock_; }
 
     // Actions, taken on the current window (the innermost one whose loop runs).
-    void click(int feq);              // button, check box, radio, menu item, tab
-    void pickRow(int list, int row);  // click a list row (from 1)
-    void doubleClickRow(int list, int row);
+    void click(AnyControl feq);              // button, check box, radio, menu item, tab
+    void pickRow(AnyControl list, int row);  // click a list row (from 1)
+    void doubleClickRow(AnyControl list, int row);
     // Open a combo's drop list from the keyboard and choose the row that shows `shown`.
-    void choose(int feq, std::string_view shown);
-    void press(int feq, int keyCode);  // a key (Key::Enter, Key::Insert, Key::Delete) in a control
-    void focus(int feq);               // click into a field
+    void choose(AnyControl feq, std::string_view shown);
+    void press(AnyControl feq,
+               int keyCode);           // a key (Key::Enter, Key::Insert, Key::Delete) in a control
+    void focus(AnyControl feq);        // click into a field
     void tabKey();                     // Tab in the control that has the focus: on to the next
-    void type(int feq, std::string_view utf8);     // focus the field and type, key by key
-    void replace(int feq, std::string_view utf8);  // select all the field's text, then type
-    void paste(int feq, std::string_view utf8);    // focus the field and paste at the cursor
+    void type(AnyControl feq, std::string_view utf8);     // focus the field and type, key by key
+    void replace(AnyControl feq, std::string_view utf8);  // select all the field's text, then type
+    void paste(AnyControl feq, std::string_view utf8);    // focus the field and paste at the cursor
     void closeBox();                               // the window's close box
     void minimize();                               // the window's minimise button
-    void spinUp(int feq);                          // a click on a spin's up arrow
-    void spinDown(int feq);                        // and on its down arrow
+    void spinUp(AnyControl feq);                   // a click on a spin's up arrow
+    void spinDown(AnyControl feq);                 // and on its down arrow
     // A click at a point of a control (dialog units from its top-left corner).
-    void clickAt(int feq, int x, int y, int keyCode = Key::MouseLeft);
+    void clickAt(AnyControl feq, int x, int y, int keyCode = Key::MouseLeft);
     void resize(int width, int height);  // drags the window's frame to that size (dialog units)
     // Opens the menu of an item and moves onto the item, as the mouse does before a choice.
-    void highlight(int item);
+    void highlight(AnyControl item);
     void closeMenus();              // the open menu closes without a choice
-    void clickImage(int feq);       // a left click on the page a page image shows, where it shows
+    void clickImage(AnyControl feq);  // a left click on the page a page image shows, where it shows
     void mouse(int keyCode);        // a click on the window itself (Key::MouseLeft, ...)
     // Keys pressed together where the keyboard is: "Ctrl+S", "Alt+F", "Ctrl+Shift+Tab",
     // "Escape"; an open menu takes them first.
@@ -85,19 +104,19 @@ public:
 
     // What the user sees on the current window.
     std::string caption() const;
-    std::string fieldText(int feq) const;           // UTF-8; a button's caption, a group's title
-    std::vector<std::string> rows(int list) const;  // a list's rows, or a combo's drop list
-    int selectedRow(int list) const;                // from 1, 0 none
-    std::vector<std::string> tabs(int sheet) const;
-    std::string currentTab(int sheet) const;
-    bool isEnabled(int feq) const;
-    bool isChecked(int feq) const;       // check boxes, radios and check menu items
+    std::string fieldText(AnyControl feq) const;  // UTF-8; a button's caption, a group's title
+    std::vector<std::string> rows(AnyControl list) const;  // a list's rows, or a combo's drop list
+    int selectedRow(AnyControl list) const;                // from 1, 0 none
+    std::vector<std::string> tabs(AnyControl sheet) const;
+    std::string currentTab(AnyControl sheet) const;
+    bool isEnabled(AnyControl feq) const;
+    bool isChecked(AnyControl feq) const;  // check boxes, radios and check menu items
     std::string status(int zone) const;  // UTF-8, as the status bar shows it
-    std::string tooltip(int feq) const;  // UTF-8
+    std::string tooltip(AnyControl feq) const;  // UTF-8
     // Where a control stands and how big it is, in dialog units of its window.
-    Placement geometry(int feq) const;
+    Placement geometry(AnyControl feq) const;
     // Where it stands on the window, from the top-left corner inside the window's frame.
-    Placement onWindow(int feq) const;
+    Placement onWindow(AnyControl feq) const;
     int toolbarHeight() const;  // of the window's toolbar strip, in dialog units; 0 none
     struct MenuLine {
         std::string text;  // UTF-8, "" for a separator
@@ -109,18 +128,18 @@ public:
     // Each pop-up menu shown so far, line by line as the menu showed it.
     const std::vector<std::vector<MenuLine>>& popups() const { return popups_; }
     // Whether a page image shows its horizontal (or vertical) scroll bar now.
-    bool showsScrollBar(int feq, bool horizontal) const;
-    int focused() const;                              // feq of the control with the focus, 0 none
+    bool showsScrollBar(AnyControl feq, bool horizontal) const;
+    AnyControl focused() const;                       // feq of the control with the focus, 0 none
     std::string openMenu() const;                     // the title of the menu shown open, "" none
-    std::string accessibleName(int feq) const;        // what a screen reader calls the control
+    std::string accessibleName(AnyControl feq) const;  // what a screen reader calls the control
     // The letter that reaches a control with Alt (or within its open menu), lower case, as the
     // window shows it; "" none. Prompts, buttons, check boxes, menus and menu items.
-    std::string accessKey(int feq) const;
+    std::string accessKey(AnyControl feq) const;
     // Each letter that reaches more than one control of the current window, where one letter must
     // reach one: among the menu bar and the controls, and among the items of each menu. One line
     // per clash, "x: text | text".
     std::vector<std::string> accessKeyClashes() const;
-    std::pair<int, int> selectedText(int feq) const;  // characters from 1, {0, 0} none
+    std::pair<int, int> selectedText(AnyControl feq) const;  // characters from 1, {0, 0} none
 
     const std::vector<MessageRequest>& messages() const { return messages_; }
     const std::vector<FileRequest>& fileRequests() const { return fileRequests_; }
@@ -141,7 +160,7 @@ public:
 
 private:
     void chooseMenuItem(Window& window, qt::ControlState& item);
-    void clickTab(Window& window, int feq);
+    void clickTab(Window& window, AnyControl feq);
 
     struct FileAnswer {
         bool confirm;

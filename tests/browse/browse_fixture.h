@@ -95,7 +95,7 @@ protected:
 
     // Runs the main window over the test's file until the script exits.
     void run() {
-        user.then([&] { user.click(FEQ::FILEEXIT); });
+        user.then([&] { user.click(MainFeq::FILEEXIT); });
         DISPLAYLEDGERQUILL();
     }
     void start(const std::vector<Entry>& entries) {
@@ -103,18 +103,19 @@ protected:
         remember(path);
     }
 
-    std::vector<std::string> rows() const { return user.rows(FEQ::BOOKLIST); }
-    std::vector<std::string> tabs() const { return user.tabs(FEQ::SHEET); }
+    std::vector<std::string> rows() const { return user.rows(MainFeq::BOOKLIST); }
+    std::vector<std::string> tabs() const { return user.tabs(MainFeq::SHEET); }
     rt::Window& window() const { return *rt::currentWindow(); }
     // Picks the tab with this text.
     void pickTab(const std::string& text) {
         const auto t = tabs();
         for (std::size_t i = 0; i < t.size(); ++i)
             if (t[i] == text)
-                return user.click(window().tabAt(FEQ::SHEET, static_cast<int>(i) + 1));
+                return user.click(
+                    window().tabAt(static_cast<int>(MainFeq::SHEET), static_cast<int>(i) + 1));
         ADD_FAILURE() << "no tab " << text;
     }
-    void pickLetter(char letter) { user.click(FEQ::A + (letter - 'A')); }
+    void pickLetter(char letter) { user.click(MainFeq::A + (letter - 'A')); }
 
     // Leaves a report's preview by Exit once it shows, letting the progress window's clock tick
     // until then; counts the previews left so.
@@ -126,7 +127,7 @@ protected:
                 user.thenFirst(leavePreview());
             } else if (caption == "Report Preview") {
                 ++previews;
-                user.click(FEQ::EXIT);
+                user.click(PreviewFeq::EXIT);
             }
         };
     }

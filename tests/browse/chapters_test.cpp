@@ -19,7 +19,7 @@ TEST_F(ChaptersTest, OneTabPerChapterInCharacterOrderAndTheComboOffersThem) {
            {"Evans", "", "E"}});
     user.then([&] {
         EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Unit 10", "Unit 2", "unit 2"}));
-        EXPECT_EQ(user.rows(FEQ::LDQ_CHAPTER),
+        EXPECT_EQ(user.rows(MainFeq::LDQ_CHAPTER),
                   (std::vector<std::string>{"Unit 10", "Unit 2", "unit 2"}));
         pickTab("Unit 2");
     });
@@ -32,15 +32,17 @@ TEST_F(ChaptersTest, OneTabPerChapterInCharacterOrderAndTheComboOffersThem) {
 
 TEST_F(ChaptersTest, AChapterViewFoundEmptyRemovesItsTab) {
     start({{"Adams", "", "A", "Unit 1"}, {"Baker", "", "B", "Unit 2"}});
-    user.then([&] { user.pickRow(FEQ::BOOKLIST, 1); });
-    user.then([&] { user.click(FEQ::DELETE); });  // from the ALL view: the tab stays
+    user.then([&] { user.pickRow(MainFeq::BOOKLIST, 1); });
+    user.then([&] {
+        user.click(rt::buttonOf(MainFeq::BOOKDELETE));
+    });  // from the ALL view: the tab stays
     user.then([&] {
         EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Unit 1", "Unit 2"}));
         pickTab("Unit 1");
     });
     user.then([&] {
         EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Unit 2"}));
-        EXPECT_EQ(user.currentTab(FEQ::SHEET), "ALL");
+        EXPECT_EQ(user.currentTab(MainFeq::SHEET), "ALL");
         EXPECT_EQ(rows(), std::vector<std::string>{"Baker (B)"});
     });
     run();
@@ -49,10 +51,10 @@ TEST_F(ChaptersTest, AChapterViewFoundEmptyRemovesItsTab) {
 TEST_F(ChaptersTest, DeletingTheLastEntryOnItsTabRemovesTheChapterAtOnce) {
     start({{"Adams", "", "A", "Unit 1"}, {"Baker", "", "B", "Unit 2"}});
     user.then([&] { pickTab("Unit 1"); });
-    user.then([&] { user.click(FEQ::DELETE); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKDELETE)); });
     user.then([&] {
         EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Unit 2"}));
-        EXPECT_EQ(user.currentTab(FEQ::SHEET), "ALL");
+        EXPECT_EQ(user.currentTab(MainFeq::SHEET), "ALL");
         EXPECT_EQ(rows(), std::vector<std::string>{"Baker (B)"});
     });
     run();
@@ -62,12 +64,12 @@ TEST_F(ChaptersTest, ANewChapterBetweenTwoRelabelsTheTabsAndTheSelectionStaysWit
     start(
         {{"Adams", "", "A", "Unit 1"}, {"Baker", "", "B", "Unit 3"}, {"Clark", "", "C", "Unit 3"}});
     user.then([&] { pickTab("Unit 3"); });
-    user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });
-    user.then([&] { user.replace(FEQ::LDQ_CHAPTER, "Unit 2"); });
-    user.then([&] { user.click(FEQ::SAVE); });
+    user.then([&] { user.pickRow(MainFeq::BOOKLIST, 2); });
+    user.then([&] { user.replace(MainFeq::LDQ_CHAPTER, "Unit 2"); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
     user.then([&] {
         EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Unit 1", "Unit 2", "Unit 3"}));
-        EXPECT_EQ(user.currentTab(FEQ::SHEET), "Unit 3");
+        EXPECT_EQ(user.currentTab(MainFeq::SHEET), "Unit 3");
         EXPECT_EQ(rows(), std::vector<std::string>{"Baker (B)"});
         pickTab("Unit 2");
     });
@@ -80,11 +82,11 @@ TEST_F(ChaptersTest, ChaptersThatBeginAlikeKeepTheirOwnEntries) {
     user.then([&] { pickTab("Reading Group Blue"); });
     user.then([&] {
         EXPECT_EQ(rows(), std::vector<std::string>{"Adams (A)"});
-        user.replace(FEQ::LDQ_TITLE, "A2");
+        user.replace(MainFeq::LDQ_TITLE, "A2");
     });
-    user.then([&] { user.click(FEQ::SAVE); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
     user.then([&] {
-        EXPECT_EQ(user.currentTab(FEQ::SHEET), "Reading Group Blue");
+        EXPECT_EQ(user.currentTab(MainFeq::SHEET), "Reading Group Blue");
         EXPECT_EQ(rows(), std::vector<std::string>{"Adams (A2)"});
         pickTab("Reading Group Bluebird");
     });
@@ -95,13 +97,13 @@ TEST_F(ChaptersTest, ChaptersThatBeginAlikeKeepTheirOwnEntries) {
 TEST_F(ChaptersTest, NewOnAChapterTabTakesItsChapter) {
     start({{"Adams", "", "A", "Unit 1"}});
     user.then([&] { pickTab("Unit 1"); });
-    user.then([&] { user.click(FEQ::NEW); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKNEW)); });
     user.then([&] {
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_CHAPTER), "Unit 1");
-        EXPECT_EQ(user.focused(), FEQ::LDQ_LASTNAME);
-        user.type(FEQ::LDQ_LASTNAME, "Baker");
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_CHAPTER), "Unit 1");
+        EXPECT_EQ(user.focused(), MainFeq::LDQ_LASTNAME);
+        user.type(MainFeq::LDQ_LASTNAME, "Baker");
     });
-    user.then([&] { user.click(FEQ::SAVE); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
     user.then([&] { EXPECT_EQ(rows(), (std::vector<std::string>{"Adams (A)", "Baker ()"})); });
     run();
     const auto all = records();
@@ -139,23 +141,23 @@ TEST_F(ChapterFieldTest, AChapterTypedAndEnteredIsKeptAsTyped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });  // Baker, no chapter
+        user.then([&] { user.pickRow(MainFeq::BOOKLIST, 2); });  // Baker, no chapter
         user.then([&] {
-            ASSERT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Baker");
-            user.replace(FEQ::LDQ_CHAPTER, "");
-            user.type(FEQ::LDQ_CHAPTER, c.typed);
-            user.press(FEQ::LDQ_CHAPTER, rt::Key::Enter);
+            ASSERT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "Baker");
+            user.replace(MainFeq::LDQ_CHAPTER, "");
+            user.type(MainFeq::LDQ_CHAPTER, c.typed);
+            user.press(MainFeq::LDQ_CHAPTER, rt::Key::Enter);
         });
         user.then([&] {
-            EXPECT_EQ(user.fieldText(FEQ::LDQ_CHAPTER), c.typed);
-            user.click(FEQ::SAVE);
+            EXPECT_EQ(user.fieldText(MainFeq::LDQ_CHAPTER), c.typed);
+            user.click(rt::buttonOf(MainFeq::BOOKSAVE));
         });
         user.then([&] {
             EXPECT_EQ(savedChapterOf("Baker"), c.typed);
             EXPECT_EQ(tabs(), c.tabs);
-            user.replace(FEQ::LDQ_CHAPTER, "");  // back to no chapter for the next case
+            user.replace(MainFeq::LDQ_CHAPTER, "");  // back to no chapter for the next case
         });
-        user.then([&] { user.click(FEQ::SAVE); });
+        user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
         user.then([&] { EXPECT_EQ(savedChapterOf("Baker"), ""); });
         run();
         restart();
@@ -163,14 +165,14 @@ TEST_F(ChapterFieldTest, AChapterTypedAndEnteredIsKeptAsTyped) {
 }
 
 TEST_F(ChapterFieldTest, AChapterChosenFromTheDropListIsKept) {
-    user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });
+    user.then([&] { user.pickRow(MainFeq::BOOKLIST, 2); });
     user.then([&] {
-        EXPECT_EQ(user.rows(FEQ::LDQ_CHAPTER), (std::vector<std::string>{"Unit 10", "Unit 2"}));
-        user.choose(FEQ::LDQ_CHAPTER, "Unit 2");
+        EXPECT_EQ(user.rows(MainFeq::LDQ_CHAPTER), (std::vector<std::string>{"Unit 10", "Unit 2"}));
+        user.choose(MainFeq::LDQ_CHAPTER, "Unit 2");
     });
     user.then([&] {
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_CHAPTER), "Unit 2");
-        user.click(FEQ::SAVE);
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_CHAPTER), "Unit 2");
+        user.click(rt::buttonOf(MainFeq::BOOKSAVE));
     });
     user.then([&] {
         EXPECT_EQ(savedChapterOf("Baker"), "Unit 2");
@@ -181,17 +183,17 @@ TEST_F(ChapterFieldTest, AChapterChosenFromTheDropListIsKept) {
 }
 
 TEST_F(ChapterFieldTest, TabbingThroughTheChapterOfAShownEntryKeepsItWhenAnotherRowIsClicked) {
-    user.then([&] { user.pickRow(FEQ::BOOKLIST, 1); });  // Adams, Unit 2
+    user.then([&] { user.pickRow(MainFeq::BOOKLIST, 1); });  // Adams, Unit 2
     user.then([&] {
-        user.focus(FEQ::LDQ_CHAPTER);
+        user.focus(MainFeq::LDQ_CHAPTER);
         user.tabKey();
     });
     user.then([&] {
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_CHAPTER), "Unit 2");
-        user.pickRow(FEQ::BOOKLIST, 3);  // the move saves Adams only if the entry changed
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_CHAPTER), "Unit 2");
+        user.pickRow(MainFeq::BOOKLIST, 3);  // the move saves Adams only if the entry changed
     });
     user.then([&] {
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Clark");
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "Clark");
         EXPECT_EQ(records().size(), 4u);  // it did not: a lost chapter would have been saved
         EXPECT_EQ(savedChapterOf("Adams"), "Unit 2");
         pickTab("Unit 2");
@@ -202,17 +204,17 @@ TEST_F(ChapterFieldTest, TabbingThroughTheChapterOfAShownEntryKeepsItWhenAnother
 
 TEST_F(ChapterFieldTest, NewOnAChapterTabTabbedThroughAndSavedStaysOnItsTab) {
     user.then([&] { pickTab("Unit 2"); });
-    user.then([&] { user.click(FEQ::NEW); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKNEW)); });
     user.then([&] {
-        user.type(FEQ::LDQ_LASTNAME, "Dunn");
-        user.focus(FEQ::LDQ_CHAPTER);
+        user.type(MainFeq::LDQ_LASTNAME, "Dunn");
+        user.focus(MainFeq::LDQ_CHAPTER);
         user.tabKey();
     });
-    user.then([&] { user.click(FEQ::SAVE); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
     user.then([&] {
-        EXPECT_EQ(user.currentTab(FEQ::SHEET), "Unit 2");
+        EXPECT_EQ(user.currentTab(MainFeq::SHEET), "Unit 2");
         EXPECT_EQ(rows(), (std::vector<std::string>{"Adams (A)", "Dunn ()"}));
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Dunn");
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "Dunn");
     });
     run();
     EXPECT_EQ(savedChapterOf("Dunn"), "Unit 2");

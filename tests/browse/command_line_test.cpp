@@ -160,7 +160,7 @@ TEST_F(CommandLineTest, ANameTheFileNameCannotHoldIsToldHoweverItComesIn) {
         } else {
             // The file opened last goes to the top of the list; the name comes second.
             user.then([&] {
-                if (c.way == Way::Recent) return user.click(FEQ::RECENTFILE1 + 1);
+                if (c.way == Way::Recent) return user.click(MainFeq::RECENTFILE1 + 1);
                 user.dropFile(name);
             });
             user.answer(rt::Button::Ok);

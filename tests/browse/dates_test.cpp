@@ -45,23 +45,23 @@ TEST_F(DatesTest, ATypedDateSurvivesTheSaveOfAnotherField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         start({{.last = "Adams", .title = "Holes", .date = before}});
-        user.then([&] { user.replace(FEQ::LDQ_DATE, c.typed); });
-        user.then([&] { user.click(FEQ::SAVE); });
+        user.then([&] { user.replace(MainFeq::LDQ_DATE, c.typed); });
+        user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
         if (c.refused) {
             user.answer(rt::Button::Ok);
-            user.then([&] { user.replace(FEQ::LDQ_DATE, "3/2/20"); });
-            user.then([&] { user.click(FEQ::SAVE); });
+            user.then([&] { user.replace(MainFeq::LDQ_DATE, "3/2/20"); });
+            user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
         }
         // The teacher passes through the date on the way to the title.
         user.then([&] {
             if (!c.refused) {
-                EXPECT_EQ(user.fieldText(FEQ::LDQ_DATE), c.shown);
+                EXPECT_EQ(user.fieldText(MainFeq::LDQ_DATE), c.shown);
             }
-            user.focus(FEQ::LDQ_DATE);
+            user.focus(MainFeq::LDQ_DATE);
         });
         user.then([&] { user.tabKey(); });
-        user.then([&] { user.replace(FEQ::LDQ_TITLE, "Holes Again"); });
-        user.then([&] { user.click(FEQ::SAVE); });
+        user.then([&] { user.replace(MainFeq::LDQ_TITLE, "Holes Again"); });
+        user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
         const std::size_t told = user.messages().size();
         run();
         restart();
@@ -86,12 +86,12 @@ TEST_F(DatesTest, ADayWithoutADateIsKeptWhenAnotherFieldIsSaved) {
         SCOPED_TRACE(stored);
         start({{.last = "Adams", .title = "Holes", .date = stored}});
         user.then([&] {
-            EXPECT_EQ(user.fieldText(FEQ::LDQ_DATE), "##########");
-            user.focus(FEQ::LDQ_DATE);
+            EXPECT_EQ(user.fieldText(MainFeq::LDQ_DATE), "##########");
+            user.focus(MainFeq::LDQ_DATE);
         });
         user.then([&] { user.tabKey(); });
-        user.then([&] { user.replace(FEQ::LDQ_TITLE, "Holes Again"); });
-        user.then([&] { user.click(FEQ::SAVE); });
+        user.then([&] { user.replace(MainFeq::LDQ_TITLE, "Holes Again"); });
+        user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
         const std::size_t told = user.messages().size();
         run();
         restart();
@@ -162,16 +162,17 @@ TEST_F(DatesTest, DatesAreTypedAndShownInTheOrderOfTheRegion) {
         const bool refused = *c.hint != 0;
         start({{.last = "Adams", .title = "Holes", .date = before}});
         user.then([&] {
-            EXPECT_EQ(user.fieldText(FEQ::LDQ_DATE), c.before);
-            user.replace(FEQ::LDQ_DATE, c.typed);
+            EXPECT_EQ(user.fieldText(MainFeq::LDQ_DATE), c.before);
+            user.replace(MainFeq::LDQ_DATE, c.typed);
         });
-        user.then([&] { user.click(FEQ::SAVE); });
+        user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
         if (refused) {
             user.answer(rt::Button::Ok);
-            user.then([&] { user.replace(FEQ::LDQ_DATE, c.before); });
-            user.then([&] { user.click(FEQ::SAVE); });
+            user.then([&] { user.replace(MainFeq::LDQ_DATE, c.before); });
+            user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
         }
-        user.then([&] { EXPECT_EQ(user.fieldText(FEQ::LDQ_DATE), refused ? c.before : c.shown); });
+        user.then(
+            [&] { EXPECT_EQ(user.fieldText(MainFeq::LDQ_DATE), refused ? c.before : c.shown); });
         const std::size_t told = user.messages().size();
         run();
         restart();

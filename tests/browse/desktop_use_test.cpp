@@ -20,7 +20,8 @@ using DesktopUse = BrowseTest;
 // The File menu's items below its own: the class files opened last, newest first.
 std::vector<std::string> recentItems(rt::Window& w) {
     std::vector<std::string> items;
-    for (int feq = FEQ::RECENTFILE1; feq <= FEQ::RECENTFILE5; ++feq)
+    for (int feq = static_cast<int>(MainFeq::RECENTFILE1);
+         feq <= static_cast<int>(MainFeq::RECENTFILE5); ++feq)
         if (w.exists(feq)) items.push_back(w.text(feq));
     return items;
 }
@@ -36,7 +37,7 @@ TEST_F(DesktopUse, EachMenuOpensWithItsLetterFromAnyField) {
     std::vector<std::string> opened;
     for (const auto& c : cases) {
         user.then([&] {
-            user.focus(FEQ::LDQ_FIRSTNAME);
+            user.focus(MainFeq::LDQ_FIRSTNAME);
             user.keys(c.keys);
         });
         user.then([&] {
@@ -53,9 +54,9 @@ TEST_F(DesktopUse, EachMenuOpensWithItsLetterFromAnyField) {
 // whose letter the File menu takes, is reached by Tab.
 TEST_F(DesktopUse, AltLGoesToLastNameAndTabGoesOnToFirst) {
     start({{"Adams", "Jo", "Holes"}});
-    int onAltL = 0, onTab = 0;
+    rt::AnyControl onAltL = 0, onTab = 0;
     user.then([&] {
-        user.focus(FEQ::LDQ_REPORT);
+        user.focus(MainFeq::LDQ_REPORT);
         user.keys("Alt+L");
     });
     user.then([&] {
@@ -64,19 +65,19 @@ TEST_F(DesktopUse, AltLGoesToLastNameAndTabGoesOnToFirst) {
     });
     user.then([&] { onTab = user.focused(); });
     run();
-    EXPECT_EQ(onAltL, FEQ::LDQ_LASTNAME);
-    EXPECT_EQ(onTab, FEQ::LDQ_FIRSTNAME);
+    EXPECT_EQ(onAltL, MainFeq::LDQ_LASTNAME);
+    EXPECT_EQ(onTab, MainFeq::LDQ_FIRSTNAME);
     EXPECT_EQ(LISTBYTITLE, 0) << "Alt+L must not tick List by Title";
 }
 
 TEST_F(DesktopUse, ControlSSavesAndControlZUndoes) {
     start({{"Adams", "Jo", "Holes"}});
     std::vector<std::string> afterSave;
-    user.then([&] { user.replace(FEQ::LDQ_TITLE, "Wonder"); });
+    user.then([&] { user.replace(MainFeq::LDQ_TITLE, "Wonder"); });
     user.then([&] { user.keys("Ctrl+S"); });
     user.then([&] {
         afterSave = liveNames();
-        user.pickRow(FEQ::BOOKLIST, 1);
+        user.pickRow(MainFeq::BOOKLIST, 1);
     });
     user.then([&] { user.keys("Ctrl+Z"); });
     run();
@@ -88,12 +89,12 @@ TEST_F(DesktopUse, ControlFFindsAndControlOOpensAFile) {
     start({{"Adams", "Jo", "Holes"}});
     std::string findCaption;
     user.then([&] {
-        user.pickRow(FEQ::BOOKLIST, 1);
+        user.pickRow(MainFeq::BOOKLIST, 1);
         user.keys("Ctrl+F");
     });
     user.then([&] {
         findCaption = user.caption();
-        user.click(FEQ::CANCEL);
+        user.click(DialogFeq::CANCEL);
     });
     user.then([&] { user.keys("Ctrl+O"); });
     user.cancelFile();
@@ -115,18 +116,18 @@ TEST_F(DesktopUse, ControlTabGoesThroughTheTabsAndShowsEachTabsEntries) {
     start({{"Adams", "Jo", "Holes", "Group A"}, {"Baker", "Al", "Wonder", "Group B"}});
     std::vector<std::string> seen;
     user.then([&] {
-        user.pickRow(FEQ::BOOKLIST, 1);
+        user.pickRow(MainFeq::BOOKLIST, 1);
         user.keys("Ctrl+Tab");
     });
     user.then([&] {
-        seen.push_back(user.currentTab(FEQ::SHEET) + ": " + rows().at(0));
+        seen.push_back(user.currentTab(MainFeq::SHEET) + ": " + rows().at(0));
         user.keys("Ctrl+Tab");
     });
     user.then([&] {
-        seen.push_back(user.currentTab(FEQ::SHEET) + ": " + rows().at(0));
+        seen.push_back(user.currentTab(MainFeq::SHEET) + ": " + rows().at(0));
         user.keys("Ctrl+Shift+Tab");
     });
-    user.then([&] { seen.push_back(user.currentTab(FEQ::SHEET) + ": " + rows().at(0)); });
+    user.then([&] { seen.push_back(user.currentTab(MainFeq::SHEET) + ": " + rows().at(0)); });
     run();
     EXPECT_EQ(seen,
               (std::vector<std::string>{"Group A: Adams, Jo (Holes)", "Group B: Baker, Al (Wonder)",
@@ -141,11 +142,11 @@ TEST_F(DesktopUse, TheFilesOpenedLastAreOfferedNewestFirstOnceEachAtMostFive) {
     }
     remember(files[0]);
     for (std::size_t i = 1; i < files.size(); ++i) {
-        user.then([&] { user.click(FEQ::FILEOPEN); });
+        user.then([&] { user.click(MainFeq::FILEOPEN); });
         user.chooseFile(files[i]);
     }
     // Opened again, a file moves to the top and is not listed twice.
-    user.then([&] { user.click(FEQ::FILEOPEN); });
+    user.then([&] { user.click(MainFeq::FILEOPEN); });
     user.chooseFile(files[3]);
     std::vector<std::string> items;
     user.then([&] { items = recentItems(window()); });
@@ -159,7 +160,7 @@ TEST_F(DesktopUse, TheFilesOpenedLastAreOfferedNewestFirstOnceEachAtMostFive) {
     std::vector<std::string> offered;
     user.then([&] {
         offered = recentItems(window());
-        user.click(FEQ::RECENTFILE1 + 3);
+        user.click(MainFeq::RECENTFILE1 + 3);
     });
     user.then([&] {
         EXPECT_EQ(rows(), std::vector<std::string>{"Tom & Jerry, Jo (Holes)"});
@@ -175,14 +176,14 @@ TEST_F(DesktopUse, ARecentFileThatIsGoneIsExplainedAndAnotherAskedFor) {
     const std::string gone = files_.file("gone.svl");
     makeFile({{"Gone", "Jo", "Holes"}}, gone);
     start({{"Adams", "Jo", "Holes"}});
-    user.then([&] { user.click(FEQ::FILEOPEN); });
+    user.then([&] { user.click(MainFeq::FILEOPEN); });
     user.chooseFile(gone);
     user.then([&] {
         std::remove(gone.c_str());
-        user.click(FEQ::RECENTFILE1 + 1);  // the first file; the second is "gone"
+        user.click(MainFeq::RECENTFILE1 + 1);  // the first file; the second is "gone"
     });
     user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"}); });
-    user.then([&] { user.click(FEQ::RECENTFILE1 + 1); });
+    user.then([&] { user.click(MainFeq::RECENTFILE1 + 1); });
     user.answer(rt::Button::Ok);
     user.cancelFile();
     run();
@@ -198,7 +199,7 @@ TEST_F(DesktopUse, AClassFileDroppedOnTheWindowOpensAsOpenFileWould) {
     makeFile({{"Baker", "Al", "Wonder"}}, other);
     start({{"Adams", "Jo", "Holes"}});
     user.then([&] {
-        user.replace(FEQ::LDQ_TITLE, "Typed but not saved");
+        user.replace(MainFeq::LDQ_TITLE, "Typed but not saved");
         user.dropFile(other);
     });
     user.then([&] {

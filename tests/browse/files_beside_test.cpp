@@ -95,8 +95,9 @@ TEST_P(StrayFileTest, IsNamedWithWhatToDoAndTheClassKeepsItsEntries) {
         for (int box = 0; box < (way == Way::NewFileOnItsName ? 4 : 2); ++box)
             user.answer(rt::Button::Ok);
         user.cancelFile();
-        user.then(
-            [&] { user.click(way == Way::NewFileOnItsName ? FEQ::FILENEW : FEQ::FILESAVEAS); });
+        user.then([&] {
+            user.click(way == Way::NewFileOnItsName ? MainFeq::FILENEW : MainFeq::FILESAVEAS);
+        });
     }
     run();
     ASSERT_FALSE(user.messages().empty());
@@ -176,10 +177,10 @@ TEST_P(ChangedWhileOpenTest, TheSaveIsRefusedInPlainWordsAndTheOtherClassKeepsIt
     const std::string other = files_.file("other.svl");
     makeFile({{"Dunn", "Ed", "Coraline"}}, other);
     start({{"Adams", "Jo", "Holes"}});
-    user.then([&] { user.replace(FEQ::LDQ_TITLE, "Wonder"); });
+    user.then([&] { user.replace(MainFeq::LDQ_TITLE, "Wonder"); });
     user.then([&] {
         c.change(path, other);
-        user.click(FEQ::SAVE);
+        user.click(rt::buttonOf(MainFeq::BOOKSAVE));
     });
     user.answer(rt::Button::Ok);
     user.then([&] {
@@ -187,8 +188,8 @@ TEST_P(ChangedWhileOpenTest, TheSaveIsRefusedInPlainWordsAndTheOtherClassKeepsIt
         EXPECT_EQ(user.messages()[0].caption, "Can't Save Book");
         EXPECT_EQ(user.messages()[0].text, "          File System Error\n" + path + ": " + c.why);
         // The edits stay on screen for the teacher to keep elsewhere.
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_TITLE), "Wonder");
-        EXPECT_TRUE(user.isEnabled(FEQ::SAVE));
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_TITLE), "Wonder");
+        EXPECT_TRUE(user.isEnabled(rt::buttonOf(MainFeq::BOOKSAVE)));
         LEDGERQUILL.close();  // what the next start would find
     });
     run();

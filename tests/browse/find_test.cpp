@@ -17,12 +17,13 @@ class FindTest : public BrowseTest {
 protected:
     // Asks for `text` in the find dialog.
     void findText(const std::string& text, bool ignoreCase) {
-        user.then([&] { user.click(FEQ::FIND); });
+        user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKFIND)); });
         user.then([&, text, ignoreCase] {
             EXPECT_EQ(user.caption(), "Find Matching Book Entries");
-            user.replace(FEQ::FINDSTRING, text);
-            if (user.isChecked(FEQ::IGNORECASE) != ignoreCase) user.click(FEQ::IGNORECASE);
-            user.click(FEQ::OK);
+            user.replace(DialogFeq::FINDSTRING, text);
+            if (user.isChecked(DialogFeq::IGNORECASE) != ignoreCase)
+                user.click(DialogFeq::IGNORECASE);
+            user.click(DialogFeq::OK);
         });
     }
 };
@@ -35,16 +36,16 @@ TEST_F(FindTest, IgnoringCaseFindsEveryFieldIncludingComments) {
     findText("holes", true);
     user.then([&] {
         EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Has \"holes\""}));
-        EXPECT_EQ(user.currentTab(FEQ::SHEET), "Has \"holes\"");
+        EXPECT_EQ(user.currentTab(MainFeq::SHEET), "Has \"holes\"");
         EXPECT_EQ(rows(), (std::vector<std::string>{"Adams (Holes)", "Baker (B)", "Clark (C)"}));
-        EXPECT_FALSE(user.isEnabled(FEQ::SAVE));
-        EXPECT_FALSE(user.isEnabled(FEQ::UNDO));
-        user.click(FEQ::FIND);
+        EXPECT_FALSE(user.isEnabled(rt::buttonOf(MainFeq::BOOKSAVE)));
+        EXPECT_FALSE(user.isEnabled(rt::buttonOf(MainFeq::BOOKUNDO)));
+        user.click(rt::buttonOf(MainFeq::BOOKFIND));
     });
     user.then([&] {
-        EXPECT_EQ(user.fieldText(FEQ::FINDSTRING), "HOLES");
-        EXPECT_TRUE(user.isChecked(FEQ::IGNORECASE));
-        user.click(FEQ::CANCEL);
+        EXPECT_EQ(user.fieldText(DialogFeq::FINDSTRING), "HOLES");
+        EXPECT_TRUE(user.isChecked(DialogFeq::IGNORECASE));
+        user.click(DialogFeq::CANCEL);
     });
     run();
 }
@@ -66,10 +67,10 @@ TEST_F(FindTest, ATextCanRunAcrossTheEndOfOneFieldIntoTheNext) {
 
 TEST_F(FindTest, AnEntryWithoutNamesIsListedByItsTitleKey) {
     start({{"Adams", "", "Holes"}});
-    user.then([&] { user.click(FEQ::NEW); });
-    user.then([&] { user.type(FEQ::LDQ_TITLE, "Holes Again"); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKNEW)); });
+    user.then([&] { user.type(MainFeq::LDQ_TITLE, "Holes Again"); });
     user.answer(rt::Button::Ok);                         // told it has no student name
-    user.then([&] { user.pickRow(FEQ::BOOKLIST, 1); });  // keeps it: it has a title
+    user.then([&] { user.pickRow(MainFeq::BOOKLIST, 1); });  // keeps it: it has a title
     findText("Holes", false);
     user.then([&] {
         EXPECT_EQ(rows(), (std::vector<std::string>{"Adams (Holes)", "Holes Again"}));
@@ -79,7 +80,7 @@ TEST_F(FindTest, AnEntryWithoutNamesIsListedByItsTitleKey) {
 
 TEST_F(FindTest, NoMatchSaysSoAndKeepsTheDisplayedEntryAndItsEdits) {
     start({{"Adams", "", "Holes"}, {"Baker", "", "Wonder"}});
-    user.then([&] { user.replace(FEQ::LDQ_TITLE, "Holes, revised"); });
+    user.then([&] { user.replace(MainFeq::LDQ_TITLE, "Holes, revised"); });
     user.answer(rt::Button::Ok);
     findText("nothing like it", false);
     user.then([&] {
@@ -88,9 +89,9 @@ TEST_F(FindTest, NoMatchSaysSoAndKeepsTheDisplayedEntryAndItsEdits) {
         EXPECT_EQ(user.messages()[0].caption, "Find Matching Book Entries");
         EXPECT_EQ(user.messages()[0].icon, rt::Icon::None);
         EXPECT_EQ(tabs(), std::vector<std::string>{"ALL"});
-        user.focus(FEQ::LDQ_TITLE);
+        user.focus(MainFeq::LDQ_TITLE);
     });
-    user.then([&] { user.click(FEQ::SAVE); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
     run();
     // The save wrote the displayed entry, not the last record the search read.
     EXPECT_EQ(liveNames(), (std::vector<std::string>{"Baker/Wonder", "Adams/Holes, revised"}));
@@ -108,18 +109,18 @@ TEST_F(FindTest, ATextOfBlanksDoesNothing) {
 
 TEST_F(FindTest, PickingAnotherTabRemovesTheFindTabAndBringsUndoBack) {
     start({{"Adams", "", "Holes", "Unit 1"}, {"Baker", "", "Wonder"}});
-    user.then([&] { user.replace(FEQ::LDQ_TITLE, "Holes 2"); });
-    user.then([&] { user.click(FEQ::SAVE); });
+    user.then([&] { user.replace(MainFeq::LDQ_TITLE, "Holes 2"); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
     findText("Holes", false);
     user.then([&] {
         EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Unit 1", "Has \"Holes\""}));
-        EXPECT_FALSE(user.isEnabled(FEQ::UNDO));
+        EXPECT_FALSE(user.isEnabled(rt::buttonOf(MainFeq::BOOKUNDO)));
         pickTab("Unit 1");
     });
     user.then([&] {
         EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Unit 1"}));
-        EXPECT_TRUE(user.isEnabled(FEQ::UNDO));
-        EXPECT_TRUE(user.isEnabled(FEQ::BOOKUNDO));
+        EXPECT_TRUE(user.isEnabled(rt::buttonOf(MainFeq::BOOKUNDO)));
+        EXPECT_TRUE(user.isEnabled(MainFeq::BOOKUNDO));
         EXPECT_EQ(rows(), std::vector<std::string>{"Adams (Holes 2)"});
     });
     run();
@@ -131,10 +132,10 @@ TEST_F(FindTest, AFindFromTheFindTabListsItsMatchesThereAndTheTabGoesAsBefore) {
     findText("Wonder", false);
     user.then([&] {
         EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Unit 1", "Has \"Wonder\""}));
-        EXPECT_EQ(user.currentTab(FEQ::SHEET), "Has \"Wonder\"");
+        EXPECT_EQ(user.currentTab(MainFeq::SHEET), "Has \"Wonder\"");
         EXPECT_EQ(rows(), (std::vector<std::string>{"Baker (Wonder)", "Clark (Wonder)"}));
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Baker");
-        EXPECT_FALSE(user.isEnabled(FEQ::SAVE));
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "Baker");
+        EXPECT_FALSE(user.isEnabled(rt::buttonOf(MainFeq::BOOKSAVE)));
         pickTab("ALL");
     });
     user.then([&] {
@@ -148,9 +149,9 @@ TEST_F(FindTest, TheLastMarkedFieldKeepsTheFocusWithTheTextSelected) {
     start({{"Holmes", "", "Wonder", "", "", "Mr Holmes and I"}});
     findText("olm", false);
     user.then([&] {
-        EXPECT_EQ(user.focused(), FEQ::LDQ_REPORT);
-        EXPECT_EQ(user.selectedText(FEQ::LDQ_REPORT), (std::pair<int, int>{5, 7}));
-        EXPECT_EQ(user.selectedText(FEQ::LDQ_LASTNAME), (std::pair<int, int>{2, 4}));
+        EXPECT_EQ(user.focused(), MainFeq::LDQ_REPORT);
+        EXPECT_EQ(user.selectedText(MainFeq::LDQ_REPORT), (std::pair<int, int>{5, 7}));
+        EXPECT_EQ(user.selectedText(MainFeq::LDQ_LASTNAME), (std::pair<int, int>{2, 4}));
     });
     run();
 }
@@ -158,12 +159,12 @@ TEST_F(FindTest, TheLastMarkedFieldKeepsTheFocusWithTheTextSelected) {
 TEST_F(FindTest, OnTheFindTabEnteringAFieldOtherThanChapterDisablesSave) {
     start({{"Adams", "", "Holes"}});
     findText("Holes", false);
-    user.then([&] { user.focus(FEQ::LDQ_AUTHOR); });
+    user.then([&] { user.focus(MainFeq::LDQ_AUTHOR); });
     user.then([&] {
-        EXPECT_FALSE(user.isEnabled(FEQ::SAVE));
-        user.focus(FEQ::LDQ_CHAPTER);
+        EXPECT_FALSE(user.isEnabled(rt::buttonOf(MainFeq::BOOKSAVE)));
+        user.focus(MainFeq::LDQ_CHAPTER);
     });
-    user.then([&] { EXPECT_TRUE(user.isEnabled(FEQ::SAVE)); });
+    user.then([&] { EXPECT_TRUE(user.isEnabled(rt::buttonOf(MainFeq::BOOKSAVE))); });
     run();
 }
 
@@ -174,8 +175,8 @@ namespace {
 // An entry saved since the load is found once, as it is now: its earlier version is not listed.
 TEST_F(FindTest, AnEntrySavedSinceTheLoadIsListedOnceAsSaved) {
     start({{"Adams", "", "Holes"}, {"Baker", "", "Wonder"}});
-    user.then([&] { user.replace(FEQ::LDQ_TITLE, "Holes Again"); });
-    user.then([&] { user.click(FEQ::SAVE); });
+    user.then([&] { user.replace(MainFeq::LDQ_TITLE, "Holes Again"); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
     findText("Holes", false);
     user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Adams (Holes Again)"}); });
     run();
@@ -185,20 +186,20 @@ TEST_F(FindTest, AnEntrySavedSinceTheLoadIsListedOnceAsSaved) {
 // entry stays shown with the text to correct.
 TEST_F(FindTest, ADateThatIsNotADateKeepsTheEntryWhenAnotherRowIsClicked) {
     start({{"Adams", "", "Holes"}, {"Baker", "", "Wonder"}});
-    user.then([&] { user.replace(FEQ::LDQ_DATE, "13/45/26"); });
+    user.then([&] { user.replace(MainFeq::LDQ_DATE, "13/45/26"); });
     user.answer(rt::Button::Ok);
-    user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });
+    user.then([&] { user.pickRow(MainFeq::BOOKLIST, 2); });
     user.then([&] {
         ASSERT_EQ(user.messages().size(), 1u);
         EXPECT_NE(user.messages()[0].text.find("is not a date"), std::string::npos);
-        EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), 1);
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Adams");
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_DATE), "13/45/26");
-        EXPECT_EQ(user.focused(), FEQ::LDQ_DATE);
-        user.replace(FEQ::LDQ_DATE, "9/14/26");
+        EXPECT_EQ(user.selectedRow(MainFeq::BOOKLIST), 1);
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "Adams");
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_DATE), "13/45/26");
+        EXPECT_EQ(user.focused(), MainFeq::LDQ_DATE);
+        user.replace(MainFeq::LDQ_DATE, "9/14/26");
     });
-    user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });
-    user.then([&] { EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Baker"); });
+    user.then([&] { user.pickRow(MainFeq::BOOKLIST, 2); });
+    user.then([&] { EXPECT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "Baker"); });
     run();
     EXPECT_EQ(user.messages().size(), 1u);
     EXPECT_EQ(liveNames(), (std::vector<std::string>{"Baker/Wonder", "Adams/Holes"}));
@@ -221,18 +222,18 @@ LDQRecord storedEntryOf(const std::string& last, const std::vector<LDQRecord>& a
 TEST_F(FindTest, NewOnTheFindTabTakesNoChapterFromTheFind) {
     start({{"Novak", "", "Holes"}, {"Adams", "", "Wonder", "Unit 1"}});
     findText("Novak", false);
-    user.then([&] { user.click(FEQ::NEW); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKNEW)); });
     user.then([&] {
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_CHAPTER), "");
-        user.type(FEQ::LDQ_LASTNAME, "Dunn");
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_CHAPTER), "");
+        user.type(MainFeq::LDQ_LASTNAME, "Dunn");
     });
-    user.then([&] { user.click(FEQ::SAVE); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
     user.then([&] {
         EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Unit 1", "Has \"Novak\""}));
-        EXPECT_EQ(user.currentTab(FEQ::SHEET), "Has \"Novak\"");
+        EXPECT_EQ(user.currentTab(MainFeq::SHEET), "Has \"Novak\"");
         EXPECT_EQ(rows(), (std::vector<std::string>{"Dunn ()", "Novak (Holes)"}));
-        EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), 1);
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Dunn");
+        EXPECT_EQ(user.selectedRow(MainFeq::BOOKLIST), 1);
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "Dunn");
         EXPECT_EQ(storedEntryOf("Dunn", records()).CHAPTER.str(), "");
         pickTab("ALL");
     });
@@ -248,19 +249,19 @@ TEST_F(FindTest, NewOnTheFindTabTakesNoChapterFromTheFind) {
 TEST_F(FindTest, TeacherOnlyOnTheFindTabSavesAndStaysOnTheEntry) {
     start({{"Novak", "", "Holes"}, {"Novakova", "", "Wonder"}, {"Adams", "", "A"}});
     findText("Novak", false);
-    user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });
-    user.then([&] { user.replace(FEQ::LDQ_REPORT, "Fixed typo"); });
-    user.then([&] { user.click(FEQ::TEACHER); });
+    user.then([&] { user.pickRow(MainFeq::BOOKLIST, 2); });
+    user.then([&] { user.replace(MainFeq::LDQ_REPORT, "Fixed typo"); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKTEACHER)); });
     user.then([&] {
-        user.type(FEQ::LDQ_GRADE, "A");
-        user.click(FEQ::OK);
+        user.type(DialogFeq::LDQ_GRADE, "A");
+        user.click(DialogFeq::OK);
     });
     user.then([&] {
-        EXPECT_EQ(user.currentTab(FEQ::SHEET), "Has \"Novak\"");
+        EXPECT_EQ(user.currentTab(MainFeq::SHEET), "Has \"Novak\"");
         EXPECT_EQ(rows(), (std::vector<std::string>{"Novak (Holes)", "Novakova (Wonder)"}));
-        EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), 2);
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Novakova");
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_REPORT), "Fixed typo");
+        EXPECT_EQ(user.selectedRow(MainFeq::BOOKLIST), 2);
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "Novakova");
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_REPORT), "Fixed typo");
     });
     run();
     const LDQRecord saved = storedEntryOf("Novakova", records());
@@ -285,13 +286,13 @@ TEST_F(FindTest, EditsOnTheFindTabAreSavedOrDroppedOnlyAsTheTeacherAnswers) {
         {"TabClickNo", [&] { pickTab("ALL"); }, rt::Button::No, "", "ALL", "Adams", 1},
         {"TabClickCancel", [&] { pickTab("ALL"); }, rt::Button::Cancel, "", "Has \"Novak\"",
          "Novak", 1},
-        {"RowClickYes", [&] { user.pickRow(FEQ::BOOKLIST, 2); }, rt::Button::Yes, "Fixed typo",
+        {"RowClickYes", [&] { user.pickRow(MainFeq::BOOKLIST, 2); }, rt::Button::Yes, "Fixed typo",
          "Has \"Novak\"", "Novakova", 2},
-        {"RowClickCancel", [&] { user.pickRow(FEQ::BOOKLIST, 2); }, rt::Button::Cancel, "",
+        {"RowClickCancel", [&] { user.pickRow(MainFeq::BOOKLIST, 2); }, rt::Button::Cancel, "",
          "Has \"Novak\"", "Novak", 1},
         {"LetterButtonYes", [&] { pickLetter('O'); }, rt::Button::Yes, "Fixed typo",
          "Has \"Novak\"", "Novakova", 2},
-        {"ListByTitleYes", [&] { user.click(FEQ::LISTBYTITLE); }, rt::Button::Yes, "Fixed typo",
+        {"ListByTitleYes", [&] { user.click(MainFeq::LISTBYTITLE); }, rt::Button::Yes, "Fixed typo",
          "ALL", "Adams", 1},
     };
     for (const Case& c : cases) {
@@ -299,9 +300,9 @@ TEST_F(FindTest, EditsOnTheFindTabAreSavedOrDroppedOnlyAsTheTeacherAnswers) {
         start({{"Novak", "", "Holes"}, {"Novakova", "", "Wonder"}, {"Adams", "", "A"}});
         const std::size_t before = user.messages().size();
         findText("Novak", false);
-        user.then([&] { user.replace(FEQ::LDQ_REPORT, "Fixed typo"); });
+        user.then([&] { user.replace(MainFeq::LDQ_REPORT, "Fixed typo"); });
         user.then([&] {
-            EXPECT_FALSE(user.isEnabled(FEQ::SAVE));
+            EXPECT_FALSE(user.isEnabled(rt::buttonOf(MainFeq::BOOKSAVE)));
             c.leave();
         });
         user.answer(c.answer);
@@ -309,11 +310,11 @@ TEST_F(FindTest, EditsOnTheFindTabAreSavedOrDroppedOnlyAsTheTeacherAnswers) {
             ASSERT_EQ(user.messages().size(), before + 1);
             EXPECT_EQ(user.messages().back().text,
                       "The changes to this entry have not been saved.\nSave them now?");
-            EXPECT_EQ(user.currentTab(FEQ::SHEET), c.tab);
-            EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), c.shown);
-            EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), c.row);
+            EXPECT_EQ(user.currentTab(MainFeq::SHEET), c.tab);
+            EXPECT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), c.shown);
+            EXPECT_EQ(user.selectedRow(MainFeq::BOOKLIST), c.row);
             if (c.answer == rt::Button::Cancel) {
-                EXPECT_EQ(user.fieldText(FEQ::LDQ_REPORT), "Fixed typo");
+                EXPECT_EQ(user.fieldText(MainFeq::LDQ_REPORT), "Fixed typo");
             }
             EXPECT_EQ(storedEntryOf("Novak", records()).REPORT.str(), c.stored);
         });
@@ -328,26 +329,26 @@ TEST_F(FindTest, EditsOnTheFindTabAreSavedOrDroppedOnlyAsTheTeacherAnswers) {
 TEST_F(FindTest, DeletingOnTheFindTabKeepsTheOtherMatches) {
     start({{"Novak", "", "Holes"}, {"Novakova", "", "Wonder"}, {"Adams", "", "A"}});
     findText("Novak", false);
-    user.then([&] { user.click(FEQ::NEW); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKNEW)); });
     user.then([&] {
         EXPECT_EQ(rows(), (std::vector<std::string>{"Novak (Holes)", "Novakova (Wonder)", ""}));
-        user.click(FEQ::DELETE);  // the new entry goes
+        user.click(rt::buttonOf(MainFeq::BOOKDELETE));  // the new entry goes
     });
     user.then([&] {
         EXPECT_EQ(rows(), (std::vector<std::string>{"Novak (Holes)", "Novakova (Wonder)"}));
-        user.pickRow(FEQ::BOOKLIST, 1);
+        user.pickRow(MainFeq::BOOKLIST, 1);
     });
-    user.then([&] { user.click(FEQ::DELETE); });  // Novak goes
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKDELETE)); });  // Novak goes
     user.then([&] {
-        EXPECT_EQ(user.currentTab(FEQ::SHEET), "Has \"Novak\"");
+        EXPECT_EQ(user.currentTab(MainFeq::SHEET), "Has \"Novak\"");
         EXPECT_EQ(rows(), std::vector<std::string>{"Novakova (Wonder)"});
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Novakova");
-        user.click(FEQ::DELETE);  // the last match goes: back to ALL
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "Novakova");
+        user.click(rt::buttonOf(MainFeq::BOOKDELETE));  // the last match goes: back to ALL
     });
     user.then([&] {
         EXPECT_EQ(tabs(), std::vector<std::string>{"ALL"});
         EXPECT_EQ(rows(), std::vector<std::string>{"Adams (A)"});
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Adams");
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "Adams");
     });
     run();
     EXPECT_EQ(liveNames(), std::vector<std::string>{"Adams/A"});

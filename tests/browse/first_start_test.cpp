@@ -72,14 +72,14 @@ TEST_F(FirstStartTest, SaveFileAsStartsOnTheClassesOwnName) {
     const std::string other = files_.file("other class.svl");
     makeFile({{"Baker", "Al", "Wonder"}}, other);
     user.cancelFile();
-    user.then([&] { user.click(FEQ::FILESAVEAS); });
+    user.then([&] { user.click(MainFeq::FILESAVEAS); });
     user.chooseFile(other);
     user.then([&] {
         EXPECT_EQ(CHANGEFILE.str(), "");
-        user.click(FEQ::FILEOPEN);
+        user.click(MainFeq::FILEOPEN);
     });
     user.cancelFile();
-    user.then([&] { user.click(FEQ::FILESAVEAS); });
+    user.then([&] { user.click(MainFeq::FILESAVEAS); });
     run();
     const auto& asked = user.fileRequests();
     ASSERT_EQ(asked.size(), 3u);

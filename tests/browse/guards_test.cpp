@@ -23,17 +23,17 @@ TEST_F(GuardsTest, PositionsBeyondSixteenBitsLeadBackToTheirRecords) {
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
-    user.then([&] { user.replace(FEQ::LDQ_TITLE, "A2"); });
-    user.then([&] { user.click(FEQ::SAVE); });
+    user.then([&] { user.replace(MainFeq::LDQ_TITLE, "A2"); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
     user.then([&] {
         EXPECT_EQ(CURRENTPOINTER, 70001);
         EXPECT_EQ(rows(), (std::vector<std::string>{"Adams (A2)", "Baker (B)"}));
-        user.pickRow(FEQ::BOOKLIST, 2);
+        user.pickRow(MainFeq::BOOKLIST, 2);
     });
-    user.then([&] { user.pickRow(FEQ::BOOKLIST, 1); });
+    user.then([&] { user.pickRow(MainFeq::BOOKLIST, 1); });
     user.then([&] {
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_TITLE), "A2");
-        user.click(FEQ::UNDO);
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_TITLE), "A2");
+        user.click(rt::buttonOf(MainFeq::BOOKUNDO));
     });
     user.then([&] { EXPECT_EQ(rows(), (std::vector<std::string>{"Adams (A)", "Baker (B)"})); });
     run();
@@ -42,10 +42,10 @@ TEST_F(GuardsTest, PositionsBeyondSixteenBitsLeadBackToTheirRecords) {
 
 TEST_F(GuardsTest, ARefusedRewriteOfThePreviousVersionLeavesTheFileAndTheQueuesAsTheyWere) {
     start({{"Adams", "", "A"}, {"Baker", "", "B"}});
-    user.then([&] { user.replace(FEQ::LDQ_TITLE, "A2"); });
+    user.then([&] { user.replace(MainFeq::LDQ_TITLE, "A2"); });
     user.then([&] {
         testing_support::faultEnv().failNthWrite(LEDGERQUILL, 1);
-        user.click(FEQ::SAVE);
+        user.click(rt::buttonOf(MainFeq::BOOKSAVE));
     });
     user.answer(rt::Button::Ok);
     user.then([&] {
@@ -55,7 +55,7 @@ TEST_F(GuardsTest, ARefusedRewriteOfThePreviousVersionLeavesTheFileAndTheQueuesA
         EXPECT_EQ(LDQ.TITLE.str(), "A2");
         EXPECT_FALSE(LEDGERQUILL.inTransaction());
         EXPECT_EQ(records().size(), 3u);
-        EXPECT_TRUE(user.isEnabled(FEQ::SAVE));
+        EXPECT_TRUE(user.isEnabled(rt::buttonOf(MainFeq::BOOKSAVE)));
     });
     run();
     // The edit the file refused stayed on screen; Exit keeps it, as a move to another row would.
@@ -64,11 +64,11 @@ TEST_F(GuardsTest, ARefusedRewriteOfThePreviousVersionLeavesTheFileAndTheQueuesA
 
 TEST_F(GuardsTest, UndoOfTheFirstNewEntryOfAnEmptyFileEmptiesTheHistory) {
     start({});
-    user.then([&] { user.click(FEQ::NEW); });
-    user.then([&] { user.click(FEQ::UNDO); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKNEW)); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKUNDO)); });
     user.then([&] {
         EXPECT_TRUE(rows().empty());
-        EXPECT_FALSE(user.isEnabled(FEQ::UNDO));
+        EXPECT_FALSE(user.isEnabled(rt::buttonOf(MainFeq::BOOKUNDO)));
         EXPECT_EQ(UNDOQUEUE.records(), 0u);
     });
     run();
@@ -77,8 +77,8 @@ TEST_F(GuardsTest, UndoOfTheFirstNewEntryOfAnEmptyFileEmptiesTheHistory) {
 
 TEST_F(GuardsTest, DeleteWithNothingListedLeavesTheHeaderAlone) {
     start({});
-    user.then([&] { user.click(FEQ::DELETE); });
-    user.then([&] { EXPECT_FALSE(user.isEnabled(FEQ::UNDO)); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKDELETE)); });
+    user.then([&] { EXPECT_FALSE(user.isEnabled(rt::buttonOf(MainFeq::BOOKUNDO))); });
     run();
     const auto all = records();
     ASSERT_EQ(all.size(), 1u);
@@ -89,7 +89,7 @@ TEST_F(GuardsTest, ANewEntryTheFileRefusesIsReportedAndNothingIsPending) {
     start({{"Adams", "", "A"}});
     user.then([&] {
         testing_support::faultEnv().failNthWrite(LEDGERQUILL, 1);
-        user.click(FEQ::NEW);
+        user.click(rt::buttonOf(MainFeq::BOOKNEW));
     });
     user.answer(rt::Button::Ok);
     user.then([&] {
@@ -97,8 +97,8 @@ TEST_F(GuardsTest, ANewEntryTheFileRefusesIsReportedAndNothingIsPending) {
         EXPECT_EQ(user.messages()[0].caption, "Can't Add New Book");
         EXPECT_EQ(PENDINGADD, 0);
         EXPECT_EQ(rows(), std::vector<std::string>{"Adams (A)"});
-        EXPECT_TRUE(user.isEnabled(FEQ::NEW));
-        EXPECT_FALSE(user.isEnabled(FEQ::UNDO));
+        EXPECT_TRUE(user.isEnabled(rt::buttonOf(MainFeq::BOOKNEW)));
+        EXPECT_FALSE(user.isEnabled(rt::buttonOf(MainFeq::BOOKUNDO)));
     });
     run();
 }

@@ -37,8 +37,7 @@ protected:
         std::string lastName;
         bool operator==(const Seen&) const = default;
     };
-    Seen seen() { return {rows(), stored(), user.fieldText(FEQ::LDQ_LASTNAME)}; }
-
+    Seen seen() { return {rows(), stored(), user.fieldText(MainFeq::LDQ_LASTNAME)}; }
 };
 
 // Each window: one letter reaches one control, and the controls the fields and menus share
@@ -47,27 +46,47 @@ TEST_F(KeyboardTest, EachWindowsAccessKeysReachOneControlEach) {
     struct Case {
         const char* window;
         const char* opensBy;  // keys in the main window, "" for the main window itself
-        std::vector<std::pair<int, std::string>> letters;
+        std::vector<std::pair<rt::AnyControl, std::string>> letters;
     };
     const std::vector<Case> cases = {
         {"main",
          "",
-         {{FEQ::FILE, "f"},         {FEQ::BOOK, "s"},          {FEQ::REPORTS, "r"},
-          {FEQ::HELP, "h"},         {FEQ::BEGIN, "l"},         {FEQ::FIRSTPROMPT, "i"},
-          {FEQ::AUTHORPROMPT, "a"}, {FEQ::DATEPROMPT, "d"},    {FEQ::TITLEPROMPT, "t"},
-          {FEQ::LISTBYTITLE, "b"},  {FEQ::NEW, "w"},           {FEQ::DUPLICATE, "c"},
-          {FEQ::DELETE, "e"},       {FEQ::SAVE, "v"},          {FEQ::UNDO, "u"},
-          {FEQ::FIND, "n"},         {FEQ::TEACHER, "o"},       {FEQ::BOOKNEW, "n"},
-          {FEQ::BOOKDUPLICATE, "c"}, {FEQ::BOOKREDO, "r"},     {FEQ::BOOKTEACHER, "t"},
-          {FEQ::STUDENTREPORT, "s"}, {FEQ::AUTHORREPORT, "a"}, {FEQ::TITLEREPORT, "t"},
-          {FEQ::DATEREPORT, "d"},   {FEQ::CHAPTERREPORT, "c"}, {FEQ::GRADEREPORT, "g"},
-          {FEQ::PRINTAGAIN, "p"}}},
-        {"teacher's", "Ctrl+T", {{FEQ::GRADEPROMPT, "g"}, {FEQ::COMMENTSLABEL, "c"}, {FEQ::OK, "o"}}},
+         {{MainFeq::FILE, "f"},
+          {MainFeq::BOOK, "s"},
+          {MainFeq::REPORTS, "r"},
+          {MainFeq::HELP, "h"},
+          {MainFeq::BEGIN, "l"},
+          {MainFeq::FIRSTPROMPT, "i"},
+          {MainFeq::AUTHORPROMPT, "a"},
+          {MainFeq::DATEPROMPT, "d"},
+          {MainFeq::TITLEPROMPT, "t"},
+          {MainFeq::LISTBYTITLE, "b"},
+          {rt::buttonOf(MainFeq::BOOKNEW), "w"},
+          {rt::buttonOf(MainFeq::BOOKDUPLICATE), "c"},
+          {rt::buttonOf(MainFeq::BOOKDELETE), "e"},
+          {rt::buttonOf(MainFeq::BOOKSAVE), "v"},
+          {rt::buttonOf(MainFeq::BOOKUNDO), "u"},
+          {rt::buttonOf(MainFeq::BOOKFIND), "n"},
+          {rt::buttonOf(MainFeq::BOOKTEACHER), "o"},
+          {MainFeq::BOOKNEW, "n"},
+          {MainFeq::BOOKDUPLICATE, "c"},
+          {MainFeq::BOOKREDO, "r"},
+          {MainFeq::BOOKTEACHER, "t"},
+          {MainFeq::STUDENTREPORT, "s"},
+          {MainFeq::AUTHORREPORT, "a"},
+          {MainFeq::TITLEREPORT, "t"},
+          {MainFeq::DATEREPORT, "d"},
+          {MainFeq::CHAPTERREPORT, "c"},
+          {MainFeq::GRADEREPORT, "g"},
+          {MainFeq::PRINTAGAIN, "p"}}},
+        {"teacher's",
+         "Ctrl+T",
+         {{DialogFeq::GRADEPROMPT, "g"}, {DialogFeq::COMMENTSLABEL, "c"}, {DialogFeq::OK, "o"}}},
         {"find", "Ctrl+F", {}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> clashes;
-        std::vector<std::pair<int, std::string>> shown;
+        std::vector<std::pair<rt::AnyControl, std::string>> shown;
         user.then([&] {
             if (*c.opensBy) user.keys(c.opensBy);
         });
@@ -85,14 +104,14 @@ TEST_F(KeyboardTest, EachWindowsAccessKeysReachOneControlEach) {
 
 // The letter a field's prompt was given in place of its own reaches the field.
 TEST_F(KeyboardTest, AGivenLetterReachesItsControl) {
-    int focused = 0;
+    rt::AnyControl focused = 0;
     user.then([&] {
-        user.focus(FEQ::LDQ_REPORT);
+        user.focus(MainFeq::LDQ_REPORT);
         user.keys("Alt+I");
     });
     user.then([&] { focused = user.focused(); });
     run();
-    EXPECT_EQ(focused, FEQ::LDQ_FIRSTNAME);
+    EXPECT_EQ(focused, MainFeq::LDQ_FIRSTNAME);
 }
 
 // Each shortcut of the main window does its command.
@@ -106,15 +125,12 @@ TEST_F(KeyboardTest, EachShortcutDoesItsCommand) {
          [this] {
              EXPECT_EQ(rows(), (std::vector<std::string>{"Adams, Jo (Holes)", "Baker, Al (Wonder)", ""}));
          }},
-        {{"Ctrl+D"},
-         [this] {
-             EXPECT_EQ(stored(), std::vector<std::string>{"Baker/Wonder/"});
-         }},
+        {{"Ctrl+D"}, [this] { EXPECT_EQ(stored(), std::vector<std::string>{"Baker/Wonder/"}); }},
         {{"Ctrl+T"},
          [this] {
              EXPECT_EQ(user.caption(), "Teacher's Comments");
-             user.type(FEQ::LDQ_GRADE, "A");
-             user.click(FEQ::OK);
+             user.type(DialogFeq::LDQ_GRADE, "A");
+             user.click(DialogFeq::OK);
          }},
         // After Ctrl+D the list has the focus, where Ctrl+Z and Ctrl+Y are the window's.
         {{"Ctrl+D", "Ctrl+Z", "Ctrl+Y"},
@@ -122,7 +138,9 @@ TEST_F(KeyboardTest, EachShortcutDoesItsCommand) {
         {{"Ctrl+D", "Ctrl+Z", "Ctrl+Shift+Z"},
          [this] { EXPECT_EQ(stored(), std::vector<std::string>{"Baker/Wonder/"}); }},
         {{"Ctrl+D", "Ctrl+Z"},
-         [this] { EXPECT_EQ(stored(), (std::vector<std::string>{"Adams/Holes/", "Baker/Wonder/"})); }},
+         [this] {
+             EXPECT_EQ(stored(), (std::vector<std::string>{"Adams/Holes/", "Baker/Wonder/"}));
+         }},
         {{"Ctrl+F"},
          [this] {
              EXPECT_EQ(user.caption(), "Find Matching Book Entries");
@@ -141,10 +159,10 @@ TEST_F(KeyboardTest, EachShortcutDoesItsCommand) {
 
 // The teacher's window from the Student menu keeps the grade typed there.
 TEST_F(KeyboardTest, TeacherOnlyFromTheMenuKeepsTheGrade) {
-    user.then([&] { user.click(FEQ::BOOKTEACHER); });
+    user.then([&] { user.click(MainFeq::BOOKTEACHER); });
     user.then([&] {
-        user.type(FEQ::LDQ_GRADE, "B+");
-        user.click(FEQ::OK);
+        user.type(DialogFeq::LDQ_GRADE, "B+");
+        user.click(DialogFeq::OK);
     });
     run();
     const auto all = records();
@@ -165,19 +183,18 @@ TEST_F(KeyboardTest, RedoDoesEachKindOfStepAgain) {
     };
     const std::vector<Case> cases = {
         {"save",
-         {[this] { user.replace(FEQ::LDQ_TITLE, "Matilda"); }, [this] { user.keys("Ctrl+S"); }},
+         {[this] { user.replace(MainFeq::LDQ_TITLE, "Matilda"); }, [this] { user.keys("Ctrl+S"); }},
          1},
         {"delete", {[this] { user.keys("Ctrl+D"); }}, 1},
         {"new", {[this] { user.keys("Ctrl+N"); }}, 1},
-        {"copy", {[this] { user.click(FEQ::BOOKDUPLICATE); }}, 1},
+        {"copy", {[this] { user.click(MainFeq::BOOKDUPLICATE); }}, 1},
         {"new, then its save",
-         {[this] { user.keys("Ctrl+N"); },
-          [this] { user.type(FEQ::LDQ_LASTNAME, "Cole"); },
+         {[this] { user.keys("Ctrl+N"); }, [this] { user.type(MainFeq::LDQ_LASTNAME, "Cole"); },
           [this] { user.keys("Ctrl+S"); }},
          2},
         {"two saves",
-         {[this] { user.replace(FEQ::LDQ_TITLE, "Matilda"); }, [this] { user.keys("Ctrl+S"); },
-          [this] { user.replace(FEQ::LDQ_REPORT, "Loved it"); },
+         {[this] { user.replace(MainFeq::LDQ_TITLE, "Matilda"); }, [this] { user.keys("Ctrl+S"); },
+          [this] { user.replace(MainFeq::LDQ_REPORT, "Loved it"); },
           [this] { user.keys("Ctrl+S"); }},
          2},
     };
@@ -188,17 +205,17 @@ TEST_F(KeyboardTest, RedoDoesEachKindOfStepAgain) {
         user.then([&] { done = seen(); });
         // In a text field Ctrl+Z and Ctrl+Y are the field's own: the menu is used here, and the
         // keys where the list has the focus (EachShortcutDoesItsCommand).
-        for (std::size_t i = 0; i < c.steps; ++i) user.then([&] { user.click(FEQ::BOOKUNDO); });
+        for (std::size_t i = 0; i < c.steps; ++i) user.then([&] { user.click(MainFeq::BOOKUNDO); });
         user.then([&] {
             undone = seen();
-            redoAfterUndo = user.isEnabled(FEQ::BOOKREDO);
+            redoAfterUndo = user.isEnabled(MainFeq::BOOKREDO);
         });
-        for (std::size_t i = 0; i < c.steps; ++i) user.then([&] { user.click(FEQ::BOOKREDO); });
+        for (std::size_t i = 0; i < c.steps; ++i) user.then([&] { user.click(MainFeq::BOOKREDO); });
         user.then([&] {
             redone = seen();
-            redoAtEnd = user.isEnabled(FEQ::BOOKREDO);
+            redoAtEnd = user.isEnabled(MainFeq::BOOKREDO);
         });
-        for (std::size_t i = 0; i < c.steps; ++i) user.then([&] { user.click(FEQ::BOOKUNDO); });
+        for (std::size_t i = 0; i < c.steps; ++i) user.then([&] { user.click(MainFeq::BOOKUNDO); });
         user.then([&] { undoneAgain = seen(); });
         run();
         restart();
@@ -219,14 +236,14 @@ TEST_F(KeyboardTest, ANewStepAfterUndoEndsRedo) {
     bool offered = false, offeredAfter = true;
     std::vector<std::string> before, after;
     user.then([&] { user.keys("Ctrl+D"); });
-    user.then([&] { user.click(FEQ::BOOKUNDO); });
+    user.then([&] { user.click(MainFeq::BOOKUNDO); });
     user.then([&] {
-        offered = user.isEnabled(FEQ::BOOKREDO);
-        user.replace(FEQ::LDQ_TITLE, "Matilda");
+        offered = user.isEnabled(MainFeq::BOOKREDO);
+        user.replace(MainFeq::LDQ_TITLE, "Matilda");
     });
     user.then([&] { user.keys("Ctrl+S"); });
     user.then([&] {
-        offeredAfter = user.isEnabled(FEQ::BOOKREDO);
+        offeredAfter = user.isEnabled(MainFeq::BOOKREDO);
         before = stored();
         user.keys("Ctrl+Y");
     });
@@ -249,7 +266,7 @@ TEST_F(KeyboardTest, ControlPPrintsTheLastReportOrSaysWhereTheReportsAre) {
     });
     user.then([&] {
         beforeAnyReport = stored();
-        user.click(FEQ::GRADEREPORT);
+        user.click(MainFeq::GRADEREPORT);
         user.thenFirst(leavePreview());
     });
     user.then([&] { user.keys("Ctrl+N"); });

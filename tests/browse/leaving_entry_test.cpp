@@ -56,22 +56,22 @@ protected:
             case Step::Letter:
                 return pickLetter('B');
             case Step::Row:
-                return user.pickRow(FEQ::BOOKLIST, 2);
+                return user.pickRow(MainFeq::BOOKLIST, 2);
             case Step::Find:
-                user.click(FEQ::FIND);
+                user.click(rt::buttonOf(MainFeq::BOOKFIND));
                 user.thenFirst([this] {
-                    user.replace(FEQ::FINDSTRING, "Baker");
-                    user.click(FEQ::OK);
+                    user.replace(DialogFeq::FINDSTRING, "Baker");
+                    user.click(DialogFeq::OK);
                 });
                 return;
             case Step::New:
-                return user.click(FEQ::NEW);
+                return user.click(rt::buttonOf(MainFeq::BOOKNEW));
             case Step::ListByTitle:
-                return user.click(FEQ::LISTBYTITLE);
+                return user.click(MainFeq::LISTBYTITLE);
             case Step::Exit:
-                return user.click(FEQ::FILEEXIT);
+                return user.click(MainFeq::FILEEXIT);
             case Step::Report:
-                user.click(FEQ::STUDENTREPORT);
+                user.click(MainFeq::STUDENTREPORT);
                 user.thenFirst(leavePreview());
                 return;
         }
@@ -106,20 +106,20 @@ TEST_F(LeavingEntryTest, TypedTextIsKeptOrAskedAboutByEveryStepThatLeavesTheEntr
             switch (t.typed) {
                 case Typed::ChangedEntry:
                 case Typed::RefusedSave:
-                    user.then([&] { user.replace(FEQ::LDQ_REPORT, "A fine book"); });
+                    user.then([&] { user.replace(MainFeq::LDQ_REPORT, "A fine book"); });
                     break;
                 case Typed::NewEntry:
-                    user.then([&] { user.click(FEQ::NEW); });
+                    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKNEW)); });
                     user.then([&] {
-                        user.type(FEQ::LDQ_LASTNAME, "Dunn");
-                        user.type(FEQ::LDQ_REPORT, "Sad");
+                        user.type(MainFeq::LDQ_LASTNAME, "Dunn");
+                        user.type(MainFeq::LDQ_REPORT, "Sad");
                     });
                     break;
                 case Typed::TitleOnlyNewEntry:
-                    user.then([&] { user.click(FEQ::NEW); });
+                    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKNEW)); });
                     user.then([&] {
-                        user.type(FEQ::LDQ_TITLE, "Holes");
-                        user.type(FEQ::LDQ_REPORT, "Dug");
+                        user.type(MainFeq::LDQ_TITLE, "Holes");
+                        user.type(MainFeq::LDQ_REPORT, "Dug");
                     });
                     break;
             }
@@ -145,21 +145,21 @@ TEST_F(LeavingEntryTest, TypedTextIsKeptOrAskedAboutByEveryStepThatLeavesTheEntr
                                                         0);
                     // The step was not taken: the edited entry is on screen, unsaved.
                     EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Unit 1"}));
-                    EXPECT_EQ(user.currentTab(FEQ::SHEET), "ALL");
-                    EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), 1);
+                    EXPECT_EQ(user.currentTab(MainFeq::SHEET), "ALL");
+                    EXPECT_EQ(user.selectedRow(MainFeq::BOOKLIST), 1);
                     EXPECT_EQ(rows().size(), 2u);
-                    EXPECT_FALSE(user.isChecked(FEQ::LISTBYTITLE));
+                    EXPECT_FALSE(user.isChecked(MainFeq::LISTBYTITLE));
                     EXPECT_EQ(previews, 0);
-                    EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Adams");
-                    EXPECT_EQ(user.fieldText(FEQ::LDQ_REPORT), "A fine book");
+                    EXPECT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "Adams");
+                    EXPECT_EQ(user.fieldText(MainFeq::LDQ_REPORT), "A fine book");
                     EXPECT_EQ(stored(), (std::vector<std::string>{"Adams/A/", "Baker/B/"}));
-                    user.click(FEQ::SAVE);
+                    user.click(rt::buttonOf(MainFeq::BOOKSAVE));
                 });
             } else if (asked) {
                 user.then([&] {
-                    EXPECT_EQ(user.focused(), FEQ::LDQ_LASTNAME);
-                    EXPECT_EQ(user.fieldText(FEQ::LDQ_REPORT), "Dug");
-                    user.type(FEQ::LDQ_LASTNAME, "Ellis");
+                    EXPECT_EQ(user.focused(), MainFeq::LDQ_LASTNAME);
+                    EXPECT_EQ(user.fieldText(MainFeq::LDQ_REPORT), "Dug");
+                    user.type(MainFeq::LDQ_LASTNAME, "Ellis");
                     take(s.step);
                 });
                 windowEnded = s.step == Step::Exit;
@@ -169,22 +169,22 @@ TEST_F(LeavingEntryTest, TypedTextIsKeptOrAskedAboutByEveryStepThatLeavesTheEntr
                 user.then([&] {
                     switch (s.step) {
                         case Step::Tab:
-                            EXPECT_EQ(user.currentTab(FEQ::SHEET), "Unit 1");
+                            EXPECT_EQ(user.currentTab(MainFeq::SHEET), "Unit 1");
                             break;
                         case Step::Letter:
                         case Step::Row:
-                            EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Baker");
+                            EXPECT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "Baker");
                             break;
                         case Step::Find:
-                            EXPECT_EQ(user.currentTab(FEQ::SHEET), "Has \"Baker\"");
-                            EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Baker");
+                            EXPECT_EQ(user.currentTab(MainFeq::SHEET), "Has \"Baker\"");
+                            EXPECT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "Baker");
                             break;
                         case Step::New:
                             EXPECT_EQ(rows().back(), "");
-                            EXPECT_EQ(user.focused(), FEQ::LDQ_LASTNAME);
+                            EXPECT_EQ(user.focused(), MainFeq::LDQ_LASTNAME);
                             break;
                         case Step::ListByTitle:
-                            EXPECT_TRUE(user.isChecked(FEQ::LISTBYTITLE));
+                            EXPECT_TRUE(user.isChecked(MainFeq::LISTBYTITLE));
                             break;
                         case Step::Report:
                             EXPECT_EQ(previews, 1);
@@ -194,7 +194,7 @@ TEST_F(LeavingEntryTest, TypedTextIsKeptOrAskedAboutByEveryStepThatLeavesTheEntr
                     }
                 });
             }
-            if (!windowEnded) user.then([&] { user.click(FEQ::FILEEXIT); });
+            if (!windowEnded) user.then([&] { user.click(MainFeq::FILEEXIT); });
             DISPLAYLEDGERQUILL();
             restart();
 
@@ -248,13 +248,13 @@ TEST_F(LeavingEntryTest, AnExitWhoseSaveIsRefusedMayLeaveWithoutTheChanges) {
         if (closeBox) restart();
         start({{"Adams", "", "A", "Unit 1"}, {"Baker", "", "B"}});
         const std::size_t before = user.messages().size();
-        user.then([&] { user.replace(FEQ::LDQ_REPORT, "A fine book"); });
+        user.then([&] { user.replace(MainFeq::LDQ_REPORT, "A fine book"); });
         user.then([&] {
             testing_support::faultEnv().failNth(LEDGERQUILL, driver::Env::Step::Commit, 1, ENOSPC);
             if (closeBox)
                 user.closeBox();
             else
-                user.click(FEQ::FILEEXIT);
+                user.click(MainFeq::FILEEXIT);
         });
         user.answer(rt::Button::Ok);
         user.answer(rt::Button::Yes);
@@ -271,14 +271,14 @@ TEST_F(LeavingEntryTest, AnExitWhoseSaveIsRefusedMayLeaveWithoutTheChanges) {
 // relabelling the tabs after it: the chapter picked is the one shown.
 TEST_F(LeavingEntryTest, ATabClickWhoseSaveMakesAChapterTabShowsTheChapterPicked) {
     start({{"Adams", "", "A", "Unit 1"}, {"Baker", "", "B"}});
-    user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });
-    user.then([&] { user.replace(FEQ::LDQ_CHAPTER, "Art"); });
+    user.then([&] { user.pickRow(MainFeq::BOOKLIST, 2); });
+    user.then([&] { user.replace(MainFeq::LDQ_CHAPTER, "Art"); });
     user.then([&] { pickTab("Unit 1"); });
     user.then([&] {
         EXPECT_EQ(tabs(), (std::vector<std::string>{"ALL", "Art", "Unit 1"}));
-        EXPECT_EQ(user.currentTab(FEQ::SHEET), "Unit 1");
+        EXPECT_EQ(user.currentTab(MainFeq::SHEET), "Unit 1");
         EXPECT_EQ(rows(), std::vector<std::string>{"Adams (A)"});
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Adams");
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "Adams");
     });
     run();
     std::string chapter = "(none)";

@@ -179,9 +179,17 @@ TEST_F(LoadingTest, AfterARefusedFileTheWindowShowsNoFileUntilAnotherOpens) {
     std::fputs("Shopping list: milk, bread\n", f);
     std::fclose(f);
     const std::string good = files_.file("good.svl");
-    const int needFile[] = {FEQ::NEW,        FEQ::BOOKNEW,    FEQ::DUPLICATE,   FEQ::BOOKDUPLICATE,
-                            FEQ::DELETE,     FEQ::BOOKDELETE, FEQ::SAVE,        FEQ::BOOKSAVE,
-                            FEQ::FILESAVEAS, FEQ::LDQ_TITLE,  FEQ::LDQ_LASTNAME};
+    const rt::AnyControl needFile[] = {rt::buttonOf(MainFeq::BOOKNEW),
+                                       MainFeq::BOOKNEW,
+                                       rt::buttonOf(MainFeq::BOOKDUPLICATE),
+                                       MainFeq::BOOKDUPLICATE,
+                                       rt::buttonOf(MainFeq::BOOKDELETE),
+                                       MainFeq::BOOKDELETE,
+                                       rt::buttonOf(MainFeq::BOOKSAVE),
+                                       MainFeq::BOOKSAVE,
+                                       MainFeq::FILESAVEAS,
+                                       MainFeq::LDQ_TITLE,
+                                       MainFeq::LDQ_LASTNAME};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         start({{.last = "Adams", .first = "Jo", .title = "Holes", .chapter = "Poems"}});
@@ -196,7 +204,7 @@ TEST_F(LoadingTest, AfterARefusedFileTheWindowShowsNoFileUntilAnotherOpens) {
             user.then([&] {
                 EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"});
                 if (c.way == Way::DropNotAClassFile) return user.dropFile(notes);
-                user.click(FEQ::FILEOPEN);
+                user.click(MainFeq::FILEOPEN);
             });
         }
         user.answer(rt::Button::Ok);  // the file cannot be opened
@@ -205,20 +213,22 @@ TEST_F(LoadingTest, AfterARefusedFileTheWindowShowsNoFileUntilAnotherOpens) {
             EXPECT_EQ(user.caption(), "'Scrivelander'");
             EXPECT_TRUE(rows().empty());
             EXPECT_EQ(tabs().size(), 1u);
-            for (int feq : needFile) EXPECT_FALSE(user.isEnabled(feq)) << feq;
-            EXPECT_TRUE(user.isEnabled(FEQ::FILEOPEN));
-            EXPECT_TRUE(user.isEnabled(FEQ::FILENEW));
+            for (const rt::AnyControl feq : needFile) EXPECT_FALSE(user.isEnabled(feq)) << feq;
+            EXPECT_TRUE(user.isEnabled(MainFeq::FILEOPEN));
+            EXPECT_TRUE(user.isEnabled(MainFeq::FILENEW));
             user.chooseFile(good);
-            user.click(FEQ::FILEOPEN);
+            user.click(MainFeq::FILEOPEN);
         });
         user.then([&] {
             EXPECT_EQ(rows(), std::vector<std::string>{"Good (Matilda)"});
             EXPECT_NE(user.caption().find("(" + good + ")"), std::string::npos);
-            for (int feq : {FEQ::NEW, FEQ::DUPLICATE, FEQ::DELETE, FEQ::FILESAVEAS})
+            for (const rt::AnyControl feq : std::initializer_list<rt::AnyControl>{
+                     rt::buttonOf(MainFeq::BOOKNEW), rt::buttonOf(MainFeq::BOOKDUPLICATE),
+                     rt::buttonOf(MainFeq::BOOKDELETE), MainFeq::FILESAVEAS})
                 EXPECT_TRUE(user.isEnabled(feq)) << feq;
-            user.replace(FEQ::LDQ_TITLE, "Matilda Again");
+            user.replace(MainFeq::LDQ_TITLE, "Matilda Again");
         });
-        user.then([&] { user.click(FEQ::SAVE); });
+        user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
         run();
         EXPECT_EQ(liveNames(good), std::vector<std::string>{"Good/Matilda Again"});
         EXPECT_EQ(liveNames(path), std::vector<std::string>{"Adams/Holes"});
@@ -258,14 +268,14 @@ TEST_F(LoadingTest, EveryOpenResetsListByTitle) {
     start({{"Adams", "Jo", "Zebra"}, {"Baker", "Al", "Apple"}});
     const std::string other = files_.file("other.svl");
     makeFile({{"Clark", "", "Matilda"}}, other);
-    user.then([&] { user.click(FEQ::LISTBYTITLE); });
+    user.then([&] { user.click(MainFeq::LISTBYTITLE); });
     user.then([&] {
         EXPECT_EQ(rows(), (std::vector<std::string>{"Apple (Al Baker)", "Zebra (Jo Adams)"}));
         user.chooseFile(other);
-        user.click(FEQ::FILEOPEN);
+        user.click(MainFeq::FILEOPEN);
     });
     user.then([&] {
-        EXPECT_FALSE(user.isChecked(FEQ::LISTBYTITLE));
+        EXPECT_FALSE(user.isChecked(MainFeq::LISTBYTITLE));
         EXPECT_EQ(LISTBYTITLE, 0);
         EXPECT_EQ(rows(), std::vector<std::string>{"Clark (Matilda)"});
     });
@@ -276,7 +286,7 @@ TEST_F(LoadingTest, NewFileReplacesAFileByOneHoldingOnlyItsHeader) {
     start({{"Adams", "Jo", "Holes"}});
     const std::string created = files_.file("new class");
     user.chooseFile(created);  // the extension is added
-    user.then([&] { user.click(FEQ::FILENEW); });
+    user.then([&] { user.click(MainFeq::FILENEW); });
     user.then([&] {
         EXPECT_EQ(user.fileRequests().back().title, "Create a New File");
         EXPECT_TRUE(rows().empty());
@@ -296,7 +306,7 @@ TEST_F(LoadingTest, SaveFileAsWorksOnTheCopyFromThenOn) {
     start({{"Adams", "Jo", "Holes"}});
     const std::string copy = files_.file("copy.svl");
     user.chooseFile(copy);
-    user.then([&] { user.click(FEQ::FILESAVEAS); });
+    user.then([&] { user.click(MainFeq::FILESAVEAS); });
     user.then([&] {
         EXPECT_EQ(user.fileRequests().back().title, "Save File As ...");
         EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"});
@@ -313,7 +323,7 @@ TEST_F(LoadingTest, SaveFileAsToAPlaceThatCannotBeWrittenReportsAndAsksForAFile)
     user.answer(rt::Button::Ok);  // "Can't Copy Scrivelander"
     user.answer(rt::Button::Ok);  // the copy cannot be opened
     user.cancelFile();            // the Open File dialog that follows
-    user.then([&] { user.click(FEQ::FILESAVEAS); });
+    user.then([&] { user.click(MainFeq::FILESAVEAS); });
     run();
     ASSERT_EQ(user.messages().size(), 2u);
     EXPECT_EQ(user.messages()[0].caption, "Can't Copy Scrivelander");

@@ -11,57 +11,78 @@
 
 namespace {
 
+// A control number of one window does not compile where another window's is wanted, nor does a
+// plain number.
+template <typename Window, typename Feq>
+concept Enables = requires(Window& w, Feq feq) {
+    w.enable(feq);
+};
+template <typename Window, typename Feq>
+concept Posts = requires(Window& w, Feq feq) {
+    w.post(rt::Event::Accepted, feq);
+};
+template <typename Window, typename Feq>
+concept Shows = requires(Window& w, Feq feq) {
+    w.text(feq);
+};
+static_assert(Enables<rt::WindowOf<MainFeq>, MainFeq> && Posts<rt::WindowOf<MainFeq>, MainFeq> &&
+              Shows<rt::WindowOf<MainFeq>, MainFeq>);
+static_assert(!Enables<rt::WindowOf<MainFeq>, PreviewFeq> && !Enables<rt::WindowOf<MainFeq>, int>);
+static_assert(!Posts<rt::WindowOf<PreviewFeq>, MainFeq> && !Posts<rt::WindowOf<PreviewFeq>, int>);
+static_assert(!Shows<rt::WindowOf<DialogFeq>, MainFeq> && !Shows<rt::WindowOf<MainFeq>, JumpFeq>);
+
 class MainWindowTest : public testing_support::BrowseTest {
 protected:
     MainWindowTest() { start({{"Adams", "Jo", "Wonder"}, {"Baker", "Al", "Holes"}}); }
 
     // Ends the window the way the teacher does.
     void exitByMenu() {
-        user.then([&] { user.click(FEQ::FILEEXIT); });
+        user.then([&] { user.click(MainFeq::FILEEXIT); });
     }
 };
 
 TEST_F(MainWindowTest, MenusButtonsAndSheetAsDeclared) {
     user.then([&] {
         rt::Window& w = *rt::currentWindow();
-        const std::vector<std::pair<int, std::string>> texts = {
-            {FEQ::FILE, "&File"},
-            {FEQ::FILENEW, "&New File..."},
-            {FEQ::FILEOPEN, "&Open File ..."},
-            {FEQ::FILESAVEAS, "&Save File As ..."},
-            {FEQ::FILEEXIT, "E&xit"},
-            {FEQ::BOOK, "&Student"},
-            {FEQ::BOOKNEW, "&New"},
-            {FEQ::BOOKDUPLICATE, "&Copy"},
-            {FEQ::BOOKDELETE, "&Delete"},
-            {FEQ::BOOKSAVE, "&Save"},
-            {FEQ::BOOKUNDO, "&Undo"},
-            {FEQ::BOOKFIND, "&Find"},
-            {FEQ::REPORTS, "&Reports"},
-            {FEQ::STUDENTREPORT, "Print by &Student"},
-            {FEQ::GRADEREPORT, "Print by &Grade"},
-            {FEQ::HELP, "&Help"},
-            {FEQ::HELPCONTENTS, "&How to Use..."},
-            {FEQ::HELPSEARCH, "&Search Help..."},
-            {FEQ::HELPABOUT, "&About Scrivelander ..."},
-            {FEQ::NEW, "Ne&w"},
-            {FEQ::DUPLICATE, "&Copy"},
-            {FEQ::DELETE, "D&elete"},
-            {FEQ::SAVE, "Sa&ve"},
-            {FEQ::UNDO, "&Undo"},
-            {FEQ::FIND, "Fi&nd"},
-            {FEQ::TEACHER, "Teacher &Only"},
-            {FEQ::LISTBYTITLE, "&List by Title"},
-            {FEQ::BEGIN, "&Last Name:"},
-            {FEQ::REPORTLABEL, "Report"},
+        const std::vector<std::pair<rt::AnyControl, std::string>> texts = {
+            {MainFeq::FILE, "&File"},
+            {MainFeq::FILENEW, "&New File..."},
+            {MainFeq::FILEOPEN, "&Open File ..."},
+            {MainFeq::FILESAVEAS, "&Save File As ..."},
+            {MainFeq::FILEEXIT, "E&xit"},
+            {MainFeq::BOOK, "&Student"},
+            {MainFeq::BOOKNEW, "&New"},
+            {MainFeq::BOOKDUPLICATE, "&Copy"},
+            {MainFeq::BOOKDELETE, "&Delete"},
+            {MainFeq::BOOKSAVE, "&Save"},
+            {MainFeq::BOOKUNDO, "&Undo"},
+            {MainFeq::BOOKFIND, "&Find"},
+            {MainFeq::REPORTS, "&Reports"},
+            {MainFeq::STUDENTREPORT, "Print by &Student"},
+            {MainFeq::GRADEREPORT, "Print by &Grade"},
+            {MainFeq::HELP, "&Help"},
+            {MainFeq::HELPCONTENTS, "&How to Use..."},
+            {MainFeq::HELPSEARCH, "&Search Help..."},
+            {MainFeq::HELPABOUT, "&About Scrivelander ..."},
+            {rt::buttonOf(MainFeq::BOOKNEW), "Ne&w"},
+            {rt::buttonOf(MainFeq::BOOKDUPLICATE), "&Copy"},
+            {rt::buttonOf(MainFeq::BOOKDELETE), "D&elete"},
+            {rt::buttonOf(MainFeq::BOOKSAVE), "Sa&ve"},
+            {rt::buttonOf(MainFeq::BOOKUNDO), "&Undo"},
+            {rt::buttonOf(MainFeq::BOOKFIND), "Fi&nd"},
+            {rt::buttonOf(MainFeq::BOOKTEACHER), "Teacher &Only"},
+            {MainFeq::LISTBYTITLE, "&List by Title"},
+            {MainFeq::BEGIN, "&Last Name:"},
+            {MainFeq::REPORTLABEL, "Report"},
         };
         for (const auto& [feq, text] : texts) EXPECT_EQ(w.text(feq), text) << feq;
-        EXPECT_EQ(user.tabs(FEQ::SHEET), std::vector<std::string>{"ALL"});
-        EXPECT_EQ(user.currentTab(FEQ::SHEET), "ALL");
-        EXPECT_FALSE(user.isEnabled(FEQ::UNDO));
-        EXPECT_FALSE(user.isEnabled(FEQ::BOOKUNDO));
-        EXPECT_TRUE(user.isEnabled(FEQ::NEW));
-        for (int feq = FEQ::A; feq <= FEQ::Z; ++feq) EXPECT_TRUE(w.exists(feq));
+        EXPECT_EQ(user.tabs(MainFeq::SHEET), std::vector<std::string>{"ALL"});
+        EXPECT_EQ(user.currentTab(MainFeq::SHEET), "ALL");
+        EXPECT_FALSE(user.isEnabled(rt::buttonOf(MainFeq::BOOKUNDO)));
+        EXPECT_FALSE(user.isEnabled(MainFeq::BOOKUNDO));
+        EXPECT_TRUE(user.isEnabled(rt::buttonOf(MainFeq::BOOKNEW)));
+        for (int feq = static_cast<int>(MainFeq::A); feq <= static_cast<int>(MainFeq::Z); ++feq)
+            EXPECT_TRUE(w.exists(feq));
     });
     exitByMenu();
     DISPLAYLEDGERQUILL();
@@ -70,14 +91,14 @@ TEST_F(MainWindowTest, MenusButtonsAndSheetAsDeclared) {
 
 TEST_F(MainWindowTest, EnteringAFieldMarksTheEntryChangedAndOffersSave) {
     user.then([&] {
-        rt::currentWindow()->disable(FEQ::SAVE);
-        rt::currentWindow()->disable(FEQ::BOOKSAVE);
-        user.focus(FEQ::LDQ_TITLE);
+        rt::currentWindow()->disable(rt::buttonOf(MainFeq::BOOKSAVE));
+        rt::currentWindow()->disable(static_cast<int>(MainFeq::BOOKSAVE));
+        user.focus(MainFeq::LDQ_TITLE);
     });
     user.then([&] {
         EXPECT_EQ(RECORDCHANGED, 1);
-        EXPECT_TRUE(user.isEnabled(FEQ::SAVE));
-        EXPECT_TRUE(user.isEnabled(FEQ::BOOKSAVE));
+        EXPECT_TRUE(user.isEnabled(rt::buttonOf(MainFeq::BOOKSAVE)));
+        EXPECT_TRUE(user.isEnabled(MainFeq::BOOKSAVE));
     });
     exitByMenu();
     DISPLAYLEDGERQUILL();
@@ -87,11 +108,11 @@ TEST_F(MainWindowTest, EnteringAFieldMarksTheEntryChangedAndOffersSave) {
 // is typed there is saved.
 TEST_F(MainWindowTest, AFieldClickedIntoAfterAMenuCommandIsEnteredAndSaved) {
     user.cancelFile();
-    user.then([&] { user.click(FEQ::FILEOPEN); });
-    user.then([&] { user.replace(FEQ::LDQ_TITLE, "Wonder Again"); });
+    user.then([&] { user.click(MainFeq::FILEOPEN); });
+    user.then([&] { user.replace(MainFeq::LDQ_TITLE, "Wonder Again"); });
     user.then([&] {
-        EXPECT_TRUE(user.isEnabled(FEQ::SAVE));
-        user.click(FEQ::SAVE);
+        EXPECT_TRUE(user.isEnabled(rt::buttonOf(MainFeq::BOOKSAVE)));
+        user.click(rt::buttonOf(MainFeq::BOOKSAVE));
     });
     exitByMenu();
     DISPLAYLEDGERQUILL();
@@ -99,23 +120,23 @@ TEST_F(MainWindowTest, AFieldClickedIntoAfterAMenuCommandIsEnteredAndSaved) {
 }
 
 TEST_F(MainWindowTest, EnterAndDoubleClickInTheListGoToTheReport) {
-    user.then([&] { user.pickRow(FEQ::BOOKLIST, 1); });
-    user.then([&] { user.press(FEQ::BOOKLIST, rt::Key::Enter); });
+    user.then([&] { user.pickRow(MainFeq::BOOKLIST, 1); });
+    user.then([&] { user.press(MainFeq::BOOKLIST, rt::Key::Enter); });
     user.then([&] {
-        EXPECT_EQ(user.focused(), FEQ::LDQ_REPORT);
-        user.doubleClickRow(FEQ::BOOKLIST, 2);
-        EXPECT_EQ(user.focused(), FEQ::BOOKLIST);
+        EXPECT_EQ(user.focused(), MainFeq::LDQ_REPORT);
+        user.doubleClickRow(MainFeq::BOOKLIST, 2);
+        EXPECT_EQ(user.focused(), MainFeq::BOOKLIST);
     });
-    user.then([&] { EXPECT_EQ(user.focused(), FEQ::LDQ_REPORT); });
+    user.then([&] { EXPECT_EQ(user.focused(), MainFeq::LDQ_REPORT); });
     exitByMenu();
     DISPLAYLEDGERQUILL();
 }
 
 TEST_F(MainWindowTest, AboutOpensFromTheHelpMenu) {
-    user.then([&] { user.click(FEQ::HELPABOUT); });
+    user.then([&] { user.click(MainFeq::HELPABOUT); });
     user.then([&] {
         EXPECT_EQ(user.caption(), "About Scrivelander");
-        user.click(FEQ::OK);
+        user.click(DialogFeq::OK);
     });
     user.then([&] { EXPECT_NE(user.caption(), "About Scrivelander"); });
     exitByMenu();
@@ -134,17 +155,23 @@ TEST_F(MainWindowTest, TheCloseBoxEndsTheWindowLikeExit) {
 // next start opens it as large as it was left.
 TEST_F(MainWindowTest, ALargerWindowGivesTheListAndTheReportTheRoomAndIsRememberedAsLeft) {
     struct Expected {
-        int feq;
+        rt::AnyControl feq;
         int right, down, wider, taller;  // 0 none, 2 all of the extra, 1 upper half, -1 lower
     };
     const std::vector<Expected> expected = {
-        {FEQ::SHEET, 0, 0, 2, 2},       {FEQ::BOOKLIST, 0, 0, 2, 1},
-        {FEQ::REPORTLABEL, 0, 1, 0, 0}, {FEQ::LDQ_REPORT, 0, 1, 2, -1},
-        {FEQ::LISTBYTITLE, 2, 1, 0, 0}, {FEQ::TEACHER, 2, 1, 0, 0},
-        {FEQ::NEW, 2, 0, 0, 0},         {FEQ::FIND, 2, 0, 0, 0},
-        {FEQ::PANEL, 2, 0, 0, 0},       {FEQ::LDQ_LASTNAME, 2, 0, 0, 0},
-        {FEQ::LDQ_TITLE, 2, 0, 0, 0},   {FEQ::A, 0, 2, 0, 0},
-        {FEQ::Z, 0, 2, 0, 0},
+        {MainFeq::SHEET, 0, 0, 2, 2},
+        {MainFeq::BOOKLIST, 0, 0, 2, 1},
+        {MainFeq::REPORTLABEL, 0, 1, 0, 0},
+        {MainFeq::LDQ_REPORT, 0, 1, 2, -1},
+        {MainFeq::LISTBYTITLE, 2, 1, 0, 0},
+        {rt::buttonOf(MainFeq::BOOKTEACHER), 2, 1, 0, 0},
+        {rt::buttonOf(MainFeq::BOOKNEW), 2, 0, 0, 0},
+        {rt::buttonOf(MainFeq::BOOKFIND), 2, 0, 0, 0},
+        {MainFeq::PANEL, 2, 0, 0, 0},
+        {MainFeq::LDQ_LASTNAME, 2, 0, 0, 0},
+        {MainFeq::LDQ_TITLE, 2, 0, 0, 0},
+        {MainFeq::A, 0, 2, 0, 0},
+        {MainFeq::Z, 0, 2, 0, 0},
     };
     std::vector<rt::Placement> declared;
     int width = 0, height = 0;

@@ -153,9 +153,9 @@ TEST_F(TwoMountsTest, TheSecondCopyIsToldWhoHasTheClassAndReadsItWhileTheFirstSa
                       "can open it for reading and printing only until it is closed there.");
         EXPECT_THAT(user.caption(), testing::EndsWith("(read-only)"));
         EXPECT_EQ(rows(), (std::vector<std::string>{"Adams, Jo (Holes)", "Baker, Al (Wonder)"}));
-        EXPECT_FALSE(user.isEnabled(FEQ::SAVE));
+        EXPECT_FALSE(user.isEnabled(rt::buttonOf(MainFeq::BOOKSAVE)));
         user.answer(rt::Button::Ok);
-        user.press(FEQ::BOOKLIST, rt::Key::Delete);
+        user.press(MainFeq::BOOKLIST, rt::Key::Delete);
     });
     user.then([&] {
         ASSERT_EQ(user.messages().size(), 2u);
@@ -234,10 +234,10 @@ TEST_P(LeftBehindTest, IsTakenOverOnlyWhenItSurelyIsStaleOrTheTeacherSaysSo) {
         }
         EXPECT_EQ(user.caption().ends_with("(read-only)"), !c.writable);
         EXPECT_EQ(heldByThisCopy(lock()), c.lockIsOurs);
-        EXPECT_EQ(user.isEnabled(FEQ::NEW), c.writable);
-        if (c.writable) user.replace(FEQ::LDQ_TITLE, "Wonder");
+        EXPECT_EQ(user.isEnabled(rt::buttonOf(MainFeq::BOOKNEW)), c.writable);
+        if (c.writable) user.replace(MainFeq::LDQ_TITLE, "Wonder");
     });
-    if (c.writable) user.then([&] { user.click(FEQ::SAVE); });
+    if (c.writable) user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
     run();
     EXPECT_EQ(liveNames(), (std::vector<std::string>{c.writable ? "Adams/Wonder" : "Adams/Holes"}));
     if (c.lockIsOurs)
@@ -271,7 +271,7 @@ TEST_F(OpenElsewhereTest, CancelledTheClassIsNotOpenedAndTheLockIsLeftAlone) {
 // the one of the class it opened in its place.
 struct Closing {
     const char* name;
-    int command;
+    rt::AnyControl command;
     bool opensAnother;
 };
 void PrintTo(const Closing& c, std::ostream* os) {
@@ -279,10 +279,10 @@ void PrintTo(const Closing& c, std::ostream* os) {
 }
 
 const Closing kClosing[] = {
-    {"Exit", FEQ::FILEEXIT, false},
-    {"NewFile", FEQ::FILENEW, true},
-    {"OpenFile", FEQ::FILEOPEN, true},
-    {"SaveFileAs", FEQ::FILESAVEAS, true},
+    {"Exit", MainFeq::FILEEXIT, false},
+    {"NewFile", MainFeq::FILENEW, true},
+    {"OpenFile", MainFeq::FILEOPEN, true},
+    {"SaveFileAs", MainFeq::FILESAVEAS, true},
 };
 
 class ClosingTest : public OpenElsewhereTest, public ::testing::WithParamInterface<Closing> {};
@@ -291,12 +291,12 @@ TEST_P(ClosingTest, RemovesTheLockFileOfTheClassItCloses) {
     const Closing c = GetParam();
     start({{"Adams", "Jo", "Holes"}});
     const std::string other = files_.file("other.svl");
-    if (c.command == FEQ::FILEOPEN) makeFile({{"Baker", "Al", "Wonder"}}, other);
+    if (c.command == MainFeq::FILEOPEN) makeFile({{"Baker", "Al", "Wonder"}}, other);
     user.then([&] {
         EXPECT_TRUE(heldByThisCopy(lock()));
         if (c.opensAnother) user.chooseFile(other);
         // Exit is the script's last step.
-        if (c.command != FEQ::FILEEXIT) user.click(c.command);
+        if (c.command != MainFeq::FILEEXIT) user.click(c.command);
     });
     if (c.opensAnother)
         user.then([&] {

@@ -41,10 +41,19 @@ const ReadOnlyCase kCases[] = {
 };
 
 // The commands that would change the file: none is offered.
-const int kChangingCommands[] = {
-    FEQ::SAVE,          FEQ::BOOKSAVE, FEQ::NEW,        FEQ::BOOKNEW, FEQ::DUPLICATE,
-    FEQ::BOOKDUPLICATE, FEQ::DELETE,   FEQ::BOOKDELETE, FEQ::UNDO,    FEQ::BOOKUNDO,
-    FEQ::BOOKREDO,      FEQ::TEACHER,  FEQ::BOOKTEACHER};
+const rt::AnyControl kChangingCommands[] = {rt::buttonOf(MainFeq::BOOKSAVE),
+                                            MainFeq::BOOKSAVE,
+                                            rt::buttonOf(MainFeq::BOOKNEW),
+                                            MainFeq::BOOKNEW,
+                                            rt::buttonOf(MainFeq::BOOKDUPLICATE),
+                                            MainFeq::BOOKDUPLICATE,
+                                            rt::buttonOf(MainFeq::BOOKDELETE),
+                                            MainFeq::BOOKDELETE,
+                                            rt::buttonOf(MainFeq::BOOKUNDO),
+                                            MainFeq::BOOKUNDO,
+                                            MainFeq::BOOKREDO,
+                                            rt::buttonOf(MainFeq::BOOKTEACHER),
+                                            MainFeq::BOOKTEACHER};
 
 // The keys of the list that would change the file, and the caption of their refusal.
 struct KeyCase {
@@ -136,13 +145,13 @@ TEST_P(ReadOnlyTest, OpensForReadingAndPrintingAndWritesNothing) {
         }
         EXPECT_EQ(user.caption(), caption(" (read-only)"));
         EXPECT_EQ(rows(), (std::vector<std::string>{"Adams, Jo (Holes)", "Baker, Al (Kidnapped)"}));
-        for (const int feq : kChangingCommands)
+        for (const rt::AnyControl feq : kChangingCommands)
             EXPECT_FALSE(user.isEnabled(feq)) << "control " << feq;
     });
     for (const KeyCase& k : kChangingKeys) {
         user.then([&] {
             user.answer(rt::Button::Ok);
-            user.press(FEQ::BOOKLIST, k.key);
+            user.press(MainFeq::BOOKLIST, k.key);
         });
         user.then([&] {
             ASSERT_FALSE(user.messages().empty());
@@ -153,41 +162,41 @@ TEST_P(ReadOnlyTest, OpensForReadingAndPrintingAndWritesNothing) {
         });
     }
     // Typing is not stopped, but what was typed is not kept, and the teacher is told there.
-    user.then([&] { user.replace(FEQ::LDQ_TITLE, "Holes Again"); });
-    user.then([&] { EXPECT_FALSE(user.isEnabled(FEQ::SAVE)); });
+    user.then([&] { user.replace(MainFeq::LDQ_TITLE, "Holes Again"); });
+    user.then([&] { EXPECT_FALSE(user.isEnabled(rt::buttonOf(MainFeq::BOOKSAVE))); });
     user.then([&] {
         user.answer(rt::Button::Ok);
-        user.pickRow(FEQ::BOOKLIST, 2);
+        user.pickRow(MainFeq::BOOKLIST, 2);
     });
     user.then([&] {
         EXPECT_THAT(user.messages().back().text,
                     HasSubstr("What you typed in this entry has not been saved: " + path +
                               " is open for reading only, " + why));
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Baker");
-        user.pickRow(FEQ::BOOKLIST, 1);
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "Baker");
+        user.pickRow(MainFeq::BOOKLIST, 1);
     });
-    user.then([&] { EXPECT_EQ(user.fieldText(FEQ::LDQ_TITLE), "Holes"); });
+    user.then([&] { EXPECT_EQ(user.fieldText(MainFeq::LDQ_TITLE), "Holes"); });
     // The reading commands work.
-    user.then([&] { user.click(FEQ::LISTBYTITLE); });
+    user.then([&] { user.click(MainFeq::LISTBYTITLE); });
     user.then([&] {
         EXPECT_EQ(rows(), (std::vector<std::string>{"Holes (Jo Adams)", "Kidnapped (Al Baker)"}));
-        user.click(FEQ::FIND);
+        user.click(rt::buttonOf(MainFeq::BOOKFIND));
         user.thenFirst([&] {
-            user.replace(FEQ::FINDSTRING, "Baker");
-            user.click(FEQ::OK);
+            user.replace(DialogFeq::FINDSTRING, "Baker");
+            user.click(DialogFeq::OK);
         });
     });
     user.then([&] { EXPECT_EQ(rows().size(), 1u); });
     user.then([&] {
-        user.click(FEQ::STUDENTREPORT);
+        user.click(MainFeq::STUDENTREPORT);
         user.thenFirst(leavePreview());
     });
     user.then([&] {
         EXPECT_EQ(previews, 1);
         EXPECT_EQ(user.caption(), caption(" (read-only)"));
-        for (const int feq : kChangingCommands)
+        for (const rt::AnyControl feq : kChangingCommands)
             EXPECT_FALSE(user.isEnabled(feq)) << "control " << feq;
-        user.type(FEQ::LDQ_REPORT, "typed before the end");
+        user.type(MainFeq::LDQ_REPORT, "typed before the end");
         user.answer(rt::Button::Ok);
     });
     const std::size_t shown = 4;  // the notice, two refusals, the first typed entry
@@ -216,19 +225,22 @@ TEST_F(ReadOnlyCopyTest, SaveFileAsMakesACopyThatCanBeChanged) {
     const std::string copy = files_.file("copy.svl");
     user.answer(rt::Button::Ok);  // the notice
     user.then([&] {
-        EXPECT_TRUE(user.isEnabled(FEQ::FILESAVEAS));
+        EXPECT_TRUE(user.isEnabled(MainFeq::FILESAVEAS));
         user.chooseFile(copy);
-        user.click(FEQ::FILESAVEAS);
+        user.click(MainFeq::FILESAVEAS);
     });
     user.then([&] {
         EXPECT_EQ(user.caption(), "'Scrivelander'" + std::string(26, ' ') + " (" + copy + ")");
         // Save and Undo wait for a change, as in any class.
-        for (const int feq : {FEQ::NEW, FEQ::BOOKNEW, FEQ::DUPLICATE, FEQ::BOOKDUPLICATE,
-                              FEQ::DELETE, FEQ::BOOKDELETE, FEQ::TEACHER})
+        for (const rt::AnyControl feq : std::initializer_list<rt::AnyControl>{
+                 rt::buttonOf(MainFeq::BOOKNEW), MainFeq::BOOKNEW,
+                 rt::buttonOf(MainFeq::BOOKDUPLICATE), MainFeq::BOOKDUPLICATE,
+                 rt::buttonOf(MainFeq::BOOKDELETE), MainFeq::BOOKDELETE,
+                 rt::buttonOf(MainFeq::BOOKTEACHER)})
             EXPECT_TRUE(user.isEnabled(feq)) << "control " << feq;
-        user.replace(FEQ::LDQ_TITLE, "Holes Again");
+        user.replace(MainFeq::LDQ_TITLE, "Holes Again");
     });
-    user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });
+    user.then([&] { user.pickRow(MainFeq::BOOKLIST, 2); });
     run();
     EXPECT_EQ(user.messages().size(), 1u) << testing::PrintToString(messageTexts());
     EXPECT_EQ(liveNames(copy), (std::vector<std::string>{"Baker/Kidnapped", "Adams/Holes Again"}));
@@ -279,13 +291,15 @@ TEST_F(WritableFileTest, IsTidiedAtOpenAndSavesWhatWasTyped) {
     user.then([&] {
         EXPECT_EQ(user.messages().size(), 0u) << testing::PrintToString(messageTexts());
         EXPECT_EQ(user.caption(), caption());
-        for (const int feq : {FEQ::NEW, FEQ::DUPLICATE, FEQ::DELETE, FEQ::TEACHER})
+        for (const rt::AnyControl feq : std::initializer_list<rt::AnyControl>{
+                 rt::buttonOf(MainFeq::BOOKNEW), rt::buttonOf(MainFeq::BOOKDUPLICATE),
+                 rt::buttonOf(MainFeq::BOOKDELETE), rt::buttonOf(MainFeq::BOOKTEACHER)})
             EXPECT_TRUE(user.isEnabled(feq)) << "control " << feq;
-        user.replace(FEQ::LDQ_TITLE, "Holes Again");
+        user.replace(MainFeq::LDQ_TITLE, "Holes Again");
     });
     user.then([&] {
-        EXPECT_TRUE(user.isEnabled(FEQ::SAVE));
-        user.pickRow(FEQ::BOOKLIST, 2);
+        EXPECT_TRUE(user.isEnabled(rt::buttonOf(MainFeq::BOOKSAVE)));
+        user.pickRow(MainFeq::BOOKLIST, 2);
     });
     run();
     EXPECT_EQ(user.messages().size(), 0u) << testing::PrintToString(messageTexts());

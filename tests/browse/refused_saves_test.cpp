@@ -32,10 +32,10 @@ protected:
 TEST_P(RefusedSaveTest, IsReportedWithTheFileAndTheReasonAndLosesNothing) {
     const RefusedSave c = GetParam();
     start({{"Adams", "Jo", "Holes"}});
-    user.then([&] { user.replace(FEQ::LDQ_TITLE, "Wonder"); });
+    user.then([&] { user.replace(MainFeq::LDQ_TITLE, "Wonder"); });
     user.then([&] {
         testing_support::faultEnv().failNth(LEDGERQUILL, c.step, c.nth, c.systemError);
-        user.click(FEQ::SAVE);
+        user.click(rt::buttonOf(MainFeq::BOOKSAVE));
     });
     user.answer(rt::Button::Ok);
     user.then([&] {
@@ -44,16 +44,16 @@ TEST_P(RefusedSaveTest, IsReportedWithTheFileAndTheReasonAndLosesNothing) {
         EXPECT_EQ(user.messages()[0].caption, c.caption);
         EXPECT_EQ(user.messages()[0].text, "          File System Error\n" + path + ": " +
                                                std::strerror(c.systemError) + ".");
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_TITLE), "Wonder");
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_TITLE), "Wonder");
         EXPECT_EQ(LDQ.TITLE.str(), "Wonder");
-        EXPECT_TRUE(user.isEnabled(FEQ::SAVE));
+        EXPECT_TRUE(user.isEnabled(rt::buttonOf(MainFeq::BOOKSAVE)));
         EXPECT_FALSE(LEDGERQUILL.inTransaction());
         EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"});
         const auto all = records();
         ASSERT_EQ(all.size(), 2u);
         EXPECT_EQ(all[1].DELETED, 0);
         EXPECT_EQ(all[1].TITLE.str(), "Holes");
-        user.click(FEQ::SAVE);  // the file takes it now
+        user.click(rt::buttonOf(MainFeq::BOOKSAVE));  // the file takes it now
     });
     user.then([&] {
         EXPECT_EQ(user.messages().size(), 1u);
@@ -83,20 +83,20 @@ INSTANTIATE_TEST_SUITE_P(Steps, RefusedSaveTest, ::testing::ValuesIn(kRefusedSav
 // on the entry with the edits.
 TEST_F(RefusedSaveTest, ARefusedCommitOnAMoveToAnotherRowKeepsTheEntryOnScreen) {
     start({{"Adams", "Jo", "Holes"}, {"Baker", "Al", "Wonder"}});
-    user.then([&] { user.replace(FEQ::LDQ_TITLE, "Matilda"); });
+    user.then([&] { user.replace(MainFeq::LDQ_TITLE, "Matilda"); });
     user.then([&] {
         testing_support::faultEnv().failNth(LEDGERQUILL, driver::Env::Step::Commit, 1, ENOSPC);
-        user.pickRow(FEQ::BOOKLIST, 2);
+        user.pickRow(MainFeq::BOOKLIST, 2);
     });
     user.answer(rt::Button::Ok);
     user.then([&] {
         testing_support::faultEnv().failNth(LEDGERQUILL, driver::Env::Step::Commit, 0, 0);
         ASSERT_EQ(user.messages().size(), 1u);
         EXPECT_EQ(user.messages()[0].caption, "Can't Add Saved Record");
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_TITLE), "Matilda");
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Adams");
-        EXPECT_TRUE(user.isEnabled(FEQ::SAVE));
-        user.click(FEQ::SAVE);
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_TITLE), "Matilda");
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "Adams");
+        EXPECT_TRUE(user.isEnabled(rt::buttonOf(MainFeq::BOOKSAVE)));
+        user.click(rt::buttonOf(MainFeq::BOOKSAVE));
     });
     run();
     EXPECT_EQ(liveNames(), (std::vector<std::string>{"Baker/Wonder", "Adams/Matilda"}));

@@ -27,7 +27,7 @@ std::vector<Entry> entries(int count) {
 
 struct Replacing {
     const char* name;
-    int command;
+    rt::AnyControl command;
     const char* typed;    // the name typed in the dialog, in the test's folder
     int entries;          // in the file of that name
     int questionsBefore;  // asked by the dialog before the program asks
@@ -58,7 +58,7 @@ protected:
         const auto& seen = user.messages();
         ASSERT_EQ(seen.size(), static_cast<std::size_t>(GetParam().questionsBefore) + 1);
         const std::string with =
-            GetParam().command == FEQ::FILENEW ? "an empty class file" : "a copy of " + path;
+            GetParam().command == MainFeq::FILENEW ? "an empty class file" : "a copy of " + path;
         EXPECT_EQ(seen.back().text, target + " is a class file that holds " + GetParam().held +
                                         ".\nReplace it with " + with +
                                         "? Its entries will be lost.");
@@ -77,9 +77,9 @@ TEST_P(ReplacingFileTest, NoLeavesTheFileAndTheWindowAsTheyWere) {
         EXPECT_EQ(CHANGEFILE.str(), "");
         EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"});
         // The window still works on its file.
-        user.replace(FEQ::LDQ_TITLE, "Holes Again");
+        user.replace(MainFeq::LDQ_TITLE, "Holes Again");
     });
-    user.then([&] { user.click(FEQ::SAVE); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
     run();
     expectAsked();
     EXPECT_EQ(bytesOf(target), before);
@@ -92,7 +92,7 @@ TEST_P(ReplacingFileTest, YesReplacesIt) {
     user.then([&] { EXPECT_EQ(LEDGERQUILLFILE.str(), target); });
     run();
     expectAsked();
-    const std::vector<std::string> now = GetParam().command == FEQ::FILENEW
+    const std::vector<std::string> now = GetParam().command == MainFeq::FILENEW
                                              ? std::vector<std::string>{}
                                              : std::vector<std::string>{"Adams/Holes"};
     EXPECT_EQ(liveNames(target), now);
@@ -100,10 +100,10 @@ TEST_P(ReplacingFileTest, YesReplacesIt) {
 
 const Replacing kReplacing[] = {
     // The extension is added after the dialog returned: the dialog never asked about the file.
-    {"NewFileOnANameTypedWithoutItsExtension", FEQ::FILENEW, "victim", 11, 1, "11 entries"},
-    {"NewFileOnTheFullName", FEQ::FILENEW, "victim.svl", 1, 0, "1 entry"},
-    {"SaveFileAsOnANameTypedWithoutItsExtension", FEQ::FILESAVEAS, "victim", 3, 1, "3 entries"},
-    {"SaveFileAsOnTheFullName", FEQ::FILESAVEAS, "victim.svl", 2, 0, "2 entries"},
+    {"NewFileOnANameTypedWithoutItsExtension", MainFeq::FILENEW, "victim", 11, 1, "11 entries"},
+    {"NewFileOnTheFullName", MainFeq::FILENEW, "victim.svl", 1, 0, "1 entry"},
+    {"SaveFileAsOnANameTypedWithoutItsExtension", MainFeq::FILESAVEAS, "victim", 3, 1, "3 entries"},
+    {"SaveFileAsOnTheFullName", MainFeq::FILESAVEAS, "victim.svl", 2, 0, "2 entries"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, ReplacingFileTest, ::testing::ValuesIn(kReplacing),
@@ -113,7 +113,7 @@ TEST_F(BrowseTest, NewFileOnTheOpenFileNamesItAndItsEntries) {
     start({{"Adams", "Jo", "Holes"}, {"Baker", "Al", "Wonder"}});
     user.chooseFile(path);
     user.answer(rt::Button::No);
-    user.then([&] { user.click(FEQ::FILENEW); });
+    user.then([&] { user.click(MainFeq::FILENEW); });
     user.then([&] {
         EXPECT_EQ(rows(), (std::vector<std::string>{"Adams, Jo (Holes)", "Baker, Al (Wonder)"}));
     });
@@ -131,7 +131,7 @@ TEST_F(BrowseTest, ANewFileNameWithALineBreakIsRefusedBeforeAFileIsMade) {
     user.chooseFile(broken);
     user.answer(rt::Button::Ok);
     user.cancelFile();
-    user.then([&] { user.click(FEQ::FILENEW); });
+    user.then([&] { user.click(MainFeq::FILENEW); });
     user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"}); });
     run();
     EXPECT_FALSE(std::filesystem::exists(broken));

@@ -100,10 +100,10 @@ class GoneAwayTest : public SharedDriveTest, public ::testing::WithParamInterfac
 TEST_P(GoneAwayTest, TheSaveIsRefusedInPlainWordsAndTheEntryStaysOnScreen) {
     const GoneAway c = GetParam();
     start({{"Adams", "Jo", "Holes"}});
-    user.then([&] { user.replace(FEQ::LDQ_TITLE, "Wonder"); });
+    user.then([&] { user.replace(MainFeq::LDQ_TITLE, "Wonder"); });
     user.then([&] {
         c.away(*this, *a_);
-        user.click(FEQ::SAVE);
+        user.click(rt::buttonOf(MainFeq::BOOKSAVE));
     });
     user.answer(rt::Button::Ok);
     user.then([&] {
@@ -112,8 +112,8 @@ TEST_P(GoneAwayTest, TheSaveIsRefusedInPlainWordsAndTheEntryStaysOnScreen) {
         EXPECT_EQ(user.messages()[0].caption, c.caption);
         EXPECT_EQ(user.messages()[0].text,
                   "          File System Error\n" + path + ": " + c.why + ".");
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_TITLE), "Wonder");
-        EXPECT_TRUE(user.isEnabled(FEQ::SAVE));
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_TITLE), "Wonder");
+        EXPECT_TRUE(user.isEnabled(rt::buttonOf(MainFeq::BOOKSAVE)));
     });
     run();
 }

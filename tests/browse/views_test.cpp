@@ -61,7 +61,7 @@ TEST_F(ViewsTest, EqualKeysAreListedInTheOrderTheyWereAdded) {
     user.then([&] {
         EXPECT_EQ(rows(), (std::vector<std::string>{"Adams, Jo (Holes)", "Adams, Jo (Holes)",
                                                     "Baker (Wonder)"}));
-        user.pickRow(FEQ::BOOKLIST, 2);
+        user.pickRow(MainFeq::BOOKLIST, 2);
     });
     user.then([&] { EXPECT_EQ(LDQ.AUTHOR.str(), "Second"); });
     run();
@@ -71,7 +71,7 @@ TEST_F(ViewsTest, ListByTitleResortsTheAllViewAndAChapterView) {
     start({{"Adams", "Jo", "Zebra", "Unit 1"},
            {"Baker", "Al", "Apple", "Unit 1"},
            {"Clark", "", "Mango"}});
-    user.then([&] { user.click(FEQ::LISTBYTITLE); });
+    user.then([&] { user.click(MainFeq::LISTBYTITLE); });
     user.then([&] {
         EXPECT_EQ(rows(), (std::vector<std::string>{"Apple (Al Baker)", "Mango (Clark)",
                                                     "Zebra (Jo Adams)"}));
@@ -79,12 +79,12 @@ TEST_F(ViewsTest, ListByTitleResortsTheAllViewAndAChapterView) {
     });
     user.then([&] {
         EXPECT_EQ(rows(), (std::vector<std::string>{"Apple (Al Baker)", "Zebra (Jo Adams)"}));
-        user.click(FEQ::LISTBYTITLE);
+        user.click(MainFeq::LISTBYTITLE);
     });
     user.then([&] {
-        EXPECT_EQ(user.currentTab(FEQ::SHEET), "Unit 1");
+        EXPECT_EQ(user.currentTab(MainFeq::SHEET), "Unit 1");
         EXPECT_EQ(rows(), (std::vector<std::string>{"Adams, Jo (Zebra)", "Baker, Al (Apple)"}));
-        EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), 1);
+        EXPECT_EQ(user.selectedRow(MainFeq::BOOKLIST), 1);
         EXPECT_EQ(LDQ.LASTNAME.str(), "Adams");
     });
     run();
@@ -102,7 +102,7 @@ TEST_F(ViewsTest, LetterJumpsToTheFirstKeyAtOrAfterTheLetter) {
     for (const Case& c : cases) {
         user.then([&, c] { pickLetter(c.letter); });
         user.then([&, c] {
-            EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), c.row) << c.letter;
+            EXPECT_EQ(user.selectedRow(MainFeq::BOOKLIST), c.row) << c.letter;
             EXPECT_EQ(LETTER, c.shownLetter) << c.letter;
         });
     }
@@ -111,15 +111,15 @@ TEST_F(ViewsTest, LetterJumpsToTheFirstKeyAtOrAfterTheLetter) {
 
 TEST_F(ViewsTest, EditingThenClickingAnotherRowSavesAndShowsTheClickedEntry) {
     start({{"Adams", "Jo", "Holes"}, {"Baker", "Al", "Wonder"}, {"Clark", "", "Matilda"}});
-    user.then([&] { user.pickRow(FEQ::BOOKLIST, 1); });
-    user.then([&] { user.replace(FEQ::LDQ_LASTNAME, "Young"); });  // Adams becomes the last row
-    user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });            // Baker, by key
+    user.then([&] { user.pickRow(MainFeq::BOOKLIST, 1); });
+    user.then([&] { user.replace(MainFeq::LDQ_LASTNAME, "Young"); });  // Adams becomes the last row
+    user.then([&] { user.pickRow(MainFeq::BOOKLIST, 2); });            // Baker, by key
     user.then([&] {
         EXPECT_EQ(rows(), (std::vector<std::string>{"Baker, Al (Wonder)", "Clark (Matilda)",
                                                     "Young, Jo (Holes)"}));
         EXPECT_EQ(LDQ.LASTNAME.str(), "Baker");
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Baker");
-        EXPECT_EQ(user.selectedRow(FEQ::BOOKLIST), 1);
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "Baker");
+        EXPECT_EQ(user.selectedRow(MainFeq::BOOKLIST), 1);
     });
     run();
     EXPECT_EQ(liveNames(),
@@ -128,10 +128,10 @@ TEST_F(ViewsTest, EditingThenClickingAnotherRowSavesAndShowsTheClickedEntry) {
 
 TEST_F(ViewsTest, TypingAfterTheEntryWasShownAgainCountsAsAChange) {
     start({{"Adams", "Jo", "Holes"}, {"Baker", "Al", "Wonder"}});
-    user.then([&] { user.focus(FEQ::LDQ_TITLE); });
+    user.then([&] { user.focus(MainFeq::LDQ_TITLE); });
     user.then([&] { pickLetter('B'); });  // shows Baker; the title field keeps the focus
-    user.then([&] { user.replace(FEQ::LDQ_TITLE, "Wonderstruck"); });
-    user.then([&] { user.pickRow(FEQ::BOOKLIST, 1); });
+    user.then([&] { user.replace(MainFeq::LDQ_TITLE, "Wonderstruck"); });
+    user.then([&] { user.pickRow(MainFeq::BOOKLIST, 1); });
     run();
     EXPECT_EQ(liveNames(), (std::vector<std::string>{"Adams/Holes", "Baker/Wonderstruck"}));
 }
@@ -174,7 +174,7 @@ TEST_F(ViewsTest, AChapterViewAfterRandomEditsListsWhatMakingItAgainGives) {
             listed.push_back(TABQUEUE.row(i).POINTER);
         ASSERT_EQ(listed, expected) << "after step " << checked;
         EXPECT_EQ(rows(), shown) << "after step " << checked;
-        const int selected = user.selectedRow(FEQ::BOOKLIST);
+        const int selected = user.selectedRow(MainFeq::BOOKLIST);
         ASSERT_GE(selected, 1);
         ASSERT_LE(static_cast<std::size_t>(selected), shown.size());
         EXPECT_EQ(TABQUEUE.row(static_cast<std::size_t>(selected)).POINTER, CURRENTPOINTER)
@@ -192,19 +192,19 @@ TEST_F(ViewsTest, AChapterViewAfterRandomEditsListsWhatMakingItAgainGives) {
     // Undoing the save of a new entry brings back its nameless first version; saved without a
     // name, it would be refused a place at the next load and the program says so.
     const auto nameIfNameless = [&] {
-        if (user.fieldText(FEQ::LDQ_LASTNAME).empty())
-            user.replace(FEQ::LDQ_LASTNAME, names[pick(names.size())]);
+        if (user.fieldText(MainFeq::LDQ_LASTNAME).empty())
+            user.replace(MainFeq::LDQ_LASTNAME, names[pick(names.size())]);
     };
     // The reload behind List by Title keeps the earlier versions the undo steps lead back to,
     // so the session goes on undoing across it.
     int left = 300;
     std::function<void()> step = [&] {
         check();
-        if (left-- == 0) return user.click(FEQ::FILEEXIT);
-        if (user.currentTab(FEQ::SHEET) != "Unit 1") {
+        if (left-- == 0) return user.click(MainFeq::FILEEXIT);
+        if (user.currentTab(MainFeq::SHEET) != "Unit 1") {
             const auto t = tabs();
             if (std::find(t.begin(), t.end(), "Unit 1") == t.end())
-                return user.click(FEQ::FILEEXIT);
+                return user.click(MainFeq::FILEEXIT);
             pickTab("Unit 1");
             return user.then(step);
         }
@@ -216,54 +216,56 @@ TEST_F(ViewsTest, AChapterViewAfterRandomEditsListsWhatMakingItAgainGives) {
             case 1:
             case 2:
             case 3:  // another name, perhaps another chapter, then Save
-                user.pickRow(FEQ::BOOKLIST, row);
-                user.then([&] { user.replace(FEQ::LDQ_LASTNAME, names[pick(names.size())]); });
+                user.pickRow(MainFeq::BOOKLIST, row);
+                user.then([&] { user.replace(MainFeq::LDQ_LASTNAME, names[pick(names.size())]); });
                 if (pick(3) == 0) {
                     const std::string& chapter = chapters[pick(chapters.size())];
-                    user.then([&] { user.replace(FEQ::LDQ_CHAPTER, chapter); });
+                    user.then([&] { user.replace(MainFeq::LDQ_CHAPTER, chapter); });
                     // An entry saved into another chapter leaves the view; nothing is selected
                     // by its key.
                     savedLast = chapter == "Unit 1";
                 }
-                user.then([&] { user.click(FEQ::SAVE); });
+                user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
                 break;
             case 4:  // an edit saved by moving to another row, which then shows that row
                 savedLast = false;
-                user.pickRow(FEQ::BOOKLIST, row);
+                user.pickRow(MainFeq::BOOKLIST, row);
                 user.then([&] {
-                    user.replace(FEQ::LDQ_TITLE, titles[pick(titles.size())]);
+                    user.replace(MainFeq::LDQ_TITLE, titles[pick(titles.size())]);
                     nameIfNameless();
                 });
                 user.then([&] {
-                    user.pickRow(FEQ::BOOKLIST, static_cast<int>(pick(rows().size())) + 1);
+                    user.pickRow(MainFeq::BOOKLIST, static_cast<int>(pick(rows().size())) + 1);
                 });
                 break;
             case 5:
-                user.pickRow(FEQ::BOOKLIST, row);
-                user.then([&] { user.click(FEQ::DELETE); });
+                user.pickRow(MainFeq::BOOKLIST, row);
+                user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKDELETE)); });
                 savedLast = false;
                 break;
             case 6:
             case 7:
-                if (user.isEnabled(FEQ::UNDO)) user.click(FEQ::UNDO);
+                if (user.isEnabled(rt::buttonOf(MainFeq::BOOKUNDO)))
+                    user.click(rt::buttonOf(MainFeq::BOOKUNDO));
                 savedLast = false;
                 break;
             case 8:  // a new entry in the chapter, or a copy of the one shown
-                user.click(pick(2) == 0 ? FEQ::NEW : FEQ::DUPLICATE);
-                user.then([&] { user.replace(FEQ::LDQ_LASTNAME, names[pick(names.size())]); });
-                user.then([&] { user.click(FEQ::SAVE); });
+                user.click(pick(2) == 0 ? rt::buttonOf(MainFeq::BOOKNEW)
+                                        : rt::buttonOf(MainFeq::BOOKDUPLICATE));
+                user.then([&] { user.replace(MainFeq::LDQ_LASTNAME, names[pick(names.size())]); });
+                user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
                 break;
             case 9:  // the other order
-                user.click(FEQ::LISTBYTITLE);
+                user.click(MainFeq::LISTBYTITLE);
                 savedLast = false;
                 break;
             default:  // a save of the entry shown with its key unchanged
-                user.pickRow(FEQ::BOOKLIST, row);
+                user.pickRow(MainFeq::BOOKLIST, row);
                 user.then([&] {
-                    user.replace(FEQ::LDQ_REPORT, "Read again");
+                    user.replace(MainFeq::LDQ_REPORT, "Read again");
                     nameIfNameless();
                 });
-                user.then([&] { user.click(FEQ::SAVE); });
+                user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
                 break;
         }
         user.then(step);
@@ -283,9 +285,9 @@ TEST_F(ViewsTest, SmallLettersCountAsTheirCapitals) {
     start({{"adams", "", "A"}, {"baker", "", "B"}, {"bell", "", "C"}, {"clark", "", "D"}});
     user.then([&] { pickLetter('B'); });
     user.then([&] {
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "baker");
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "baker");
         pickLetter('C');
     });
-    user.then([&] { EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "clark"); });
+    user.then([&] { EXPECT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "clark"); });
     run();
 }

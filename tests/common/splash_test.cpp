@@ -73,9 +73,9 @@ TEST_F(SplashTest, ShowsTheProductOverTheMainWindowAndClosesFiveSecondsAfterOpen
         EXPECT_NE(&w, &*main);
         EXPECT_EQ(GLOBALRESPONSE, RequestNone);
         EXPECT_EQ(user.caption(), "");
-        EXPECT_EQ(user.fieldText(FEQ::STRING2), "Scrivelander");
-        EXPECT_EQ(user.fieldText(FEQ::STRING3), "Version 1.0");
-        EXPECT_EQ(user.fieldText(FEQ::STRING1), "Rozev Software, 2026");
+        EXPECT_EQ(user.fieldText(DialogFeq::STRING2), "Scrivelander");
+        EXPECT_EQ(user.fieldText(DialogFeq::STRING3), "Version 1.0");
+        EXPECT_EQ(user.fieldText(DialogFeq::STRING1), "Rozev Software, 2026");
         EXPECT_EQ(w.timer(), 500);
         EXPECT_FALSE(w.resizable());
         EXPECT_EQ(w.width(), 204);
@@ -102,7 +102,8 @@ TEST_F(SplashTest, TheBannerIsDrawnInARealTextFaceNeverASymbolFont) {
     QString family;
     bool bold = false;
     user.then([&] {
-        const rt::qt::ControlState* banner = splash().impl().find(FEQ::STRING2);
+        const rt::qt::ControlState* banner =
+            splash().impl().find(static_cast<int>(DialogFeq::STRING2));
         ASSERT_NE(banner, nullptr);
         ASSERT_NE(banner->widget.data(), nullptr);
         const QFontInfo shown(banner->widget->font());

@@ -23,8 +23,8 @@ TEST_F(SmallWindowsTest, TeacherWindowEditsTheRecordBufferAndTheCloseBoxKeepsIt)
     LDQ.LASTNAME = "Adams";
     user.then([&] {
         EXPECT_EQ(user.caption(), "Teacher's Comments");
-        user.type(FEQ::LDQ_GRADE, "A+B");
-        user.type(FEQ::LDQ_COMMENTS, "Fine work.\nRead more.");
+        user.type(DialogFeq::LDQ_GRADE, "A+B");
+        user.type(DialogFeq::LDQ_COMMENTS, "Fine work.\nRead more.");
     });
     user.then([&] { user.closeBox(); });
     TEACHERWIN();
@@ -37,24 +37,24 @@ TEST_F(SmallWindowsTest, TeacherWindowShowsTheEntryAndOkKeepsEdits) {
     LDQ.GRADE = "B";
     LDQ.COMMENTS = "Good start";
     user.then([&] {
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_GRADE), "B");
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_COMMENTS), "Good start");
-        user.replace(FEQ::LDQ_GRADE, "C");
+        EXPECT_EQ(user.fieldText(DialogFeq::LDQ_GRADE), "B");
+        EXPECT_EQ(user.fieldText(DialogFeq::LDQ_COMMENTS), "Good start");
+        user.replace(DialogFeq::LDQ_GRADE, "C");
     });
-    user.then([&] { user.click(FEQ::OK); });
+    user.then([&] { user.click(DialogFeq::OK); });
     TEACHERWIN();
     EXPECT_EQ(LDQ.GRADE.str(), "C");
     EXPECT_EQ(LDQ.COMMENTS.str(), "Good start");
 }
 
 TEST_F(SmallWindowsTest, CommentsStopAtTheirThousandCharacters) {
-    user.then([&] { user.paste(FEQ::LDQ_COMMENTS, std::string(990, 'a')); });
+    user.then([&] { user.paste(DialogFeq::LDQ_COMMENTS, std::string(990, 'a')); });
     user.then([&] {
-        user.type(FEQ::LDQ_COMMENTS, std::string(20, 'b'));  // ten fit, the rest is refused
+        user.type(DialogFeq::LDQ_COMMENTS, std::string(20, 'b'));  // ten fit, the rest is refused
     });
-    user.then([&] { user.paste(FEQ::LDQ_COMMENTS, "more"); });  // nothing fits
+    user.then([&] { user.paste(DialogFeq::LDQ_COMMENTS, "more"); });  // nothing fits
     user.answer(rt::Button::Ok);
-    user.then([&] { user.click(FEQ::OK); });
+    user.then([&] { user.click(DialogFeq::OK); });
     TEACHERWIN();
     EXPECT_EQ(LDQ.COMMENTS.str().size(), 1000u);
     EXPECT_EQ(LDQ.COMMENTS.str().substr(990), std::string(10, 'b'));
@@ -65,9 +65,9 @@ TEST_F(SmallWindowsTest, CommentsStopAtTheirThousandCharacters) {
 TEST_F(SmallWindowsTest, AboutBoxClosesWithOk) {
     user.then([&] {
         EXPECT_EQ(user.caption(), "About Scrivelander");
-        EXPECT_EQ(user.fieldText(FEQ::STRING12), "Scrivelander V1.0");
-        EXPECT_EQ(user.fieldText(FEQ::STRING14), "Written by:");
-        user.click(FEQ::OK);
+        EXPECT_EQ(user.fieldText(DialogFeq::STRING12), "Scrivelander V1.0");
+        EXPECT_EQ(user.fieldText(DialogFeq::STRING14), "Written by:");
+        user.click(DialogFeq::OK);
     });
     ABOUTLEDGERQUILL();
     EXPECT_EQ(rt::currentWindow(), nullptr);

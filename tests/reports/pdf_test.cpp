@@ -79,7 +79,8 @@ protected:
     // What the zoomed page shows now, pixel for pixel.
     static QImage zoomedPage() {
         rt::Window& w = *rt::currentWindow();
-        auto* area = qobject_cast<QScrollArea*>(w.impl().find(FEQ::ZOOMIMAGE)->widget.data());
+        auto* area = qobject_cast<QScrollArea*>(
+            w.impl().find(static_cast<int>(PreviewFeq::ZOOMIMAGE))->widget.data());
         if (!area || !area->widget()) return {};
         return area->widget()->grab().toImage();
     }
@@ -91,7 +92,7 @@ TEST_F(PdfTest, SaveAsPdfWritesThePagesThePreviewShowsAndTheyLookTheSame) {
     std::size_t pages = 0;
     std::vector<QImage> shown;
     std::vector<rt::PageFile> previewPages;
-    user.then([&] { user.click(FEQ::STUDENTREPORT); });
+    user.then([&] { user.click(MainFeq::STUDENTREPORT); });
     tickUntilDone([&] {
         ASSERT_TRUE(inPreview());
         pages = pageFiles().size();
@@ -101,17 +102,17 @@ TEST_F(PdfTest, SaveAsPdfWritesThePagesThePreviewShowsAndTheyLookTheSame) {
         }
         user.chooseFile(chosen);
         user.answer(rt::Button::Ok);
-        user.click(FEQ::SAVEPDF);
+        user.click(PreviewFeq::SAVEPDF);
     });
     user.then([&] {
         EXPECT_TRUE(inPreview()) << "the preview stays open after saving";
-        user.click(FEQ::ZOOM50);
+        user.click(PreviewFeq::ZOOM50);
     });
     for (int page = 1; page <= 3; ++page) {
         user.then([&, page] {
             EXPECT_EQ(user.status(2), "Page " + std::to_string(page) + " of 3");
             shown.push_back(zoomedPage());
-            user.click(page < 3 ? FEQ::NEXT : FEQ::EXIT);
+            user.click(page < 3 ? PreviewFeq::NEXT : PreviewFeq::EXIT);
         });
     }
     run();
@@ -194,16 +195,16 @@ TEST_F(PdfTest, SaveAsPdfWritesThePagesThePreviewShowsAndTheyLookTheSame) {
 // leaves the preview. True when the preview was still open after the save.
 bool PdfTest::saveThenExit(const std::function<void()>& answer) {
     start(aClass());
-    user.then([&] { user.click(FEQ::STUDENTREPORT); });
+    user.then([&] { user.click(MainFeq::STUDENTREPORT); });
     bool stillOpen = false;
     tickUntilDone([&] {
         answer();
         user.answer(rt::Button::Ok);
-        user.click(FEQ::SAVEPDF);
+        user.click(PreviewFeq::SAVEPDF);
     });
     user.then([&] {
         stillOpen = inPreview();
-        user.click(FEQ::EXIT);
+        user.click(PreviewFeq::EXIT);
     });
     run();
     return stillOpen;

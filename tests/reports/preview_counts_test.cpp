@@ -27,7 +27,8 @@ protected:
         const Grid& g = GetParam();
         int shown = 0;
         for (int i = 0; i < g.across * g.down; ++i) {
-            auto* c = rt::currentWindow()->impl().find(FEQ::FIRSTIMAGE + i);
+            auto* c =
+                rt::currentWindow()->impl().find(static_cast<int>(PreviewFeq::FIRSTIMAGE + i));
             if (c && c->widget && c->widget->isVisible()) ++shown;
         }
         return shown;
@@ -37,31 +38,31 @@ protected:
 TEST_P(PreviewCountsTest, EveryScreenCountsItsPagesAndTheLastStopsPaging) {
     const Grid& g = GetParam();
     start(numbered(g.pages * 5));
-    user.then([&] { user.click(FEQ::STUDENTREPORT); });
+    user.then([&] { user.click(MainFeq::STUDENTREPORT); });
     tickUntilDone([&] { ASSERT_TRUE(inPreview()); });
     // The grid is set by the spins' arrows, one click a step.
-    for (int i = 1; i < g.across; ++i) user.then([&] { user.spinUp(FEQ::PAGESACROSS); });
-    for (int i = 1; i < g.down; ++i) user.then([&] { user.spinUp(FEQ::PAGESDOWN); });
+    for (int i = 1; i < g.across; ++i) user.then([&] { user.spinUp(PreviewFeq::PAGESACROSS); });
+    for (int i = 1; i < g.down; ++i) user.then([&] { user.spinUp(PreviewFeq::PAGESDOWN); });
     for (std::size_t i = 0; i < g.screens.size(); ++i) {
         user.then([&, i] {
             const bool last = i + 1 == g.screens.size();
-            ASSERT_EQ(user.fieldText(FEQ::PAGESACROSS), std::to_string(g.across));
-            ASSERT_EQ(user.fieldText(FEQ::PAGESDOWN), std::to_string(g.down));
+            ASSERT_EQ(user.fieldText(PreviewFeq::PAGESACROSS), std::to_string(g.across));
+            ASSERT_EQ(user.fieldText(PreviewFeq::PAGESDOWN), std::to_string(g.down));
             EXPECT_EQ(user.status(2), g.screens[i].first) << "screen " << i + 1;
             EXPECT_EQ(shownCells(), g.screens[i].second) << "screen " << i + 1;
-            EXPECT_EQ(user.isEnabled(FEQ::NEXT), !last) << "screen " << i + 1;
-            EXPECT_EQ(user.isEnabled(FEQ::PREVIOUS), i > 0) << "screen " << i + 1;
+            EXPECT_EQ(user.isEnabled(PreviewFeq::NEXT), !last) << "screen " << i + 1;
+            EXPECT_EQ(user.isEnabled(PreviewFeq::PREVIOUS), i > 0) << "screen " << i + 1;
             // Next on the last screen goes nowhere: it is disabled, and PgDn does nothing either.
             if (last)
-                user.press(FEQ::CURRENTPAGE, rt::Key::PgDn);
+                user.press(PreviewFeq::CURRENTPAGE, rt::Key::PgDn);
             else
-                user.click(FEQ::NEXT);
+                user.click(PreviewFeq::NEXT);
         });
     }
     user.then([&] {
         EXPECT_EQ(user.status(2), g.screens.back().first) << "PgDn past the last screen";
         EXPECT_EQ(shownCells(), g.screens.back().second);
-        user.click(FEQ::EXIT);
+        user.click(PreviewFeq::EXIT);
     });
     run();
     EXPECT_TRUE(tmpEmpty());
@@ -99,22 +100,23 @@ class PageWidthZoomTest : public testing_support::ReportFixture {};
 TEST_F(PageWidthZoomTest, KeepsThePagesShapeInEveryWindow) {
     const int windows[][2] = {{400, 300}, {700, 500}, {300, 600}};
     start(numbered(10));
-    user.then([&] { user.click(FEQ::STUDENTREPORT); });
+    user.then([&] { user.click(MainFeq::STUDENTREPORT); });
     int pageWidth = 0, pageHeight = 0;
     tickUntilDone([&] {
         ASSERT_TRUE(inPreview());
-        pageWidth = rt::currentWindow()->imageWidth(FEQ::FIRSTIMAGE);
-        pageHeight = rt::currentWindow()->imageHeight(FEQ::FIRSTIMAGE);
+        pageWidth = rt::currentWindow()->imageWidth(static_cast<int>(PreviewFeq::FIRSTIMAGE));
+        pageHeight = rt::currentWindow()->imageHeight(static_cast<int>(PreviewFeq::FIRSTIMAGE));
         ASSERT_GT(pageWidth, 0);
         ASSERT_GT(pageHeight, pageWidth) << "a portrait page";
-        user.clickImage(FEQ::FIRSTIMAGE);
+        user.clickImage(PreviewFeq::FIRSTIMAGE);
     });
     for (const auto& size : windows) {
         user.then([&, size] { user.resize(size[0], size[1]); });
         user.then([&, size] {
             EXPECT_EQ(user.status(3), "Zoom (Page Width)");
             rt::Window& w = *rt::currentWindow();
-            auto* area = qobject_cast<QScrollArea*>(w.impl().find(FEQ::ZOOMIMAGE)->widget.data());
+            auto* area = qobject_cast<QScrollArea*>(
+                w.impl().find(static_cast<int>(PreviewFeq::ZOOMIMAGE))->widget.data());
             ASSERT_NE(area, nullptr);
             const QSize shown = area->widget()->size();
             ASSERT_GT(shown.width(), 0);
@@ -127,7 +129,7 @@ TEST_F(PageWidthZoomTest, KeepsThePagesShapeInEveryWindow) {
                 << shown.height() << ", page " << pageWidth << "x" << pageHeight;
         });
     }
-    user.then([&] { user.click(FEQ::EXIT); });
+    user.then([&] { user.click(PreviewFeq::EXIT); });
     run();
 }
 

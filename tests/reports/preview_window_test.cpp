@@ -54,18 +54,18 @@ public:
     }
 
     static rt::Window& window() { return *rt::currentWindow(); }
-    static QWidget* widgetOf(int feq) {
+    static QWidget* widgetOf(rt::AnyControl feq) {
         auto* c = window().impl().find(feq);
         return c ? c->widget.data() : nullptr;
     }
-    static bool shown(int feq) {
+    static bool shown(rt::AnyControl feq) {
         QWidget* w = widgetOf(feq);
         return w && w->isVisible();
     }
     // The run-time controls of the grid there are now.
     static std::vector<int> gridControls() {
         std::vector<int> out;
-        for (int feq = FEQ::FIRSTFRAME; feq <= 1000; ++feq)
+        for (int feq = static_cast<int>(PreviewFeq::FIRSTFRAME); feq <= 1000; ++feq)
             if (window().exists(feq)) out.push_back(feq);
         return out;
     }
@@ -76,8 +76,9 @@ public:
         const std::size_t cells = controls.size() / 2;
         EXPECT_LE(cells, 100u);
         for (std::size_t i = 0; i < cells; ++i) {
-            EXPECT_EQ(controls[i], FEQ::FIRSTFRAME + static_cast<int>(i));
-            EXPECT_EQ(controls[cells + i], FEQ::FIRSTIMAGE + static_cast<int>(i));
+            EXPECT_EQ(controls[i], static_cast<int>(PreviewFeq::FIRSTFRAME + static_cast<int>(i)));
+            EXPECT_EQ(controls[cells + i],
+                      static_cast<int>(PreviewFeq::FIRSTIMAGE + static_cast<int>(i)));
         }
     }
 
@@ -95,11 +96,13 @@ TEST_F(PreviewWindowTest, PrintAnswersOneAndEveryOtherWayOutTwo) {
         std::function<void(rt::ScriptedUser&)> leave;
         int response;
     } ways[] = {
-        {"Print in the menu", [](rt::ScriptedUser& u) { u.click(FEQ::PRINT); }, RequestCompleted},
-        {"the Print button", [](rt::ScriptedUser& u) { u.click(FEQ::PRINTBUTTON); },
+        {"Print in the menu", [](rt::ScriptedUser& u) { u.click(PreviewFeq::PRINT); },
          RequestCompleted},
-        {"Exit in the menu", [](rt::ScriptedUser& u) { u.click(FEQ::EXIT); }, RequestCancelled},
-        {"the Exit button", [](rt::ScriptedUser& u) { u.click(FEQ::EXITBUTTON); },
+        {"the Print button", [](rt::ScriptedUser& u) { u.click(rt::buttonOf(PreviewFeq::PRINT)); },
+         RequestCompleted},
+        {"Exit in the menu", [](rt::ScriptedUser& u) { u.click(PreviewFeq::EXIT); },
+         RequestCancelled},
+        {"the Exit button", [](rt::ScriptedUser& u) { u.click(rt::buttonOf(PreviewFeq::EXIT)); },
          RequestCancelled},
         {"the close box", [](rt::ScriptedUser& u) { u.closeBox(); }, RequestCancelled},
     };
@@ -147,7 +150,7 @@ TEST_F(PreviewWindowTest, NoPageToShowAnswersDoNotPrintWithoutOpening) {
         bool opened = false;
         user.then([&] {
             opened = true;
-            user.click(FEQ::PRINT);
+            user.click(PreviewFeq::PRINT);
         });
         runPreview();
         EXPECT_FALSE(opened);
@@ -159,33 +162,33 @@ TEST_F(PreviewWindowTest, ThreeByTwoOverFivePagesHidesTheSixthCell) {
     pages(5);
     // Typed, each accepted with Enter.
     user.then([&] {
-        user.replace(FEQ::PAGESACROSS, "3");
-        user.press(FEQ::PAGESACROSS, rt::Key::Enter);
+        user.replace(PreviewFeq::PAGESACROSS, "3");
+        user.press(PreviewFeq::PAGESACROSS, rt::Key::Enter);
     });
     user.then([&] {
-        user.replace(FEQ::PAGESDOWN, "2");
-        user.press(FEQ::PAGESDOWN, rt::Key::Enter);
+        user.replace(PreviewFeq::PAGESDOWN, "2");
+        user.press(PreviewFeq::PAGESDOWN, rt::Key::Enter);
     });
     user.then([&] {
         expectSoundGrid("3 x 2");
         EXPECT_EQ(gridControls().size(), 12u);
         for (int cell = 0; cell < 5; ++cell) {
-            EXPECT_TRUE(shown(FEQ::FIRSTIMAGE + cell)) << cell;
-            EXPECT_TRUE(shown(FEQ::FIRSTFRAME + cell)) << cell;
+            EXPECT_TRUE(shown(PreviewFeq::FIRSTIMAGE + cell)) << cell;
+            EXPECT_TRUE(shown(PreviewFeq::FIRSTFRAME + cell)) << cell;
         }
-        EXPECT_FALSE(shown(FEQ::FIRSTIMAGE + 5));
-        EXPECT_FALSE(shown(FEQ::FIRSTFRAME + 5));
+        EXPECT_FALSE(shown(PreviewFeq::FIRSTIMAGE + 5));
+        EXPECT_FALSE(shown(PreviewFeq::FIRSTFRAME + 5));
         EXPECT_EQ(user.status(2), "Pages 1-5 of 5");
-        EXPECT_FALSE(user.isEnabled(FEQ::NEXT));
+        EXPECT_FALSE(user.isEnabled(PreviewFeq::NEXT));
         // Cells of one row stand side by side, the second row under the first.
-        const rt::Placement first = user.geometry(FEQ::FIRSTIMAGE);
-        const rt::Placement second = user.geometry(FEQ::FIRSTIMAGE + 1);
-        const rt::Placement fourth = user.geometry(FEQ::FIRSTIMAGE + 3);
+        const rt::Placement first = user.geometry(PreviewFeq::FIRSTIMAGE);
+        const rt::Placement second = user.geometry(PreviewFeq::FIRSTIMAGE + 1);
+        const rt::Placement fourth = user.geometry(PreviewFeq::FIRSTIMAGE + 3);
         EXPECT_EQ(second.y, first.y);
         EXPECT_EQ(second.x, first.x + first.width + 3);
         EXPECT_EQ(fourth.x, first.x);
         EXPECT_EQ(fourth.y, first.y + first.height + 3);
-        user.click(FEQ::EXIT);
+        user.click(PreviewFeq::EXIT);
     });
     runPreview();
 }
@@ -195,13 +198,13 @@ TEST_F(PreviewWindowTest, AResizeRepositionsTheGridWithoutRebuildingIt) {
     std::map<int, QWidget*> widgets;
     std::map<int, rt::Placement> before;
     std::vector<int> controls;
-    user.then([&] { user.spinUp(FEQ::PAGESACROSS); });
-    user.then([&] { user.spinUp(FEQ::PAGESACROSS); });
-    user.then([&] { user.spinUp(FEQ::PAGESDOWN); });
+    user.then([&] { user.spinUp(PreviewFeq::PAGESACROSS); });
+    user.then([&] { user.spinUp(PreviewFeq::PAGESACROSS); });
+    user.then([&] { user.spinUp(PreviewFeq::PAGESDOWN); });
     user.then([&] {
         controls = gridControls();
         ASSERT_EQ(controls.size(), 12u) << "3 x 2";
-        for (int feq : controls) {
+        for (const rt::AnyControl feq : controls) {
             widgets[feq] = widgetOf(feq);
             before[feq] = user.geometry(feq);
         }
@@ -211,22 +214,22 @@ TEST_F(PreviewWindowTest, AResizeRepositionsTheGridWithoutRebuildingIt) {
     user.then([&] {
         EXPECT_EQ(gridControls(), controls) << "the same control numbers";
         int moved = 0;
-        for (int feq : controls) {
+        for (const rt::AnyControl feq : controls) {
             EXPECT_EQ(widgetOf(feq), widgets[feq]) << feq << " was made again";
             if (!(user.geometry(feq) == before[feq])) ++moved;
         }
         EXPECT_EQ(moved, 12) << "every cell has its place in the smaller window";
-        const rt::Placement cell = user.geometry(FEQ::FIRSTIMAGE + 2);
+        const rt::Placement cell = user.geometry(PreviewFeq::FIRSTIMAGE + 2);
         EXPECT_LE(cell.x + cell.width, window().clientWidth());
         EXPECT_EQ(user.status(2), "Pages 1-6 of 12");
-        user.click(FEQ::EXIT);
+        user.click(PreviewFeq::EXIT);
     });
     runPreview();
 }
 
 TEST_F(PreviewWindowTest, AWindowTooShortForTheGridHidesItUntilThereIsRoom) {
     pages(4);
-    user.then([&] { user.spinUp(FEQ::PAGESDOWN); });
+    user.then([&] { user.spinUp(PreviewFeq::PAGESDOWN); });
     user.then([&] {
         window().impl().top->showNormal();
         // The client area under the toolbar has no height left for a page.
@@ -234,25 +237,25 @@ TEST_F(PreviewWindowTest, AWindowTooShortForTheGridHidesItUntilThereIsRoom) {
     });
     user.then([&] {
         for (int cell = 0; cell < 2; ++cell) {
-            EXPECT_FALSE(shown(FEQ::FIRSTIMAGE + cell)) << cell;
-            EXPECT_FALSE(shown(FEQ::FIRSTFRAME + cell)) << cell;
+            EXPECT_FALSE(shown(PreviewFeq::FIRSTIMAGE + cell)) << cell;
+            EXPECT_FALSE(shown(PreviewFeq::FIRSTFRAME + cell)) << cell;
         }
         // Paging on meanwhile is kept, the grid stays hidden.
-        user.click(FEQ::NEXT);
+        user.click(PreviewFeq::NEXT);
     });
     user.then([&] {
-        EXPECT_FALSE(shown(FEQ::FIRSTIMAGE));
+        EXPECT_FALSE(shown(PreviewFeq::FIRSTIMAGE));
         EXPECT_EQ(user.status(2), "Pages 3-4 of 4");
         user.resize(400, 300);
     });
     user.then([&] {
         for (int cell = 0; cell < 2; ++cell) {
-            ASSERT_TRUE(shown(FEQ::FIRSTIMAGE + cell)) << cell;
-            const rt::Placement at = user.geometry(FEQ::FIRSTIMAGE + cell);
+            ASSERT_TRUE(shown(PreviewFeq::FIRSTIMAGE + cell)) << cell;
+            const rt::Placement at = user.geometry(PreviewFeq::FIRSTIMAGE + cell);
             EXPECT_GT(at.width, 0);
             EXPECT_GT(at.height, 0);
         }
-        user.click(FEQ::EXIT);
+        user.click(PreviewFeq::EXIT);
     });
     runPreview();
 }
@@ -262,8 +265,8 @@ TEST_F(PreviewWindowTest, AWindowTooShortForTheGridHidesItUntilThereIsRoom) {
 enum class Path { Arrow, Tab, Enter, Ok, Escape, CloseBox };
 
 struct OutOfRange {
-    int field;   // on the preview, or in the dialog opened by `dialog`
-    int dialog;  // 0: the preview's own toolbar
+    rt::AnyControl field;   // on the preview, or in the dialog opened by `dialog`
+    rt::AnyControl dialog;  // 0: the preview's own toolbar
     const char* value;
     Path path;
 };
@@ -278,21 +281,27 @@ std::vector<OutOfRange> outOfRangeCases() {
     std::vector<OutOfRange> out;
     const char* values[] = {"0", "11", "55", "-1", "99999", "abc"};
     struct Field {
-        int field, dialog;
+        rt::AnyControl field, dialog;
         std::vector<Path> paths;
     };
     const Field fields[] = {
-        {FEQ::CURRENTPAGE, 0, {Path::Tab, Path::Enter, Path::Escape, Path::CloseBox}},
-        {FEQ::PAGESACROSS, 0, {Path::Tab, Path::Enter, Path::Escape, Path::CloseBox}},
-        {FEQ::PAGESDOWN, 0, {Path::Tab, Path::Enter, Path::Escape, Path::CloseBox}},
-        {FEQ::JUMPPAGE,
-         FEQ::JUMP,
+        {PreviewFeq::CURRENTPAGE,
+         PreviewFeq::NONE,
+         {Path::Tab, Path::Enter, Path::Escape, Path::CloseBox}},
+        {PreviewFeq::PAGESACROSS,
+         PreviewFeq::NONE,
+         {Path::Tab, Path::Enter, Path::Escape, Path::CloseBox}},
+        {PreviewFeq::PAGESDOWN,
+         PreviewFeq::NONE,
+         {Path::Tab, Path::Enter, Path::Escape, Path::CloseBox}},
+        {JumpFeq::JUMPPAGE,
+         PreviewFeq::JUMP,
          {Path::Tab, Path::Enter, Path::Ok, Path::Escape, Path::CloseBox}},
-        {FEQ::INPUT_PAGESACROSS,
-         FEQ::CHANGEDISPLAY,
+        {DisplayFeq::INPUT_PAGESACROSS,
+         PreviewFeq::CHANGEDISPLAY,
          {Path::Tab, Path::Enter, Path::Ok, Path::Escape, Path::CloseBox}},
-        {FEQ::INPUT_PAGESDOWN,
-         FEQ::CHANGEDISPLAY,
+        {DisplayFeq::INPUT_PAGESDOWN,
+         PreviewFeq::CHANGEDISPLAY,
          {Path::Tab, Path::Enter, Path::Ok, Path::Escape, Path::CloseBox}},
     };
     for (const Field& f : fields) {
@@ -308,9 +317,9 @@ TEST_F(PreviewWindowTest, NoValueOutOfRangeReachesThePageOrTheGridByAnyPath) {
     const auto inRange = [this](const std::string& where) {
         SCOPED_TRACE(where);
         ASSERT_EQ(window().caption(), "Report Preview");
-        const int page = std::stoi(user.fieldText(FEQ::CURRENTPAGE));
-        const int across = std::stoi(user.fieldText(FEQ::PAGESACROSS));
-        const int down = std::stoi(user.fieldText(FEQ::PAGESDOWN));
+        const int page = std::stoi(user.fieldText(PreviewFeq::CURRENTPAGE));
+        const int across = std::stoi(user.fieldText(PreviewFeq::PAGESACROSS));
+        const int down = std::stoi(user.fieldText(PreviewFeq::PAGESDOWN));
         EXPECT_GE(page, 1);
         EXPECT_LE(page, 10);
         EXPECT_GE(across, 1);
@@ -327,7 +336,8 @@ TEST_F(PreviewWindowTest, NoValueOutOfRangeReachesThePageOrTheGridByAnyPath) {
         EXPECT_EQ(gridControls().size(), static_cast<std::size_t>(2 * across * down));
     };
     const auto okOf = [](const OutOfRange& c) {
-        return c.dialog == FEQ::JUMP ? static_cast<int>(FEQ::OKBUTTON) : static_cast<int>(FEQ::OK);
+        return c.dialog == PreviewFeq::JUMP ? static_cast<int>(JumpFeq::OKBUTTON)
+                                            : static_cast<int>(DisplayFeq::OK);
     };
     for (const OutOfRange& c : outOfRangeCases()) {
         const std::string where = describe(c);
@@ -362,12 +372,12 @@ TEST_F(PreviewWindowTest, NoValueOutOfRangeReachesThePageOrTheGridByAnyPath) {
             user.then([this, c, where, inRange, okOf] {
                 if (window().caption() == "Report Preview") {
                     inRange(where);
-                    return user.click(FEQ::EXIT);
+                    return user.click(PreviewFeq::EXIT);
                 }
                 user.click(okOf(c));
                 user.thenFirst([this, inRange, where] {
                     inRange(where + ", then OK");
-                    user.click(FEQ::EXIT);
+                    user.click(PreviewFeq::EXIT);
                 });
             });
         }
@@ -383,24 +393,25 @@ TEST_F(PreviewWindowTest, PagesThatCannotBeReadShowBlankWithOneMessageEach) {
     fs::remove(pagePath(3));           // missing
     std::ofstream(pagePath(4), std::ios::binary | std::ios::trunc) << "not a page at all";
     for (int i = 0; i < 3; ++i) user.answer(rt::Button::Ok);
-    user.then([&] { user.spinUp(FEQ::PAGESACROSS); });
-    user.then([&] { user.spinUp(FEQ::PAGESDOWN); });
+    user.then([&] { user.spinUp(PreviewFeq::PAGESACROSS); });
+    user.then([&] { user.spinUp(PreviewFeq::PAGESDOWN); });
     user.then([&] {
         // All four on one screen: three of them blank.
         EXPECT_EQ(user.status(2), "Pages 1-4 of 4");
-        for (int cell = 0; cell < 4; ++cell) EXPECT_TRUE(shown(FEQ::FIRSTIMAGE + cell)) << cell;
-        user.clickImage(FEQ::FIRSTIMAGE + 1);
+        for (int cell = 0; cell < 4; ++cell)
+            EXPECT_TRUE(shown(PreviewFeq::FIRSTIMAGE + cell)) << cell;
+        user.clickImage(PreviewFeq::FIRSTIMAGE + 1);
     });
     user.then([&] {
         EXPECT_EQ(user.status(2), "Page 2 of 4");
-        user.press(FEQ::CURRENTPAGE, rt::Key::PgDn);
+        user.press(PreviewFeq::CURRENTPAGE, rt::Key::PgDn);
     });
-    user.then([&] { user.press(FEQ::CURRENTPAGE, rt::Key::PgDn); });
+    user.then([&] { user.press(PreviewFeq::CURRENTPAGE, rt::Key::PgDn); });
     user.then([&] {
         EXPECT_EQ(user.status(2), "Page 4 of 4");
-        user.clickImage(FEQ::ZOOMIMAGE);
+        user.clickImage(PreviewFeq::ZOOMIMAGE);
     });
-    user.then([&] { user.click(FEQ::EXIT); });
+    user.then([&] { user.click(PreviewFeq::EXIT); });
     runPreview();
     ASSERT_EQ(user.messages().size(), 3u) << "one for each page that cannot be read";
     for (int page = 2; page <= 4; ++page) {

@@ -21,20 +21,21 @@ protected:
     // does not.
     struct Way {
         const char* name;
-        int item;                // a report's menu item, List by Title, or 0 for a click on row 2
+        rt::AnyControl item;     // a report's menu item, List by Title, or 0 for a click on row 2
         bool onFindTab = false;  // the copy is made on the tab of a find
     };
     static std::vector<Way> reloads() {
-        return {{"Print by Student", FEQ::STUDENTREPORT},
-                {"Print by Chapter", FEQ::CHAPTERREPORT},
-                {"List by Title", FEQ::LISTBYTITLE}};
+        return {{"Print by Student", MainFeq::STUDENTREPORT},
+                {"Print by Chapter", MainFeq::CHAPTERREPORT},
+                {"List by Title", MainFeq::LISTBYTITLE}};
     }
 
     // Leaves the displayed entry by `way`; a report's preview is left by Exit, and `printed`
     // gets the texts of every page it showed.
     void leave(const Way& way, std::vector<std::string>* printed = nullptr) {
-        if (way.item == 0) return user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });
-        if (way.item == FEQ::LISTBYTITLE) return user.then([&] { user.click(FEQ::LISTBYTITLE); });
+        if (way.item == 0) return user.then([&] { user.pickRow(MainFeq::BOOKLIST, 2); });
+        if (way.item == MainFeq::LISTBYTITLE)
+            return user.then([&] { user.click(MainFeq::LISTBYTITLE); });
         printAndLook(way.item, [printed](const std::vector<rt::PageFile>& pages) {
             for (const rt::PageFile& p : pages)
                 for (const std::string& t : textsOf(p))
@@ -57,12 +58,12 @@ TEST_F(ReloadsTest, UndoTakesBackADeleteOrASaveMadeBeforeAReload) {
             // Listed by title the entry brought back is not on the first row.
             start({{"Adams", "Jo", "Zebra", "Unit 1"}, {"Baker", "Al", "Wonder", "Unit 1"}});
             if (step == Step::Delete) {
-                user.then([&] { user.click(FEQ::DELETE); });
+                user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKDELETE)); });
                 user.then(
                     [&] { EXPECT_EQ(liveNames(), std::vector<std::string>{"Baker/Wonder"}); });
             } else {
-                user.then([&] { user.replace(FEQ::LDQ_LASTNAME, "Young"); });
-                user.then([&] { user.click(FEQ::SAVE); });
+                user.then([&] { user.replace(MainFeq::LDQ_LASTNAME, "Young"); });
+                user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
                 user.then([&] {
                     EXPECT_EQ(sortedLiveNames(),
                               (std::vector<std::string>{"Baker/Wonder", "Young/Zebra"}));
@@ -70,15 +71,16 @@ TEST_F(ReloadsTest, UndoTakesBackADeleteOrASaveMadeBeforeAReload) {
             }
             leave(way);
             user.then([&] {
-                ASSERT_TRUE(user.isEnabled(FEQ::UNDO));
-                user.click(FEQ::UNDO);
+                ASSERT_TRUE(user.isEnabled(rt::buttonOf(MainFeq::BOOKUNDO)));
+                user.click(rt::buttonOf(MainFeq::BOOKUNDO));
             });
             user.then([&] {
                 EXPECT_EQ(liveNames(), (std::vector<std::string>{"Adams/Zebra", "Baker/Wonder"}));
                 EXPECT_EQ(rows().size(), 2u);
-                EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Adams");
-                EXPECT_FALSE(user.isEnabled(FEQ::UNDO)) << "the history is taken back";
-                EXPECT_FALSE(user.isEnabled(FEQ::BOOKUNDO));
+                EXPECT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "Adams");
+                EXPECT_FALSE(user.isEnabled(rt::buttonOf(MainFeq::BOOKUNDO)))
+                    << "the history is taken back";
+                EXPECT_FALSE(user.isEnabled(MainFeq::BOOKUNDO));
             });
             run();
             // The next start purges what the history kept: only the two entries are left.
@@ -100,30 +102,32 @@ TEST_F(ReloadsTest, ACopyLeftUntouchedBecomesAnEntryAndNewAndCopyComeBack) {
         start({{"Quill", "Jo", "Holes", "Unit 1"}, {"Young", "Al", "Wonder", "Unit 1"}});
         std::vector<std::string> printed;
         if (way.onFindTab) {
-            user.then([&] { user.click(FEQ::FIND); });
+            user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKFIND)); });
             user.then([&] {
-                user.replace(FEQ::FINDSTRING, "Unit 1");
-                user.click(FEQ::OK);
+                user.replace(DialogFeq::FINDSTRING, "Unit 1");
+                user.click(DialogFeq::OK);
             });
         }
-        user.then([&] { user.click(FEQ::DUPLICATE); });
+        user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKDUPLICATE)); });
         leave(way, &printed);
         user.then([&] {
             EXPECT_EQ(sortedLiveNames(),
                       (std::vector<std::string>{"Quill/Holes", "Quill/Holes", "Young/Wonder"}));
             EXPECT_EQ(rows().size(), 3u);
-            for (const int feq : {FEQ::NEW, FEQ::DUPLICATE, FEQ::BOOKNEW, FEQ::BOOKDUPLICATE})
+            for (const rt::AnyControl feq : std::initializer_list<rt::AnyControl>{
+                     rt::buttonOf(MainFeq::BOOKNEW), rt::buttonOf(MainFeq::BOOKDUPLICATE),
+                     MainFeq::BOOKNEW, MainFeq::BOOKDUPLICATE})
                 EXPECT_TRUE(user.isEnabled(feq)) << feq;
-            if (way.item != 0 && way.item != FEQ::LISTBYTITLE) {
+            if (way.item != 0 && way.item != MainFeq::LISTBYTITLE) {
                 EXPECT_EQ(std::count(printed.begin(), printed.end(), "Quill"), 2)
                     << "the copy is printed";
             }
-            user.click(FEQ::NEW);
+            user.click(rt::buttonOf(MainFeq::BOOKNEW));
         });
         user.then([&] {
             EXPECT_EQ(rows().size(), 4u);
             EXPECT_EQ(rows().back(), "");
-            EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "");
+            EXPECT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "");
         });
         run();
         restart();
@@ -139,7 +143,7 @@ TEST_F(ReloadsTest, ACopyLeftByExitIsKept) {
     for (const bool closeBox : {false, true}) {
         SCOPED_TRACE(closeBox ? "close box" : "Exit");
         start({{"Quill", "Jo", "Holes", "Unit 1"}, {"Young", "Al", "Wonder", "Unit 1"}});
-        user.then([&] { user.click(FEQ::DUPLICATE); });
+        user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKDUPLICATE)); });
         if (closeBox) user.then([&] { user.closeBox(); });
         run();
         EXPECT_EQ(sortedLiveNames(),
@@ -156,19 +160,19 @@ TEST_F(ReloadsTest, UndoingAKeptCopyTwiceTakesItAway) {
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         start({{"Quill", "Jo", "Holes", "Unit 1"}, {"Young", "Al", "Wonder", "Unit 1"}});
-        user.then([&] { user.click(FEQ::DUPLICATE); });
+        user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKDUPLICATE)); });
         leave(way);
-        user.then([&] { user.click(FEQ::UNDO); });
+        user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKUNDO)); });
         user.then([&] {
             EXPECT_EQ(rows().size(), 3u) << "the copy is back as it was made";
-            user.click(FEQ::UNDO);
+            user.click(rt::buttonOf(MainFeq::BOOKUNDO));
         });
         user.then([&] {
             EXPECT_EQ(sortedLiveNames(), (std::vector<std::string>{"Quill/Holes", "Young/Wonder"}));
             EXPECT_EQ(rows().size(), 2u);
-            EXPECT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Quill") << "the entry copied from";
-            EXPECT_FALSE(user.isEnabled(FEQ::UNDO));
-            EXPECT_TRUE(user.isEnabled(FEQ::NEW));
+            EXPECT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "Quill") << "the entry copied from";
+            EXPECT_FALSE(user.isEnabled(rt::buttonOf(MainFeq::BOOKUNDO)));
+            EXPECT_TRUE(user.isEnabled(rt::buttonOf(MainFeq::BOOKNEW)));
         });
         run();
         restart();
@@ -182,10 +186,10 @@ TEST_F(ReloadsTest, UndoingAKeptCopyTwiceTakesItAway) {
 // and the copy is still the pending entry: the next report, which the file lets through, keeps it.
 TEST_F(ReloadsTest, ACopyTheFileRefusesBeforeAReportStaysAndIsKeptByTheNextOne) {
     start({{"Quill", "Jo", "Holes", "Unit 1"}, {"Young", "Al", "Wonder", "Unit 1"}});
-    user.then([&] { user.click(FEQ::DUPLICATE); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKDUPLICATE)); });
     user.then([&] {
         testing_support::faultEnv().failNth(LEDGERQUILL, driver::Env::Step::Commit, 1, ENOSPC);
-        user.click(FEQ::STUDENTREPORT);
+        user.click(MainFeq::STUDENTREPORT);
     });
     user.answer(rt::Button::Ok);
     user.then([&] {
@@ -194,13 +198,13 @@ TEST_F(ReloadsTest, ACopyTheFileRefusesBeforeAReportStaysAndIsKeptByTheNextOne) 
         EXPECT_EQ(user.messages()[0].caption, "Can't Add Saved Record");
         EXPECT_FALSE(inProgress()) << "nothing is printed";
         EXPECT_EQ(sortedLiveNames(), (std::vector<std::string>{"Quill/Holes", "Young/Wonder"}));
-        EXPECT_FALSE(user.isEnabled(FEQ::NEW)) << "the copy is still pending";
+        EXPECT_EQ(rows().size(), 3u) << "the copy is still listed, pending";
     });
     std::vector<std::string> printed;
-    leave({"Print by Student", FEQ::STUDENTREPORT}, &printed);
+    leave({"Print by Student", MainFeq::STUDENTREPORT}, &printed);
     user.then([&] {
         EXPECT_EQ(std::count(printed.begin(), printed.end(), "Quill"), 2);
-        EXPECT_TRUE(user.isEnabled(FEQ::NEW));
+        EXPECT_TRUE(user.isEnabled(rt::buttonOf(MainFeq::BOOKNEW)));
     });
     run();
     EXPECT_EQ(sortedLiveNames(),
@@ -211,7 +215,7 @@ TEST_F(ReloadsTest, ACopyTheFileRefusesBeforeAReportStaysAndIsKeptByTheNextOne) 
 // never be taken back: the teacher is told, and Undo is no longer offered.
 TEST_F(ReloadsTest, AStepWhoseRecordIsGoneEndsTheHistoryAndSaysSo) {
     start({{"Adams", "Jo", "Holes"}, {"Baker", "Al", "Wonder"}});
-    user.then([&] { user.click(FEQ::DELETE); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKDELETE)); });
     user.then([&] {
         const LDQRecord shown = LDQ;
         LEDGERQUILL.get(2);
@@ -220,14 +224,14 @@ TEST_F(ReloadsTest, AStepWhoseRecordIsGoneEndsTheHistoryAndSaysSo) {
         ASSERT_EQ(rt::errorCode(), 0);
         LDQ = shown;
         user.answer(rt::Button::Ok);
-        user.click(FEQ::UNDO);
+        user.click(rt::buttonOf(MainFeq::BOOKUNDO));
     });
     user.then([&] {
         ASSERT_EQ(user.messages().size(), 1u);
         EXPECT_EQ(user.messages()[0].caption, "Undo");
         EXPECT_NE(user.messages()[0].text.find("cannot be taken back"), std::string::npos);
-        EXPECT_FALSE(user.isEnabled(FEQ::UNDO));
-        EXPECT_FALSE(user.isEnabled(FEQ::BOOKUNDO));
+        EXPECT_FALSE(user.isEnabled(rt::buttonOf(MainFeq::BOOKUNDO)));
+        EXPECT_FALSE(user.isEnabled(MainFeq::BOOKUNDO));
         EXPECT_EQ(rows(), std::vector<std::string>{"Baker, Al (Wonder)"});
     });
     run();

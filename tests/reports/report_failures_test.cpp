@@ -86,7 +86,7 @@ protected:
 
     // Clicks the listing and lets it run; then checks that no preview opened, that nothing is
     // left of its pages and that the main window is back with the rows it had.
-    void runExpectingNoPreview(int item) {
+    void runExpectingNoPreview(rt::AnyControl item) {
         user.then([this, item] {
             before_ = rows();
             caption_ = user.caption();
@@ -132,7 +132,7 @@ void ReportFailuresTest::unreadableEntry(int entry) {
         });
     });
     user.answer(rt::Button::Ok);
-    runExpectingNoPreview(FEQ::STUDENTREPORT);
+    runExpectingNoPreview(MainFeq::STUDENTREPORT);
     ASSERT_EQ(captions(), std::vector<std::string>{"Record Retrieval Error"});
     const std::string& text = user.messages()[0].text;
     EXPECT_EQ(text.rfind("Error: (", 0), 0u) << text;
@@ -163,7 +163,7 @@ TEST_F(ReportFailuresTest, AViewThatCannotOpenIsToldAndThenTheReadDecides) {
     });
     user.answer(rt::Button::Ok);
     user.answer(rt::Button::Ok);
-    runExpectingNoPreview(FEQ::STUDENTREPORT);
+    runExpectingNoPreview(MainFeq::STUDENTREPORT);
     // The view is not open, so its first read fails too: that read ends the listing.
     EXPECT_EQ(captions(), (std::vector<std::string>{"View Open Error", "Record Retrieval Error"}));
     ASSERT_FALSE(user.messages().empty());
@@ -188,7 +188,7 @@ TEST_F(ReportFailuresTest, AFullDiskWhilePagesAreWrittenEndsTheListingWithAMessa
     user.answer(rt::Button::Ok);
     user.then([&] {
         before_ = rows();
-        user.click(FEQ::STUDENTREPORT);
+        user.click(MainFeq::STUDENTREPORT);
     });
     user.then([&] {
         ASSERT_TRUE(inProgress());
@@ -225,18 +225,18 @@ TEST_F(ReportFailuresTest, ARecordCountThatFailsShowsAHundredPercentAndTheListin
     user.then([&] {
         on("open", [&] { other.exec("BEGIN EXCLUSIVE"); });
         on("send QUICKSCAN=on", [&] { other.exec("COMMIT"); });
-        user.click(FEQ::STUDENTREPORT);
+        user.click(MainFeq::STUDENTREPORT);
     });
     user.then([&] {
         ASSERT_TRUE(inProgress());
-        EXPECT_EQ(user.fieldText(FEQ::PROGRESS_PCTTEXT), "100% Completed");
+        EXPECT_EQ(user.fieldText(ProgressFeq::PROGRESS_PCTTEXT), "100% Completed");
         ++ticks;
         user.advance(10);
     });
     tickUntilDone([&] {
         ASSERT_TRUE(inPreview());
         EXPECT_EQ(shownPages().size(), 6u) << "all 30 entries";
-        user.click(FEQ::EXIT);
+        user.click(PreviewFeq::EXIT);
     });
     run();
     EXPECT_EQ(ticks, 2);
@@ -261,19 +261,21 @@ TEST_F(ReportFailuresTest, ThePercentageLineOfThreeEntriesInAFileWithoutAHeader)
     on("send QUICKSCAN=on", [&] {
         rt::Window& progress = *rt::currentWindow();
         ASSERT_EQ(progress.caption(), "Generating Report");
-        lines.push_back(user.fieldText(FEQ::PROGRESS_PCTTEXT));
+        lines.push_back(user.fieldText(ProgressFeq::PROGRESS_PCTTEXT));
         auto* bar = qobject_cast<QProgressBar*>(
-            progress.impl().find(FEQ::PROGRESS_THERMOMETER)->widget.data());
+            progress.impl()
+                .find(static_cast<int>(ProgressFeq::PROGRESS_THERMOMETER))
+                ->widget.data());
         ASSERT_NE(bar, nullptr);
         // Every redraw of the bar shows the line as it is then.
         QObject::connect(bar, &QProgressBar::valueChanged,
-                         [&] { lines.push_back(user.fieldText(FEQ::PROGRESS_PCTTEXT)); });
+                         [&] { lines.push_back(user.fieldText(ProgressFeq::PROGRESS_PCTTEXT)); });
     });
     // The splash's click of the fixture lands on the progress window and does nothing there.
     user.then([&] { user.advance(10); });
     user.then([&] {
         EXPECT_TRUE(inPreview());
-        user.click(FEQ::EXIT);
+        user.click(PreviewFeq::EXIT);
     });
     STUDENTREPORT();
     EXPECT_EQ(lines, (std::vector<std::string>{"0% Completed", " 33% Completed", " 66% Completed",
@@ -290,18 +292,18 @@ TEST_F(ReportFailuresTest, ASaveAfterAListingWritesTheEntryShownNotTheLastOneThe
     std::string caption, shown;
     user.then([&] { caption = user.caption(); });
     // By student the listing reads Clark last.
-    printAndLook(FEQ::STUDENTREPORT,
+    printAndLook(MainFeq::STUDENTREPORT,
                  [](const std::vector<rt::PageFile>& pages) { ASSERT_EQ(pages.size(), 1u); });
     user.then([&] {
         EXPECT_EQ(user.caption(), caption);
         EXPECT_TRUE(LEDGERQUILL.isOpen());
         EXPECT_EQ(LEDGERQUILL.USED, 0);
-        shown = user.fieldText(FEQ::LDQ_LASTNAME);
+        shown = user.fieldText(MainFeq::LDQ_LASTNAME);
         ASSERT_NE(shown, "Clark") << "the entry shown must not be the one read last";
         ASSERT_FALSE(shown.empty());
-        user.replace(FEQ::LDQ_TITLE, "Changed After The Listing");
+        user.replace(MainFeq::LDQ_TITLE, "Changed After The Listing");
     });
-    user.then([&] { user.click(FEQ::SAVE); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
     run();
     int changed = 0;
     for (const LDQRecord& r : records()) {
@@ -334,13 +336,13 @@ TEST_F(ReportFailuresTest, AFailedPrintIsToldAndThePreviewStaysOpen) {
     start(numbered(12));
     std::size_t pages = 0;
     int made = 0;
-    user.then([&] { user.click(FEQ::STUDENTREPORT); });
+    user.then([&] { user.click(MainFeq::STUDENTREPORT); });
     tickUntilDone([&] {
         ASSERT_TRUE(inPreview());
         pages = pageFiles().size();
         made = ticks;
         user.answer(rt::Button::Ok);
-        user.click(FEQ::PRINTBUTTON);
+        user.click(rt::buttonOf(PreviewFeq::PRINT));
     });
     user.then([&] {
         EXPECT_TRUE(inPreview()) << "the preview is still open after the failed print";
@@ -351,7 +353,7 @@ TEST_F(ReportFailuresTest, AFailedPrintIsToldAndThePreviewStaysOpen) {
     });
     user.then([&] {
         EXPECT_TRUE(inPreview());
-        user.click(FEQ::EXIT);
+        user.click(PreviewFeq::EXIT);
     });
     run();
     ASSERT_EQ(user.messages().size(), 2u);
@@ -375,16 +377,16 @@ TEST_F(ReportFailuresTest, AJobThePrinterCannotFinishIsToldWithThePrinterAndWhat
     ASSERT_TRUE(server.answers()) << "the private print server did not start: " << server.log();
     ASSERT_TRUE(server.addPrinter("broken", files_.file("missing/broken.pdf")));
     start(numbered(12));
-    user.then([&] { user.click(FEQ::STUDENTREPORT); });
+    user.then([&] { user.click(MainFeq::STUDENTREPORT); });
     tickUntilDone([&] {
         ASSERT_TRUE(inPreview());
         user.answer(rt::Button::Ok);
-        user.click(FEQ::PRINTBUTTON);
+        user.click(rt::buttonOf(PreviewFeq::PRINT));
     });
     bool stillInPreview = false;
     user.then([&] {
         stillInPreview = inPreview();
-        user.click(FEQ::EXIT);
+        user.click(PreviewFeq::EXIT);
     });
     run();
     EXPECT_TRUE(stillInPreview);

@@ -18,19 +18,20 @@ using testing_support::textsOf;
 class ReportFilterTest : public testing_support::ReportFixture {};
 
 TEST_F(ReportFilterTest, FlaggedVersionsStillInTheFileNeverPrintInAnyListing) {
-    const int listings[] = {FEQ::STUDENTREPORT, FEQ::AUTHORREPORT,  FEQ::TITLEREPORT,
-                            FEQ::DATEREPORT,    FEQ::CHAPTERREPORT, FEQ::GRADEREPORT};
+    const rt::AnyControl listings[] = {MainFeq::STUDENTREPORT, MainFeq::AUTHORREPORT,
+                                       MainFeq::TITLEREPORT,   MainFeq::DATEREPORT,
+                                       MainFeq::CHAPTERREPORT, MainFeq::GRADEREPORT};
     start({{"Adams", "Jo", "Holes", "Fiction", "Sachar", "", "", 0, "B", "80000"},
            {"Baker", "Al", "Wonder", "Fiction", "Palacio", "", "", 0, "A", "80010"},
            {"Clark", "Cy", "Matilda", "Fiction", "Dahl", "", "", 0, "C", "80020"}});
     // Adams's title is edited and saved (the old version is flagged), Baker is deleted.
-    user.then([&] { user.pickRow(FEQ::BOOKLIST, 1); });
-    user.then([&] { user.replace(FEQ::LDQ_TITLE, "Holes Again"); });
-    user.then([&] { user.click(FEQ::SAVE); });
-    user.then([&] { user.pickRow(FEQ::BOOKLIST, 2); });
+    user.then([&] { user.pickRow(MainFeq::BOOKLIST, 1); });
+    user.then([&] { user.replace(MainFeq::LDQ_TITLE, "Holes Again"); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
+    user.then([&] { user.pickRow(MainFeq::BOOKLIST, 2); });
     user.then([&] {
-        ASSERT_EQ(user.fieldText(FEQ::LDQ_LASTNAME), "Baker");
-        user.click(FEQ::DELETE);
+        ASSERT_EQ(user.fieldText(MainFeq::LDQ_LASTNAME), "Baker");
+        user.click(rt::buttonOf(MainFeq::BOOKDELETE));
     });
     user.then([&] {
         const auto stored = records();
@@ -38,7 +39,7 @@ TEST_F(ReportFilterTest, FlaggedVersionsStillInTheFileNeverPrintInAnyListing) {
                                            [](const LDQRecord& r) { return r.DELETED != 0; });
         ASSERT_EQ(flagged, 2) << "the flagged versions are still in the file for the listing";
     });
-    for (int item : listings) {
+    for (rt::AnyControl item : listings) {
         printAndLook(item, [item](const std::vector<rt::PageFile>& pages) {
             SCOPED_TRACE(item);
             ASSERT_EQ(pages.size(), 1u);

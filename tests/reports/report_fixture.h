@@ -40,8 +40,9 @@ protected:
 
     // Prints by the menu item `item` and hands the pages the preview shows to `look`; the
     // preview is left with `leave` (Exit by default).
-    void printAndLook(int item, std::function<void(const std::vector<rt::PageFile>&)> look,
-                      int leave = FEQ::EXIT) {
+    void printAndLook(rt::AnyControl item,
+                      std::function<void(const std::vector<rt::PageFile>&)> look,
+                      rt::AnyControl leave = PreviewFeq::EXIT) {
         user.then([this, item] { user.click(item); });
         tickUntilDone([this, look, leave] {
             if (!inPreview()) {

@@ -38,7 +38,7 @@ std::vector<Entry> smallClass() {
 }
 
 struct Layout {
-    int item;
+    rt::AnyControl item;
     const char* title;
     std::vector<std::string> order;  // last names top to bottom
     const char* boldText;            // a text printed bold
@@ -48,17 +48,22 @@ struct Layout {
 
 TEST_F(ReportsTest, EachListingPrintsTheLiveEntriesInItsOrderWithItsTitleAndBoldField) {
     const std::vector<Layout> layouts = {
-        {FEQ::STUDENTREPORT, "- By Student", {"Adams", "Brown", "Zo\xEB"}, "Adams", 5510, 6708},
-        {FEQ::AUTHORREPORT,
+        {MainFeq::STUDENTREPORT, "- By Student", {"Adams", "Brown", "Zo\xEB"}, "Adams", 5510, 6708},
+        {MainFeq::AUTHORREPORT,
          "- By Author",
          {"Brown", "Zo\xEB", "Adams"},
          "Louis Sachar",
          4979,
          6688},
-        {FEQ::TITLEREPORT, "- By Title", {"Zo\xEB", "Adams", "Brown"}, "Holes", 5510, 6708},
-        {FEQ::DATEREPORT, "- By Date", {"Adams", "Brown", "Zo\xEB"}, "01/09/20", 5510, 6708},
-        {FEQ::CHAPTERREPORT, "- By Chapter", {"Adams", "Brown", "Zo\xEB"}, "Fiction", 4979, 6688},
-        {FEQ::GRADEREPORT, "- By Grade", {"Brown", "Adams", "Zo\xEB"}, "B+", 5510, 6708},
+        {MainFeq::TITLEREPORT, "- By Title", {"Zo\xEB", "Adams", "Brown"}, "Holes", 5510, 6708},
+        {MainFeq::DATEREPORT, "- By Date", {"Adams", "Brown", "Zo\xEB"}, "01/09/20", 5510, 6708},
+        {MainFeq::CHAPTERREPORT,
+         "- By Chapter",
+         {"Adams", "Brown", "Zo\xEB"},
+         "Fiction",
+         4979,
+         6688},
+        {MainFeq::GRADEREPORT, "- By Grade", {"Brown", "Adams", "Zo\xEB"}, "B+", 5510, 6708},
     };
     start(smallClass());
     for (const Layout& l : layouts) {
@@ -70,7 +75,7 @@ TEST_F(ReportsTest, EachListingPrintsTheLiveEntriesInItsOrderWithItsTitleAndBold
             ASSERT_NE(title, nullptr) << testing::PrintToString(textsOf(p));
             EXPECT_TRUE(title->bold);
             EXPECT_EQ(title->points, 16);
-            std::vector<std::pair<int, std::string>> names;
+            std::vector<std::pair<rt::AnyControl, std::string>> names;
             for (const rt::PageItem* t : p.texts())
                 if (t->box.x == 1094 && (t->box.y - 2260) % 1396 == 104)
                     names.push_back({t->box.y, t->text});
@@ -110,7 +115,7 @@ TEST_F(ReportsTest, FiveEntriesFillAPageAndTheFooterCountsThePages) {
     } cases[] = {{5, 1}, {6, 2}, {10, 2}, {11, 3}, {60, 12}};
     for (const auto& c : cases) {
         start(numbered(c.entries));
-        printAndLook(FEQ::STUDENTREPORT, [&](const std::vector<rt::PageFile>& pages) {
+        printAndLook(MainFeq::STUDENTREPORT, [&](const std::vector<rt::PageFile>& pages) {
             ASSERT_EQ(pages.size(), c.pages) << c.entries << " entries";
             if (c.pages == 12) {
                 EXPECT_NE(rt::findText(pages[11], "Page   12"), nullptr);
@@ -130,7 +135,7 @@ TEST_F(ReportsTest, TwentyFiveEntriesATickAndNothingPrintedBeforeTheFirst) {
     for (const auto& c : cases) {
         start(numbered(c.entries));
         ticks = 0;
-        user.then([&] { user.click(FEQ::STUDENTREPORT); });
+        user.then([&] { user.click(MainFeq::STUDENTREPORT); });
         user.then([&] {
             ASSERT_TRUE(inProgress());
             EXPECT_EQ(user.caption(), "Generating Report");
@@ -140,7 +145,7 @@ TEST_F(ReportsTest, TwentyFiveEntriesATickAndNothingPrintedBeforeTheFirst) {
         });
         tickUntilDone([&] {
             EXPECT_TRUE(inPreview());
-            user.click(FEQ::EXIT);
+            user.click(PreviewFeq::EXIT);
         });
         run();
         EXPECT_EQ(ticks, c.ticks) << c.entries << " entries";
@@ -159,7 +164,7 @@ TEST_F(ReportsTest, ATickStopsOnceItHasWorkedItsTimeAndTheNextGoesOnFromTheNextE
     for (const auto& c : cases) {
         start(numbered(c.entries));
         ticks = 0;
-        user.then([&] { user.click(FEQ::STUDENTREPORT); });
+        user.then([&] { user.click(MainFeq::STUDENTREPORT); });
         user.then([&] {
             ASSERT_TRUE(inProgress());
             user.clock().moveOnEachReading(1);
@@ -175,7 +180,7 @@ TEST_F(ReportsTest, ATickStopsOnceItHasWorkedItsTimeAndTheNextGoesOnFromTheNextE
                     if (text.rfind("Student ", 0) == 0) printed.push_back(text);
             for (const Entry& e : numbered(c.entries)) expected.push_back(e.last);
             EXPECT_EQ(printed, expected);
-            user.click(FEQ::EXIT);
+            user.click(PreviewFeq::EXIT);
         });
         run();
         EXPECT_EQ(ticks, c.ticks) << c.entries << " entries";
@@ -186,12 +191,12 @@ TEST_F(ReportsTest, ATickStopsOnceItHasWorkedItsTimeAndTheNextGoesOnFromTheNextE
 TEST_F(ReportsTest, ThePercentageIsShownOnceTheFirstEntryIsReadAndReachesAHundred) {
     // Three entries and the header: the header counts among the records the percentage is of.
     start(numbered(3));
-    user.then([&] { user.click(FEQ::STUDENTREPORT); });
+    user.then([&] { user.click(MainFeq::STUDENTREPORT); });
     user.then([&] {
-        EXPECT_EQ(user.fieldText(FEQ::PROGRESS_PCTTEXT), " 25% Completed");
+        EXPECT_EQ(user.fieldText(ProgressFeq::PROGRESS_PCTTEXT), " 25% Completed");
         user.advance(10);
     });
-    user.then([&] { user.click(FEQ::EXIT); });
+    user.then([&] { user.click(PreviewFeq::EXIT); });
     run();
 }
 
@@ -201,7 +206,7 @@ TEST_F(ReportsTest, CancelOrTheCloseBoxShowsNoPreviewPrintsNothingAndLeavesNoPag
         std::vector<std::string> before;
         user.then([&] {
             before = rows();
-            user.click(FEQ::STUDENTREPORT);
+            user.click(MainFeq::STUDENTREPORT);
         });
         if (!closeBox) {
             user.then([&] { user.advance(10); });
@@ -212,7 +217,7 @@ TEST_F(ReportsTest, CancelOrTheCloseBoxShowsNoPreviewPrintsNothingAndLeavesNoPag
             if (closeBox)
                 user.closeBox();
             else
-                user.click(FEQ::PROGRESS_CANCEL);
+                user.click(ProgressFeq::PROGRESS_CANCEL);
         });
         user.then([&] {
             EXPECT_FALSE(inPreview());
@@ -230,7 +235,7 @@ TEST_F(ReportsTest, CancelOrTheCloseBoxShowsNoPreviewPrintsNothingAndLeavesNoPag
 
 TEST_F(ReportsTest, AnEmptyFileShowsNoPreviewAndNoMessage) {
     start({});
-    user.then([&] { user.click(FEQ::GRADEREPORT); });
+    user.then([&] { user.click(MainFeq::GRADEREPORT); });
     user.then([&] {
         EXPECT_FALSE(inPreview());
         EXPECT_FALSE(inProgress());
@@ -246,20 +251,20 @@ TEST_F(ReportsTest, TypedChangesAreSavedBeforeTheReportAndPrintedByIt) {
     std::string caption;
     user.then([&] {
         caption = user.caption();
-        user.replace(FEQ::LDQ_TITLE, "Wayside School");
+        user.replace(MainFeq::LDQ_TITLE, "Wayside School");
     });
-    printAndLook(FEQ::TITLEREPORT, [&](const std::vector<rt::PageFile>& pages) {
+    printAndLook(MainFeq::TITLEREPORT, [&](const std::vector<rt::PageFile>& pages) {
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_NE(rt::findText(pages[0], "Wayside School"), nullptr);
         EXPECT_EQ(rt::findText(pages[0], "Holes"), nullptr);
     });
     user.then([&] {
         EXPECT_EQ(user.caption(), caption);
-        EXPECT_EQ(user.fieldText(FEQ::LDQ_TITLE), "Wayside School");
-        user.focus(FEQ::LDQ_AUTHOR);
+        EXPECT_EQ(user.fieldText(MainFeq::LDQ_TITLE), "Wayside School");
+        user.focus(MainFeq::LDQ_AUTHOR);
     });
-    user.then([&] { user.replace(FEQ::LDQ_AUTHOR, "Sachar"); });
-    user.then([&] { user.click(FEQ::SAVE); });
+    user.then([&] { user.replace(MainFeq::LDQ_AUTHOR, "Sachar"); });
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
     run();
     const auto names = liveNames();
     EXPECT_EQ(names, std::vector<std::string>{"Adams/Wayside School"});
@@ -275,7 +280,7 @@ TEST_F(ReportsTest, WithNoFileOpenTheReportsSaySoAndMakeNoFile) {
     user.cancelFile();            // the Open dialog that follows the missing file
     user.answer(rt::Button::Ok);  // the missing file is explained
     user.answer(rt::Button::Ok);  // nothing to print
-    user.then([&] { user.click(FEQ::DATEREPORT); });
+    user.then([&] { user.click(MainFeq::DATEREPORT); });
     run();
     EXPECT_FALSE(std::filesystem::exists(stale));
     ASSERT_FALSE(user.messages().empty());
@@ -297,7 +302,7 @@ TEST_F(ReportsTest, AFailedReadNamesTheFileAndShowsNoPreview) {
     remember(path);
     // The load's notice that the file is damaged, the warning, the notice of the load after it.
     for (int box = 0; box < 3; ++box) user.answer(rt::Button::Ok);
-    user.then([&] { user.click(FEQ::STUDENTREPORT); });
+    user.then([&] { user.click(MainFeq::STUDENTREPORT); });
     tickUntilDone([&] {
         EXPECT_FALSE(inPreview());
         EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
@@ -321,7 +326,7 @@ TEST_F(ReportsTest, APageThatCannotBeWrittenIsToldWithTheSystemsReason) {
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     user.answer(rt::Button::Ok);
-    user.then([&] { user.click(FEQ::STUDENTREPORT); });
+    user.then([&] { user.click(MainFeq::STUDENTREPORT); });
     user.then([&] {
         ASSERT_TRUE(inProgress());
         rlimit tiny = before;

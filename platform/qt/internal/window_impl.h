@@ -49,6 +49,12 @@ struct ControlState {
     ListSource source;
 };
 
+// Where the toolbar button of a command is kept when its menu item holds the command's number:
+// events and the program's calls use the number, which reaches both.
+constexpr int buttonKey(int feq) {
+    return -feq;
+}
+
 }  // namespace rt::qt
 
 struct rt::Window::Impl {
@@ -133,6 +139,11 @@ struct rt::Window::Impl {
     int feqOf(const QObject* widget) const;
     qt::ControlState* find(int feq);
     const qt::ControlState* find(int feq) const;
+    // The controls a number names: one, or a command's menu item and its toolbar button.
+    std::vector<qt::ControlState*> named(int feq);
+    // The one of them that stands on the window: the button of a command, else the control.
+    qt::ControlState* standing(int feq);
+    const qt::ControlState* standing(int feq) const;
     QTabWidget* sheetOf(int tabFeq) const;
     int tabIndex(int tabFeq) const;
     QRect rect(const ControlDeclaration& c) const;
