@@ -108,6 +108,8 @@ void MainWindow::accepted(int field) {
             return fileOpen();
         case FEQ::FILESAVEAS:
             return fileSaveAs();
+        case FEQ::FILERESTORE:
+            return fileRestore();
         case FEQ::FILEEXIT:
             return WINDOW.post(rt::Event::CloseWindow);
         case FEQ::BOOKNEW:

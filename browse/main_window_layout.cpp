@@ -60,6 +60,7 @@ rt::WindowDeclaration mainWindowDeclaration() {
         item(FEQ::FILENEW, "&New File...", FEQ::FILE),
         item(FEQ::FILEOPEN, "&Open File ...", FEQ::FILE).key("Ctrl+O"),
         item(FEQ::FILESAVEAS, "&Save File As ...", FEQ::FILE),
+        item(FEQ::FILERESTORE, "Restore from &Backup...", FEQ::FILE),
         separator(FEQ::FILESEPARATOR, FEQ::FILE),
         item(FEQ::FILEEXIT, "E&xit", FEQ::FILE).key("Ctrl+Q"),
         menu(FEQ::BOOK, "&Student"),

@@ -95,5 +95,8 @@ enum : int {
     // The splash window's inset panel and its thin panel.
     PANEL1,
     PANEL2,
+    // Main window: File > Restore from Backup; its window's list of backups.
+    FILERESTORE,
+    BACKUPLIST,
 };
 }  // namespace FEQ
