@@ -45,6 +45,8 @@ constexpr Pair kPairs[] = {
      "vs 100 paints of a page file"},
     {"PdfOf2000Pages", "PdfFloor", "floor_s", 1.2, 0, 0,
      "savePdf of 2,000 pages vs a bare PDF writer"},
+    {"Backup", "BackupFloor", "floor_s", 1.2, 0, 0,
+     "keepBackup of the open class vs read/write copy + one fsync"},
 };
 
 std::string key(const benchmark::BenchmarkReporter::Run& run) {

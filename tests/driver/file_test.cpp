@@ -455,9 +455,8 @@ TEST_F(DriverFile, CreateWhereTheFolderCannotBeWrittenGives90) {
     };
     const std::string locked = dir.file("locked");
     ::mkdir(locked.c_str(), 0555);
-    const std::vector<Row> rows = {
-        {"missing folder", dir.file("no/such/folder/x.svl"), ENOENT},
-        {"folder without write permission", locked + "/x.svl", EACCES}};
+    const std::vector<Row> rows = {{"missing folder", dir.file("no/such/folder/x.svl"), ENOENT},
+                                   {"folder without write permission", locked + "/x.svl", EACCES}};
     for (const Row& r : rows) {
         EntryFile g(r.path);
         {
@@ -530,6 +529,34 @@ TEST_F(DriverFile, CopyCopiesAClosedFile) {
     EXPECT_EQ(copy.rec.TITLE.str(), "Holes");
     // Positions go on where the source's ended.
     EXPECT_EQ(copy.add({.last = "Cole"}), 3);
+}
+
+// A snapshot of the open file, taken in the middle of a walk: the copy holds what was committed,
+// and the walk and the deny-write lock go on as they were.
+TEST_F(DriverFile, SnapshotCopiesTheOpenFileBetweenTransactions) {
+    f.add({.last = "Adams", .title = "Holes"});
+    f.add({.last = "Baker", .title = "Wonder"});
+    f.file.set();
+    f.file.next();
+    const std::string target = dir.file("snapshot.svl");
+    f.file.begin();
+    f.file.snapshot(target);
+    EXPECT_ERROR(56);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    f.file.rollback();
+    f.file.snapshot(target);
+    ASSERT_ERROR(0);
+    f.file.next();
+    ASSERT_ERROR(0);
+    EXPECT_EQ(f.rec.LASTNAME.str(), "Baker");
+    EntryFile other(f.path);
+    other.file.open();
+    EXPECT_ERROR(32);
+
+    EntryFile copy(target);
+    copy.file.open();
+    ASSERT_ERROR(0);
+    EXPECT_EQ(copy.file.records(), 2);
 }
 
 TEST_F(DriverFile, AFailedCopyLeavesTheTargetAsItWas) {
