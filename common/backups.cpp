@@ -12,6 +12,7 @@
 #include "common/equates.h"
 #include "platform/driver/file.h"
 #include "platform/runtime/calendar.h"
+#include "platform/runtime/charset.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/window.h"
@@ -117,6 +118,19 @@ std::error_code makeFolder(const fs::path& folder) {
     return {};
 }
 
+// A system name (UTF-8) as the program's messages show it.
+std::string shown(const std::string& utf8) {
+    std::string text;
+    rt::fromUtf8(utf8, text);
+    return rt::literal(text);
+}
+
+// What the teacher is told when no backup could be kept, after the reason.
+constexpr const char* kNotKept =
+    "|The class opens as usual, and the old versions of its entries stay in it until a backup "
+    "can be kept. Make room on the disk, or make the folder writable. This is told once until "
+    "Scrivelander is started again.";
+
 void fail(const std::string& what) {
     if (pendingFailure.empty()) pendingFailure = what;
 }
@@ -141,15 +155,15 @@ std::string backupFolder(const std::string& classFile) {
 bool keepBackup(driver::File& file) {
     const rt::ErrorState before = rt::saveError();
     const std::string folder = backupFolder(file.name());
-    const std::string shown = rt::literal(file.name());
+    const std::string className = shown(file.name());
     if (folder.empty()) {
-        fail("No backup of " + shown +
-             " could be kept: no folder for it is known (HOME is not set).");
+        fail("No backup of " + className +
+             " could be kept: no folder for it is known (HOME is not set)." + kNotKept);
         return false;
     }
     if (const std::error_code ec = makeFolder(folder)) {
-        fail("No backup of " + shown + " could be kept: the folder " + rt::literal(folder) +
-             " could not be made (" + rt::literal(ec.message()) + ").");
+        fail("No backup of " + className + " could be kept: the folder " + shown(folder) +
+             " could not be made (" + rt::literal(ec.message()) + ")." + kNotKept);
         return false;
     }
     Name name = nameForNow();
@@ -157,17 +171,19 @@ bool keepBackup(driver::File& file) {
     while (fs::exists(fs::path(folder) / fileName(name), ec)) ++name.sequence;
     file.snapshot((fs::path(folder) / fileName(name)).string());
     if (rt::errorCode() != 0) {
-        fail("No backup of " + shown + " could be kept in the folder " + rt::literal(folder) +
-             " (" + rt::literal(rt::reason()) + ").");
+        fail("No backup of " + className + " could be kept in the folder " + shown(folder) + " (" +
+             rt::literal(rt::reason()) + ")." + kNotKept);
         rt::restoreError(before);
         return false;
     }
     auto backups = listed(folder);
     for (std::size_t i = 0; i + kKept < backups.size(); ++i) {
         if (!fs::remove(backups[i].second, ec) && ec)
-            fail("The backup " + rt::literal(backups[i].second.string()) +
+            fail("The backup " + shown(backups[i].second.string()) +
                  " is older than the last ten, but could not be removed (" +
-                 rt::literal(ec.message()) + ").");
+                 rt::literal(ec.message()) +
+                 ").|A new backup was kept, and the class opens as usual. This is told once "
+                 "until Scrivelander is started again.");
     }
     rt::restoreError(before);
     return true;
@@ -177,11 +193,7 @@ void tellBackupFailure() {
     const std::string what = std::exchange(pendingFailure, {});
     if (what.empty() || failureTold) return;
     failureTold = true;
-    rt::message(what +
-                    "|The class opens as usual, and the old versions of its entries stay in it "
-                    "until a backup can be kept. Make room on the disk, or make the folder "
-                    "writable. This is told once until Scrivelander is started again.",
-                "Backup", rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
+    rt::message(what, "Backup", rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
 }
 
 std::vector<Backup> backupsOf(const std::string& classFile) {

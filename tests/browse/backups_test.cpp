@@ -239,10 +239,12 @@ TEST_F(BackupTest, ABackupThatCannotBeKeptIsToldOnceAndTheClassOpens) {
         EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"});
         ASSERT_EQ(user.messages().size(), 1u);
         EXPECT_EQ(user.messages()[0].caption, "Backup");
-        EXPECT_EQ(user.messages()[0].text.find("No backup of " + path +
-                                               " could be kept in the folder " + folder() + " ("),
-                  0u)
-            << user.messages()[0].text;
+        EXPECT_EQ(user.messages()[0].text,
+                  "No backup of " + path + " could be kept in the folder " + folder() +
+                      " (Permission denied).\nThe class opens as usual, and the old versions of "
+                      "its entries stay in it until a backup can be kept. Make room on the disk, "
+                      "or make the folder writable. This is told once until Scrivelander is "
+                      "started again.");
         // Opened again in the same run: not told again.
         user.chooseFile(path);
         user.click(FEQ::FILEOPEN);

@@ -455,8 +455,9 @@ TEST_F(DriverFile, CreateWhereTheFolderCannotBeWrittenGives90) {
     };
     const std::string locked = dir.file("locked");
     ::mkdir(locked.c_str(), 0555);
-    const std::vector<Row> rows = {{"missing folder", dir.file("no/such/folder/x.svl"), ENOENT},
-                                   {"folder without write permission", locked + "/x.svl", EACCES}};
+    const std::vector<Row> rows = {
+        {"missing folder", dir.file("no/such/folder/x.svl"), ENOENT},
+        {"folder without write permission", locked + "/x.svl", EACCES}};
     for (const Row& r : rows) {
         EntryFile g(r.path);
         {
