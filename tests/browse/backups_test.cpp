@@ -200,6 +200,29 @@ TEST_F(BackupTest, RestoreOverTheClassAsksFirstAndNoKeepsIt) {
     EXPECT_EQ(bytesOf(path), before);
 }
 
+TEST_F(BackupTest, ARestoreThatCannotBeWrittenIsToldAndTheClassStaysOpen) {
+    makeBackup("2026-12-18 09.30.00.svl", {{"Baker", "Al", "Wonder"}});
+    start({{"Adams", "Jo", "Holes"}});
+    const std::string target = files_.file("no such folder/restored.svl");
+    user.then([&] { user.click(FEQ::FILERESTORE); });
+    user.then([&] {
+        user.chooseFile(target);
+        user.answer(rt::Button::Ok);
+        user.click(FEQ::OK);
+    });
+    user.then([&] {
+        EXPECT_EQ(LEDGERQUILLFILE.str(), path);
+        EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"});
+    });
+    run();
+    ASSERT_EQ(user.messages().size(), 1u);
+    EXPECT_EQ(user.messages()[0].caption, "Can't Restore Backup");
+    EXPECT_NE(user.messages()[0].text.find(target + ": No such file or directory."),
+              std::string::npos)
+        << user.messages()[0].text;
+    EXPECT_FALSE(fs::exists(target));
+}
+
 TEST_F(BackupTest, ACancelledRestoreChangesNothing) {
     makeBackup("2026-12-18 09.30.00.svl", {{"Baker", "Al", "Wonder"}});
     start({{"Adams", "Jo", "Holes"}});
