@@ -223,6 +223,32 @@ TEST_F(BackupTest, ARestoreThatCannotBeWrittenIsToldAndTheClassStaysOpen) {
     EXPECT_FALSE(fs::exists(target));
 }
 
+// From the keyboard: Alt+F, B opens the window, Alt+B reaches the list and Enter restores the
+// backup picked. An "&" in the class's name is shown as itself.
+TEST_F(BackupTest, TheRestoreWindowWorksFromTheKeyboard) {
+    path = files_.file("R&D 5.svl");
+    makeBackup("2026-12-18 09.30.00.svl", {{"Baker", "Al", "Wonder"}});
+    start({{"Adams", "Jo", "Holes"}});
+    user.then([&] { user.keys("Alt+F"); });
+    user.then([&] { user.keys("B"); });
+    user.then([&] {
+        EXPECT_EQ(user.caption(), "Restore from Backup");
+        EXPECT_EQ(user.accessKeyClashes(), std::vector<std::string>{});
+        EXPECT_EQ(user.fieldText(FEQ::STRING1), "&Backups of R&&D 5.svl:");
+        user.focus(FEQ::OK);
+        user.keys("Alt+B");
+    });
+    user.then([&] {
+        EXPECT_EQ(user.focused(), FEQ::BACKUPLIST);
+        user.cancelFile();
+        user.press(FEQ::BACKUPLIST, rt::Key::Enter);
+    });
+    user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"}); });
+    run();
+    ASSERT_EQ(user.fileRequests().size(), 1u);
+    EXPECT_EQ(user.fileRequests()[0].title, "Restore from Backup");
+}
+
 TEST_F(BackupTest, ACancelledRestoreChangesNothing) {
     makeBackup("2026-12-18 09.30.00.svl", {{"Baker", "Al", "Wonder"}});
     start({{"Adams", "Jo", "Holes"}});
