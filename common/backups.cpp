@@ -238,7 +238,6 @@ rt::WindowDeclaration restoreDeclaration(const std::string& className) {
         control(ControlKind::List, FEQ::BACKUPLIST)
             .at(8, 20, 204, 80)
             .named("Backups")
-            .alert(rt::Key::Enter)
             .alert(rt::Key::MouseLeft2),
         control(ControlKind::Button, FEQ::OK, "&Restore...").at(110, 108, 48, 14).isDefault(),
         control(ControlKind::Button, FEQ::CANCEL, "&Cancel").at(164, 108, 48, 14),

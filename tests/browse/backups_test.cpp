@@ -186,7 +186,7 @@ TEST_F(BackupTest, RestoreOverTheClassAsksFirstAndNoKeepsIt) {
     user.then([&] {
         user.chooseFile(path);
         user.answer(rt::Button::No);
-        user.click(FEQ::OK);
+        user.doubleClickRow(FEQ::BACKUPLIST, 1);
     });
     user.then([&] {
         EXPECT_EQ(LEDGERQUILLFILE.str(), path);
