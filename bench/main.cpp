@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
     const std::string config = bench::workFolder() + "/config";
     std::filesystem::create_directories(config);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // And so do the backups a load keeps.
+    const std::string data = bench::workFolder() + "/data";
+    std::filesystem::create_directories(data);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
     if (!std::getenv("XDG_RUNTIME_DIR")) {
         const std::string runtimeDir = bench::workFolder() + "/runtime";
         std::filesystem::create_directories(runtimeDir);

@@ -49,6 +49,8 @@ constexpr Pair kPairs[] = {
      "vs 90 page files read, 100 painted"},
     {"PdfOf2000Pages", "PdfFloor", "floor_s", 1.2, 0, 0,
      "savePdf of 2,000 pages vs a bare PDF writer"},
+    {"Backup", "BackupFloor", "floor_s", 1.2, 0, 0,
+     "keepBackup of the open class vs read/write copy + one fsync"},
 };
 
 std::string key(const benchmark::BenchmarkReporter::Run& run) {

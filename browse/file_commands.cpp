@@ -10,6 +10,7 @@
 #include "browse/command_line_file.h"
 #include "browse/globals.h"
 #include "browse/main_window_impl.h"
+#include "common/backups.h"
 #include "common/check_open.h"
 #include "common/equates.h"
 #include "common/settings.h"
@@ -119,6 +120,7 @@ void MainWindow::OPENLEDGERQUILL() {
         readOnlyNoticeGiven = true;
         tellReadOnly();
     }
+    tellBackupFailure();
 }
 
 // After a file was refused no class file is open (the one open before was closed first): the
@@ -232,12 +234,14 @@ bool MainWindow::openDataFile() {
 
 // Reads the file in physical order after its header record, inside one transaction: flagged and
 // nameless records are removed for good, live entries listed (and their chapters registered).
+// Before the first record is removed a backup of the file as it was is kept; when none can be
+// kept nothing is removed in this load.
 // A file that cannot be read to its end is damaged: the entries read before the damage are
 // listed, the teacher is told from which entry on nothing could be read, and nothing of the file
 // is removed.
 void MainWindow::loadLoop(bool withChapters) {
     LEDGERQUILL.begin();
-    const bool inTransaction = rt::errorCode() == 0;
+    bool inTransaction = rt::errorCode() == 0;
     const std::int64_t records = LEDGERQUILL.records();
     if (records > 0) ALLQUEUE.reserve(static_cast<std::size_t>(records));
     LEDGERQUILL.set();
@@ -252,6 +256,9 @@ void MainWindow::loadLoop(bool withChapters) {
     // no look-up in the chapter list.
     std::unordered_set<std::string> chaptersListed;
     std::string chapter;
+    // Whether records may be removed, and whether a backup was kept for that.
+    bool purging = READONLYREASON == ReadOnlyReason::None;
+    bool backedUp = false;
     // The records the undo history leads back to stay in the file, flagged and unlisted, so that
     // a reload of the same file (after a report, for List by Title) leaves every step undoable,
     // and every step taken back can be done again. Another file starts with an empty history.
@@ -273,9 +280,19 @@ void MainWindow::loadLoop(bool withChapters) {
         }
         ++entriesRead;
         if (!isLiveEntry(LDQ)) {
-            if (READONLYREASON == ReadOnlyReason::None &&
-                !undoable.contains(LEDGERQUILL.position()))
-                LEDGERQUILL.remove();
+            if (purging && !undoable.contains(LEDGERQUILL.position())) {
+                if (!backedUp) {
+                    backedUp = true;
+                    // The copy is read outside a transaction; this one has written nothing yet.
+                    if (inTransaction) LEDGERQUILL.rollback();
+                    purging = keepBackup(LEDGERQUILL);
+                    if (inTransaction) {
+                        LEDGERQUILL.begin();
+                        inTransaction = rt::errorCode() == 0;
+                    }
+                }
+                if (purging) LEDGERQUILL.remove();
+            }
             continue;
         }
         if (withChapters) {
@@ -394,6 +411,53 @@ void MainWindow::fileSaveAs() {
     LEDGERQUILL.copy(rt::toUtf8(CHANGEFILE.str()));
     if (rt::errorCode() != 0) CHECKERROR("Can't Copy Scrivelander", CHANGEFILE.str());
     LEDGERQUILLFILE = CHANGEFILE;
+    enableNewAndCopy();
+    OPENLEDGERQUILL();
+}
+
+// Restore from Backup: one of the backups of the class shown, chosen from their list, becomes a
+// class file of its own under a name the teacher gives, and is opened. The backup stays as it
+// was, and so does the class it was kept of unless the teacher agrees to its replacement.
+void MainWindow::fileRestore() {
+    constexpr const char* title = "Restore from Backup";
+    if (LEDGERQUILLFILE.blank()) {
+        rt::message(
+            "No class file is open, so there is no backup to restore.|Open the class whose "
+            "backup you want first: its backups are listed then.",
+            title, rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
+        return;
+    }
+    if (!settleTypedChanges(title)) return;
+    const std::vector<Backup> backups = backupsOf(rt::toUtf8(LEDGERQUILLFILE.str()));
+    if (backups.empty()) {
+        rt::message("There is no backup of " + rt::literal(LEDGERQUILLFILE.str()) +
+                        " yet.|A backup is kept each time the class is opened and old versions "
+                        "of its entries are removed from it.",
+                    title, rt::Icon::Information, rt::Button::Ok, rt::Button::Ok);
+        return;
+    }
+    const std::size_t chosen = chooseBackup(LEDGERQUILLFILE.str(), backups);
+    if (chosen == 0) return;
+    const Backup& backup = backups[chosen - 1];
+    std::string source;
+    if (!rt::fromUtf8(backup.path, source)) source = backup.path;
+    // The dialog offers a name beside the class, which the teacher may change.
+    std::string offered(LEDGERQUILLFILE.clipped());
+    if (offered.ends_with(".svl")) offered.resize(offered.size() - 4);
+    offered += " restored.svl";
+    decltype(LEDGERQUILLFILE) target;
+    if (offered.size() <= target.width) target = offered;
+    if (!chooseTarget(title, target, source)) return;
+    settleBeforeAnotherFile();
+    closeClass();
+    LDQRecord scratch;
+    driver::File from(ledgerquillDeclaration(), &scratch, [&backup] { return backup.path; });
+    from.copy(rt::toUtf8(target.str()));
+    // When the copy fails the class shown before is opened again.
+    if (rt::errorCode() != 0)
+        CHECKERROR("Can't Restore Backup", target.str());
+    else
+        LEDGERQUILLFILE = target;
     enableNewAndCopy();
     OPENLEDGERQUILL();
 }

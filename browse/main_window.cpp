@@ -107,6 +107,8 @@ void MainWindow::accepted(MainFeq field) {
             return fileOpen();
         case MainFeq::FILESAVEAS:
             return fileSaveAs();
+        case MainFeq::FILERESTORE:
+            return fileRestore();
         case MainFeq::FILEEXIT:
             return WINDOW.post(rt::Event::CloseWindow);
         case MainFeq::BOOKNEW:

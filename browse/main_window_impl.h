@@ -191,6 +191,7 @@ struct MainWindow {
     bool keepNothingTyped(const char* caption);
     void fileOpen();
     void fileSaveAs();
+    void fileRestore();
     void settleBeforeAnotherFile();
     // Opens LEDGERQUILLFILE in place of the open file, as Open File does once a file is chosen.
     void openChosenFile();

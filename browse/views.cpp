@@ -5,6 +5,7 @@
 #include "browse/globals.h"
 #include "browse/main_window.h"
 #include "browse/main_window_impl.h"
+#include "common/backups.h"
 #include "common/equates.h"
 #include "common/small_windows.h"
 #include "data/ledgerquill.h"
@@ -239,6 +240,7 @@ void MainWindow::listByTitleReload() {
     showFirstRowQuietly();
     enableNewAndCopy();
     WINDOW.display(MainFeq::BOOKLIST);
+    tellBackupFailure();
 }
 
 // Jumps to the first row whose key starts with the chosen letter or a later one, else the last.

@@ -66,7 +66,8 @@ enum class MainFeq : int {
     LISTBYTITLE,
     REPORTLABEL,
     LDQ_REPORT,
-
+    // Main window: File > Restore from Backup.
+    FILERESTORE,
 };
 
 // Its letters and recent files count along their ranges.
@@ -103,4 +104,6 @@ enum class DialogFeq : int {
     // The splash window's inset panel and its thin panel.
     PANEL1,
     PANEL2,
+    // The Restore from Backup window's list of backups.
+    BACKUPLIST,
 };

@@ -85,6 +85,17 @@ Status replaceWith(const std::string& target, const Fill& fill) {
     return Status::OK();
 }
 
+// Every page of `from` into the empty database `target`, written through a durable journal.
+Status copyPages(sqlite3* from, sqlite3* target) {
+    Status s = schema::useDurableJournal(target);
+    if (!s.ok()) return s;
+    sqlite3_backup* b = sqlite3_backup_init(target, "main", from, "main");
+    if (!b) return schema::fromSqlite(target, sqlite3_errcode(target));
+    const int rc = sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    return rc == SQLITE_DONE ? Status::OK() : schema::fromSqlite(from, rc);
+}
+
 }  // namespace
 
 void File::create() {
@@ -126,27 +137,25 @@ void File::copy(const std::string& newName) {
         // Read-write, so that SQLite can roll back a journal left behind by a dead writer before
         // the pages are read; nothing else is written to the source.
         sqlite3* from = nullptr;
-        int rc = sqlite3_open_v2(source.c_str(), &from,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
+        const int rc = sqlite3_open_v2(source.c_str(), &from,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
         Status s = rc == SQLITE_OK ? Status::OK() : schema::fromSqlite(from, rc);
         if (s.ok()) s = guard::defend(from);
         if (s.ok()) {
             sqlite3_busy_timeout(from, 1000);
-            s = schema::useDurableJournal(target);
-        }
-        if (s.ok()) {
-            sqlite3_backup* b = sqlite3_backup_init(target, "main", from, "main");
-            if (!b) {
-                s = schema::fromSqlite(target, sqlite3_errcode(target));
-            } else {
-                rc = sqlite3_backup_step(b, -1);
-                sqlite3_backup_finish(b);
-                if (rc != SQLITE_DONE) s = schema::fromSqlite(from, rc);
-            }
+            s = copyPages(from, target);
         }
         sqlite3_close(from);
         return s;
     }).report();
+}
+
+void File::snapshot(const std::string& newName) {
+    Impl& f = *impl_;
+    if (!f.db) return copy(newName);
+    if (f.inTransaction) return Status::error(rt::TransactionAlreadyActive).report();
+    sqlite3* from = f.db;
+    replaceWith(newName, [from](sqlite3* target) { return copyPages(from, target); }).report();
 }
 
 }  // namespace driver

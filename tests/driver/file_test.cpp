@@ -558,6 +558,34 @@ TEST_F(DriverFile, CopyCopiesAClosedFile) {
     EXPECT_EQ(copy.add({.last = "Cole"}), 3);
 }
 
+// A snapshot of the open file, taken in the middle of a walk: the copy holds what was committed,
+// and the walk and the deny-write lock go on as they were.
+TEST_F(DriverFile, SnapshotCopiesTheOpenFileBetweenTransactions) {
+    f.add({.last = "Adams", .title = "Holes"});
+    f.add({.last = "Baker", .title = "Wonder"});
+    f.file.set();
+    f.file.next();
+    const std::string target = dir.file("snapshot.svl");
+    f.file.begin();
+    f.file.snapshot(target);
+    EXPECT_ERROR(56);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    f.file.rollback();
+    f.file.snapshot(target);
+    ASSERT_ERROR(0);
+    f.file.next();
+    ASSERT_ERROR(0);
+    EXPECT_EQ(f.rec.LASTNAME.str(), "Baker");
+    EntryFile other(f.path);
+    other.file.open();
+    EXPECT_ERROR(32);
+
+    EntryFile copy(target);
+    copy.file.open();
+    ASSERT_ERROR(0);
+    EXPECT_EQ(copy.file.records(), 2);
+}
+
 TEST_F(DriverFile, AFailedCopyLeavesTheTargetAsItWas) {
     f.file.close();
     const std::string target = dir.file("target.svl");

@@ -199,8 +199,8 @@ TEST_F(Resources, EveryHelpLinkLeadsToAnAnchorOfThePage) {
     const QStringList topics = {"about",    "window",     "list",        "tabs",    "letters",
                                 "fields",   "reporttext", "listbytitle", "entries", "new",
                                 "copy",     "save",       "delete",      "undo",    "find",
-                                "chapters", "teacher",    "files",       "reports", "preview",
-                                "keyboard", "settings"};
+                                "chapters", "teacher",    "files",       "backups", "reports",
+                                "preview",  "keyboard",   "settings"};
     for (const QString& topic : topics) EXPECT_TRUE(anchors.contains(topic)) << topic.toStdString();
 }
 
@@ -225,6 +225,8 @@ TEST_F(Resources, HelpUsesTheProgramsOwnWords) {
                               "New File...",
                               "Open File ...",
                               "Save File As ...",
+                              "Restore from Backup...",
+                              "Restore from Backup",
                               "Print by Student",
                               "Print by Author",
                               "Print by Title",

@@ -1,7 +1,7 @@
 #pragma once
 // A fixture for tests that run windows: a scripted user with a virtual clock, settings in a
-// temporary configuration folder, and at the end a check that the script did nothing a person
-// could not have done.
+// temporary configuration folder and the user's data (backups) in a temporary data folder, and at
+// the end a check that the script did nothing a person could not have done.
 
 #include <gtest/gtest.h>
 
@@ -20,11 +20,13 @@ protected:
     }
 
     TempDir config_;
+    TempDir data_;
     TempDir files_;
     rt::ScriptedUser user;
 
 private:
     ScopedEnv configHome_{"XDG_CONFIG_HOME", config_.path()};
+    ScopedEnv dataHome_{"XDG_DATA_HOME", data_.path()};
 };
 
 }  // namespace testing_support
