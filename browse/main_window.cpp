@@ -108,6 +108,10 @@ void MainWindow::accepted(int field) {
             return fileOpen();
         case FEQ::FILESAVEAS:
             return fileSaveAs();
+        case FEQ::FILEEXPORT:
+            return exportToSpreadsheet();
+        case FEQ::FILEIMPORT:
+            return importFromSpreadsheet();
         case FEQ::FILEEXIT:
             return WINDOW.post(rt::Event::CloseWindow);
         case FEQ::BOOKNEW:

@@ -60,6 +60,8 @@ rt::WindowDeclaration mainWindowDeclaration() {
         item(FEQ::FILENEW, "&New File...", FEQ::FILE),
         item(FEQ::FILEOPEN, "&Open File ...", FEQ::FILE).key("Ctrl+O"),
         item(FEQ::FILESAVEAS, "&Save File As ...", FEQ::FILE),
+        item(FEQ::FILEEXPORT, "&Export to Spreadsheet...", FEQ::FILE),
+        item(FEQ::FILEIMPORT, "&Import from Spreadsheet...", FEQ::FILE),
         separator(FEQ::FILESEPARATOR, FEQ::FILE),
         item(FEQ::FILEEXIT, "E&xit", FEQ::FILE).key("Ctrl+Q"),
         menu(FEQ::BOOK, "&Student"),

@@ -30,6 +30,7 @@ constexpr ChangingCommand kChangingCommands[] = {
     {FEQ::UNDO, FEQ::BOOKUNDO, "Undo"},
     {0, FEQ::BOOKREDO, "Redo"},
     {FEQ::TEACHER, FEQ::BOOKTEACHER, "Teacher Only"},
+    {0, FEQ::FILEIMPORT, "Import from Spreadsheet"},
 };
 
 const ChangingCommand* changingCommand(int feq) {

@@ -69,6 +69,9 @@ enum : int {
     LISTBYTITLE,
     REPORTLABEL,
     LDQ_REPORT,
+    // Main window: the spreadsheet commands of the File menu.
+    FILEEXPORT,
+    FILEIMPORT,
     // The small windows.
     OK = 120,
     CANCEL,

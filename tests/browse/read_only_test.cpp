@@ -42,9 +42,9 @@ const ReadOnlyCase kCases[] = {
 
 // The commands that would change the file: none is offered.
 const int kChangingCommands[] = {
-    FEQ::SAVE,          FEQ::BOOKSAVE, FEQ::NEW,        FEQ::BOOKNEW, FEQ::DUPLICATE,
-    FEQ::BOOKDUPLICATE, FEQ::DELETE,   FEQ::BOOKDELETE, FEQ::UNDO,    FEQ::BOOKUNDO,
-    FEQ::BOOKREDO,      FEQ::TEACHER,  FEQ::BOOKTEACHER};
+    FEQ::SAVE,          FEQ::BOOKSAVE, FEQ::NEW,         FEQ::BOOKNEW,   FEQ::DUPLICATE,
+    FEQ::BOOKDUPLICATE, FEQ::DELETE,   FEQ::BOOKDELETE,  FEQ::UNDO,      FEQ::BOOKUNDO,
+    FEQ::BOOKREDO,      FEQ::TEACHER,  FEQ::BOOKTEACHER, FEQ::FILEIMPORT};
 
 // The keys of the list that would change the file, and the caption of their refusal.
 struct KeyCase {
@@ -93,7 +93,6 @@ protected:
         {.last = "Clark", .first = "Cy", .title = "Wonder", .deleted = 1},
     };
 
-
     std::vector<std::string> messageTexts() const {
         std::vector<std::string> out;
         for (const auto& m : user.messages()) out.push_back(m.caption + ": " + m.text);
@@ -104,7 +103,6 @@ protected:
     std::string caption(const std::string& after = {}) const {
         return "'Scrivelander'" + std::string(26, ' ') + " (" + path + ")" + after;
     }
-
 };
 
 class ReadOnlyTest : public ReadOnlyFixture, public testing::WithParamInterface<ReadOnlyCase> {};
@@ -138,6 +136,7 @@ TEST_P(ReadOnlyTest, OpensForReadingAndPrintingAndWritesNothing) {
         EXPECT_EQ(rows(), (std::vector<std::string>{"Adams, Jo (Holes)", "Baker, Al (Kidnapped)"}));
         for (const int feq : kChangingCommands)
             EXPECT_FALSE(user.isEnabled(feq)) << "control " << feq;
+        EXPECT_TRUE(user.isEnabled(FEQ::FILEEXPORT));
     });
     for (const KeyCase& k : kChangingKeys) {
         user.then([&] {

@@ -1,0 +1,446 @@
+#include "data/spreadsheet.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+
+#include "platform/runtime/calendar.h"
+#include "platform/runtime/charset.h"
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The columns, in the order they are written; `key` is the name as the header is matched: lower
+// case, without blanks.
+enum class Kind { Line, Lines, Date };
+struct Column {
+    const char* name;
+    const char* key;
+    Kind kind;
+};
+constexpr std::array<Column, 9> kColumns{{
+    {"Last Name", "lastname", Kind::Line},
+    {"First Name", "firstname", Kind::Line},
+    {"Title", "title", Kind::Line},
+    {"Author", "author", Kind::Line},
+    {"Chapter", "chapter", Kind::Line},
+    {"Date", "date", Kind::Date},
+    {"Grade", "grade", Kind::Line},
+    {"Report", "report", Kind::Lines},
+    {"Comments", "comments", Kind::Lines},
+}};
+constexpr std::size_t kLastName = 0, kFirstName = 1;
+
+// The field of column `c`: where its text is kept, and how wide it is.
+struct Field {
+    char* data;
+    std::size_t width;
+};
+Field fieldOf(LDQRecord& e, std::size_t c) {
+    switch (c) {
+        case 0:
+            return {e.LASTNAME.data(), e.LASTNAME.width};
+        case 1:
+            return {e.FIRSTNAME.data(), e.FIRSTNAME.width};
+        case 2:
+            return {e.TITLE.data(), e.TITLE.width};
+        case 3:
+            return {e.AUTHOR.data(), e.AUTHOR.width};
+        case 4:
+            return {e.CHAPTER.data(), e.CHAPTER.width};
+        case 5:
+            return {e.DATE.data(), e.DATE.width};
+        case 6:
+            return {e.GRADE.data(), e.GRADE.width};
+        case 7:
+            return {e.REPORT.data(), e.REPORT.width};
+        default:
+            return {e.COMMENTS.data(), e.COMMENTS.width};
+    }
+}
+
+// The characters a spreadsheet reads as the start of a formula.
+bool startsFormula(char c) {
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+// Whether a cell as read begins with the apostrophe writing put before a text: one that is
+// followed by what made it necessary.
+bool guarded(std::string_view cell) {
+    return cell.size() >= 2 && cell[0] == '\'' && (startsFormula(cell[1]) || cell[1] == '\'');
+}
+
+// A text (Windows-1252) as one cell.
+void appendCell(std::string& out, std::string_view text) {
+    bool quote = !text.empty() && text.front() == ' ';
+    for (char c : text) {
+        if (c == ',' || c == ';' || c == '"' || c == '\r' || c == '\n' || c == '\t') {
+            quote = true;
+            break;
+        }
+    }
+    if (quote) out += '"';
+    // Written so that reading it takes exactly this apostrophe off.
+    if (!text.empty() && (startsFormula(text[0]) || guarded(text))) out += '\'';
+    for (char c : text) {
+        if (c == '"')
+            out += "\"\"";
+        else if (static_cast<unsigned char>(c) < 0x80)
+            out += c;
+        else
+            rt::appendUtf8(std::string_view(&c, 1), out);
+    }
+    if (quote) out += '"';
+}
+
+// The day number the date field holds as YYYY-MM-DD; a field that holds no day number is written
+// as it stands.
+void appendDate(std::string& out, std::string_view field) {
+    std::int32_t day = 0;
+    const auto [end, failed] = std::from_chars(field.data(), field.data() + field.size(), day);
+    const rt::CivilDate date = failed == std::errc() && end == field.data() + field.size()
+                                   ? rt::civilDate(day)
+                                   : rt::CivilDate{};
+    if (date.year == 0) return appendCell(out, field);
+    char text[16];
+    const int n =
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    out.append(text, static_cast<std::size_t>(n));
+}
+
+// --- Reading ---
+
+std::string lowerWithoutBlanks(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        if (c == ' ' || c == '\t') continue;
+        out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return out;
+}
+
+// Reads the records of a text one at a time, as RFC 4180 has them, counting lines.
+class Records {
+public:
+    Records(std::string_view text, char separator) : text_(text), separator_(separator) {}
+
+    bool atEnd() const { return at_ >= text_.size(); }
+    // The line the next record begins on.
+    std::int64_t line() const { return line_; }
+    // Reads the next record's cells into `cells` (reusing its strings); false when a quoted cell
+    // runs to the end of the text unclosed.
+    bool next(std::vector<std::string>& cells, std::size_t& count) {
+        count = 0;
+        for (;;) {
+            if (count == cells.size()) cells.emplace_back();
+            std::string& cell = cells[count++];
+            cell.clear();
+            bool quoted = false;
+            if (at_ < text_.size() && text_[at_] == '"') {
+                quoted = true;
+                ++at_;
+                for (;;) {
+                    const std::size_t quote = text_.find('"', at_);
+                    if (quote == std::string_view::npos) {
+                        countLines(text_.substr(at_));
+                        at_ = text_.size();
+                        return false;
+                    }
+                    const std::string_view part = text_.substr(at_, quote - at_);
+                    countLines(part);
+                    cell += part;
+                    at_ = quote + 1;
+                    if (at_ < text_.size() && text_[at_] == '"') {
+                        cell += '"';
+                        ++at_;
+                    } else {
+                        break;
+                    }
+                }
+            }
+            // Up to the separator or the end of the line (after a closing quote, what stands
+            // there is kept as it is).
+            const std::size_t start = at_;
+            while (at_ < text_.size() && text_[at_] != separator_ && text_[at_] != '\r' &&
+                   text_[at_] != '\n')
+                ++at_;
+            if (!quoted || at_ > start) cell.append(text_.substr(start, at_ - start));
+            if (at_ >= text_.size()) return true;
+            if (text_[at_] == separator_) {
+                ++at_;
+                continue;
+            }
+            if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') ++at_;
+            ++at_;
+            ++line_;
+            return true;
+        }
+    }
+
+private:
+    void countLines(std::string_view part) {
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            if (part[i] == '\n' ||
+                (part[i] == '\r' && (i + 1 == part.size() || part[i + 1] != '\n')))
+                ++line_;
+        }
+    }
+
+    std::string_view text_;
+    char separator_;
+    std::size_t at_ = 0;
+    std::int64_t line_ = 1;
+};
+
+// The separator the header line uses most: comma, semicolon or tab.
+char separatorOf(std::string_view text) {
+    int commas = 0, semicolons = 0, tabs = 0;
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '\r' || c == '\n') break;
+        commas += c == ',';
+        semicolons += c == ';';
+        tabs += c == '\t';
+    }
+    if (semicolons > commas && semicolons >= tabs) return ';';
+    if (tabs > commas && tabs > semicolons) return '\t';
+    return ',';
+}
+
+// A date as a spreadsheet writes it: YYYY-MM-DD, or month/day/year as the program shows dates.
+// The day number; 0 when it is not a date.
+std::int32_t dayNumberOf(std::string_view s) {
+    int parts[3] = {0, 0, 0};
+    int digits[3] = {0, 0, 0};
+    std::size_t part = 0;
+    char separator = 0;
+    for (char c : s) {
+        if (c >= '0' && c <= '9') {
+            if (++digits[part] > 4) return 0;
+            parts[part] = parts[part] * 10 + (c - '0');
+        } else if ((c == '-' || c == '/') && part < 2 && digits[part] > 0 &&
+                   (separator == 0 || separator == c)) {
+            separator = c;
+            ++part;
+        } else {
+            return 0;
+        }
+    }
+    if (part != 2 || digits[2] == 0) return 0;
+    if (separator == '-') {
+        if (digits[0] != 4 || digits[1] > 2 || digits[2] > 2) return 0;
+        return rt::dayNumber(parts[0], parts[1], parts[2]);
+    }
+    if (digits[0] > 2 || digits[1] > 2 || (digits[2] != 4 && digits[2] != 2)) return 0;
+    const int year = digits[2] == 4
+                         ? parts[2]
+                         : rt::expandTwoDigitYear(parts[2], rt::civilDate(rt::today()).year);
+    return rt::dayNumber(year, parts[0], parts[1]);
+}
+
+// Line breaks of a report as the report box keeps them: CR LF.
+void crlfLineBreaks(std::string& s) {
+    std::string out;
+    out.reserve(s.size() + 16);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' || s[i] == '\n') {
+            out += "\r\n";
+            if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    s = std::move(out);
+}
+
+// Characters (UTF-8) by their numbers: "the character U+674E", "the characters U+674E, U+56DB".
+std::string numbered(std::string_view utf8) {
+    const std::u32string characters = rt::toUtf32(utf8);
+    std::string out = characters.size() == 1 ? "the character " : "the characters ";
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "%sU+%04X", i > 0 ? ", " : "",
+                      static_cast<unsigned>(characters[i]));
+        out += code;
+    }
+    return out;
+}
+
+bool ascii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// Puts one cell (UTF-8) into column `c` of `e`; false, with the reason added to `why`, when the
+// field cannot take it.
+bool putCell(LDQRecord& e, std::size_t c, std::string& cell, std::string& stored,
+             std::string& why) {
+    const Column& column = kColumns[c];
+    const auto refuse = [&](const std::string& reason) {
+        if (!why.empty()) why += "; ";
+        why += reason;
+        return false;
+    };
+    std::string_view text = cell;
+    if (guarded(text)) text.remove_prefix(1);
+    if (column.kind == Kind::Date) {
+        std::string_view date = text;
+        while (!date.empty() && date.front() == ' ') date.remove_prefix(1);
+        while (!date.empty() && date.back() == ' ') date.remove_suffix(1);
+        if (date.empty()) return true;
+        const std::int32_t day = dayNumberOf(date);
+        if (day == 0) {
+            std::string shown;
+            rt::fromUtf8(date, shown);
+            return refuse("the date \"" + shown + "\" is not a date");
+        }
+        e.DATE = std::to_string(day);
+        return true;
+    }
+    if (ascii(text)) {
+        stored.assign(text);
+    } else {
+        std::string leftOut;
+        if (!rt::fromUtf8(text, stored, &leftOut)) {
+            // The characters cannot be shown in the message either: they are named by number.
+            return refuse(std::string(column.name) + " holds " + numbered(leftOut) +
+                          " that a class file cannot store");
+        }
+    }
+    if (column.kind == Kind::Lines) {
+        if (stored.find_first_of("\r\n") != std::string::npos) crlfLineBreaks(stored);
+    } else if (stored.find_first_of("\r\n") != std::string::npos) {
+        return refuse(std::string(column.name) + " holds a line break");
+    }
+    const Field field = fieldOf(e, c);
+    while (!stored.empty() && stored.back() == ' ') stored.pop_back();
+    if (stored.size() > field.width)
+        return refuse(std::string(column.name) + " is " + std::to_string(stored.size()) +
+                      " characters long; it holds at most " + std::to_string(field.width));
+    stored.copy(field.data, stored.size());
+    return true;
+}
+
+}  // namespace
+
+void appendSpreadsheetHeader(std::string& out) {
+    out += kByteOrderMark;
+    for (std::size_t c = 0; c < kColumns.size(); ++c) {
+        if (c > 0) out += ',';
+        out += kColumns[c].name;
+    }
+    out += "\r\n";
+}
+
+void appendSpreadsheetRow(std::string& out, const LDQRecord& e) {
+    appendCell(out, e.LASTNAME.clipped());
+    out += ',';
+    appendCell(out, e.FIRSTNAME.clipped());
+    out += ',';
+    appendCell(out, e.TITLE.clipped());
+    out += ',';
+    appendCell(out, e.AUTHOR.clipped());
+    out += ',';
+    appendCell(out, e.CHAPTER.clipped());
+    out += ',';
+    appendDate(out, e.DATE.clipped());
+    out += ',';
+    appendCell(out, e.GRADE.clipped());
+    out += ',';
+    appendCell(out, e.REPORT.clipped());
+    out += ',';
+    appendCell(out, e.COMMENTS.clipped());
+    out += "\r\n";
+}
+
+SpreadsheetRead readSpreadsheet(std::string_view bytes) {
+    SpreadsheetRead read;
+    const std::string_view notCsv = "It is not a spreadsheet file (CSV) that Scrivelander can read";
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        bytes.remove_prefix(kByteOrderMark.size());
+    if (bytes.find('\0') != std::string_view::npos) {
+        read.refusal = std::string(notCsv) + ": it holds binary data, not text.";
+        return read;
+    }
+    std::string converted;
+    if (!rt::isUtf8(bytes)) {
+        converted = rt::toUtf8(bytes);  // not UTF-8: the bytes are Windows-1252 characters
+        bytes = converted;
+    }
+    Records records(bytes, separatorOf(bytes));
+    std::vector<std::string> cells;
+    std::size_t count = 0;
+    if (records.atEnd() || !records.next(cells, count)) {
+        read.refusal = std::string(notCsv) + ": it has no header row.";
+        return read;
+    }
+    // The column of each cell of a row; kColumns.size() for a skipped one.
+    std::vector<std::size_t> columnOf(count, kColumns.size());
+    std::array<bool, kColumns.size()> found{};
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string key = lowerWithoutBlanks(cells[i]);
+        for (std::size_t c = 0; c < kColumns.size(); ++c) {
+            if (key == kColumns[c].key && !found[c]) {
+                found[c] = true;
+                columnOf[i] = c;
+            }
+        }
+        if (columnOf[i] == kColumns.size()) {
+            std::string name;
+            rt::fromUtf8(cells[i], name);
+            read.skippedColumns.push_back(name.empty() ? std::string("(no name)") : name);
+        }
+    }
+    if (!found[kLastName] && !found[kFirstName]) {
+        read.skippedColumns.clear();
+        read.refusal = std::string(notCsv) +
+                       ": its first line names no Last Name or First Name column.|The first "
+                       "line must name the columns, such as Last Name, First Name, Title, "
+                       "Author, Chapter, Date, Grade, Report, Comments.";
+        return read;
+    }
+    std::string stored;
+    while (!records.atEnd()) {
+        const std::int64_t line = records.line();
+        if (!records.next(cells, count)) {
+            read.problems.push_back(
+                {line, "a quoted cell is not closed before the end of the file"});
+            break;
+        }
+        bool empty = true;
+        for (std::size_t i = 0; i < count && empty; ++i)
+            empty = cells[i].find_first_not_of(" \t") == std::string::npos;
+        if (empty) {
+            read.problems.push_back({line, "the row is empty"});
+            continue;
+        }
+        SpreadsheetEntry entry;
+        entry.line = line;
+        std::string why;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i >= columnOf.size()) {
+                if (cells[i].find_first_not_of(" \t") != std::string::npos) {
+                    if (!why.empty()) why += "; ";
+                    why += "it has more cells than the first line names columns";
+                    break;
+                }
+                continue;
+            }
+            if (columnOf[i] < kColumns.size())
+                putCell(entry.entry, columnOf[i], cells[i], stored, why);
+        }
+        if (why.empty() && entry.entry.LASTNAME.blank() && entry.entry.FIRSTNAME.blank())
+            why = "it names no student (Last Name and First Name are empty)";
+        if (!why.empty()) {
+            read.problems.push_back({line, why});
+            continue;
+        }
+        read.entries.push_back(std::move(entry));
+    }
+    return read;
+}
