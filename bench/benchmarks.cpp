@@ -21,6 +21,7 @@
 #include "bench/data_files.h"
 #include "bench/floors.h"
 #include "bench/harness.h"
+#include "bench/in_turns.h"
 #include "bench/memory_probe.h"
 #include "browse/globals.h"
 #include "browse/main_window_impl.h"
@@ -52,38 +53,6 @@ bool scriptFailed(benchmark::State& state) {
     if (failures.empty()) return false;
     state.SkipWithError(("scripted user: " + failures.front()).c_str());
     return true;
-}
-
-// How long `step` took: the seconds it returns, if it measures itself, else the time it ran.
-template <class Step>
-double secondsOf(Step&& step) {
-    if constexpr (std::is_same_v<std::invoke_result_t<Step&>, double>) {
-        return step();
-    } else {
-        const auto t = std::chrono::steady_clock::now();
-        step();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-    }
-}
-
-// The program's step and its floor's, one of each in every iteration, in turns (the floor first
-// in every other iteration, counted across the repetitions of a benchmark, which may run a
-// single iteration each), so the machine's moods fall on both alike. The iteration's time is
-// the program's; the floor's is the counter floor_s, which the table divides by. `settle` runs
-// after both, untimed, and sets up the next iteration.
-template <class Program, class Floor, class Settle>
-void inTurns(benchmark::State& state, Program&& program, Floor&& floor, Settle&& settle) {
-    static bool floorFirst = false;  // kept from one call to the next: repetitions alternate too
-    double floorSeconds = 0;
-    for (auto _ : state) {
-        floorFirst = !floorFirst;
-        if (floorFirst) floorSeconds += secondsOf(floor);
-        state.SetIterationTime(secondsOf(program));
-        if (!floorFirst) floorSeconds += secondsOf(floor);
-        settle();
-    }
-    state.counters["floor_s"] =
-        benchmark::Counter(floorSeconds, benchmark::Counter::kAvgIterations);
 }
 
 // ---- loading ----------------------------------------------------------------------------------

@@ -45,6 +45,10 @@ constexpr Pair kPairs[] = {
      "vs 100 paints of a page file"},
     {"PdfOf2000Pages", "PdfFloor", "floor_s", 1.2, 0, 0,
      "savePdf of 2,000 pages vs a bare PDF writer"},
+    {"SpreadsheetExport", "csv_floor_write", "floor_s", 1.5, 0, 0,
+     "CSV of the entries vs a plain C writer"},
+    {"SpreadsheetImport", "csv_floor_read", "floor_s", 1.5, 0, 0,
+     "entries from the CSV vs a plain C parser"},
 };
 
 std::string key(const benchmark::BenchmarkReporter::Run& run) {

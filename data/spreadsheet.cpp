@@ -1,8 +1,10 @@
 #include "data/spreadsheet.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "platform/runtime/calendar.h"
@@ -181,11 +183,11 @@ public:
 
 private:
     void countLines(std::string_view part) {
-        for (std::size_t i = 0; i < part.size(); ++i) {
-            if (part[i] == '\n' ||
-                (part[i] == '\r' && (i + 1 == part.size() || part[i + 1] != '\n')))
-                ++line_;
-        }
+        line_ += std::count(part.begin(), part.end(), '\n');
+        if (part.find('\r') == std::string_view::npos) return;
+        // A carriage return alone ends a line too.
+        for (std::size_t i = 0; i < part.size(); ++i)
+            if (part[i] == '\r' && (i + 1 == part.size() || part[i + 1] != '\n')) ++line_;
     }
 
     std::string_view text_;
@@ -270,12 +272,6 @@ std::string numbered(std::string_view utf8) {
     return out;
 }
 
-bool ascii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 // Puts one cell (UTF-8) into column `c` of `e`; false, with the reason added to `why`, when the
 // field cannot take it.
 bool putCell(LDQRecord& e, std::size_t c, std::string& cell, std::string& stored,
@@ -288,6 +284,22 @@ bool putCell(LDQRecord& e, std::size_t c, std::string& cell, std::string& stored
     };
     std::string_view text = cell;
     if (guarded(text)) text.remove_prefix(1);
+    const Field field = fieldOf(e, c);
+    if (column.kind != Kind::Date) {
+        // Most cells are plain ASCII on one line that fits: copied as they stand.
+        std::size_t n = text.size();
+        while (n > 0 && text[n - 1] == ' ') --n;
+        if (n <= field.width) {
+            std::size_t i = 0;
+            for (; i < n; ++i) {
+                const char b = text[i];
+                if (static_cast<unsigned char>(b) >= 0x80 || b == '\r' || b == '\n') break;
+                field.data[i] = b;
+            }
+            if (i == n) return true;
+            std::memset(field.data, ' ', field.width);
+        }
+    }
     if (column.kind == Kind::Date) {
         std::string_view date = text;
         while (!date.empty() && date.front() == ' ') date.remove_prefix(1);
@@ -302,22 +314,17 @@ bool putCell(LDQRecord& e, std::size_t c, std::string& cell, std::string& stored
         e.DATE = std::to_string(day);
         return true;
     }
-    if (ascii(text)) {
-        stored.assign(text);
-    } else {
-        std::string leftOut;
-        if (!rt::fromUtf8(text, stored, &leftOut)) {
-            // The characters cannot be shown in the message either: they are named by number.
-            return refuse(std::string(column.name) + " holds " + numbered(leftOut) +
-                          " that a class file cannot store");
-        }
+    std::string leftOut;
+    if (!rt::fromUtf8(text, stored, &leftOut)) {
+        // The characters cannot be shown in the message either: they are named by number.
+        return refuse(std::string(column.name) + " holds " + numbered(leftOut) +
+                      " that a class file cannot store");
     }
     if (column.kind == Kind::Lines) {
         if (stored.find_first_of("\r\n") != std::string::npos) crlfLineBreaks(stored);
     } else if (stored.find_first_of("\r\n") != std::string::npos) {
         return refuse(std::string(column.name) + " holds a line break");
     }
-    const Field field = fieldOf(e, c);
     while (!stored.empty() && stored.back() == ' ') stored.pop_back();
     if (stored.size() > field.width)
         return refuse(std::string(column.name) + " is " + std::to_string(stored.size()) +
@@ -404,6 +411,11 @@ SpreadsheetRead readSpreadsheet(std::string_view bytes) {
                        "Author, Chapter, Date, Grade, Report, Comments.";
         return read;
     }
+    // A row ends a line: room for as many entries as there are lines (up to a class's worth),
+    // so the entries are seldom moved as they come.
+    constexpr std::size_t kRoomAtFirst = 100000;
+    read.entries.reserve(std::min<std::size_t>(
+        static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1, kRoomAtFirst));
     std::string stored;
     while (!records.atEnd()) {
         const std::int64_t line = records.line();
@@ -419,7 +431,7 @@ SpreadsheetRead readSpreadsheet(std::string_view bytes) {
             read.problems.push_back({line, "the row is empty"});
             continue;
         }
-        SpreadsheetEntry entry;
+        SpreadsheetEntry& entry = read.entries.emplace_back();
         entry.line = line;
         std::string why;
         for (std::size_t i = 0; i < count; ++i) {
@@ -437,10 +449,9 @@ SpreadsheetRead readSpreadsheet(std::string_view bytes) {
         if (why.empty() && entry.entry.LASTNAME.blank() && entry.entry.FIRSTNAME.blank())
             why = "it names no student (Last Name and First Name are empty)";
         if (!why.empty()) {
+            read.entries.pop_back();
             read.problems.push_back({line, why});
-            continue;
         }
-        read.entries.push_back(std::move(entry));
     }
     return read;
 }

@@ -200,7 +200,7 @@ TEST_F(Resources, EveryHelpLinkLeadsToAnAnchorOfThePage) {
                                 "fields",   "reporttext", "listbytitle", "entries", "new",
                                 "copy",     "save",       "delete",      "undo",    "find",
                                 "chapters", "teacher",    "files",       "reports", "preview",
-                                "keyboard", "settings"};
+                                "keyboard", "settings",   "export",      "import"};
     for (const QString& topic : topics) EXPECT_TRUE(anchors.contains(topic)) << topic.toStdString();
 }
 
@@ -235,6 +235,10 @@ TEST_F(Resources, HelpUsesTheProgramsOwnWords) {
                               "Report Preview",
                               "Create a New File",
                               "Open a Different File",
+                              "Export to Spreadsheet...",
+                              "Import from Spreadsheet...",
+                              "Whole Class",
+                              "This Tab",
                               ".svl",
                               "Ctrl+N",
                               "Ctrl+D",
