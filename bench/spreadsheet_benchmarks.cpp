@@ -84,7 +84,7 @@ void SpreadsheetImport(benchmark::State& state) {
     inTurns(
         state,
         [&] {
-            read = readSpreadsheet(csv);
+            readSpreadsheet(csv, read);  // as the floor, into memory used before
             benchmark::DoNotOptimize(read.entries.data());
         },
         [&] {

@@ -365,14 +365,17 @@ void appendSpreadsheetRow(std::string& out, const LDQRecord& e) {
     out += "\r\n";
 }
 
-SpreadsheetRead readSpreadsheet(std::string_view bytes) {
-    SpreadsheetRead read;
+void readSpreadsheet(std::string_view bytes, SpreadsheetRead& read) {
+    read.refusal.clear();
+    read.entries.clear();
+    read.problems.clear();
+    read.skippedColumns.clear();
     const std::string_view notCsv = "It is not a spreadsheet file (CSV) that Scrivelander can read";
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         bytes.remove_prefix(kByteOrderMark.size());
     if (bytes.find('\0') != std::string_view::npos) {
         read.refusal = std::string(notCsv) + ": it holds binary data, not text.";
-        return read;
+        return;
     }
     std::string converted;
     if (!rt::isUtf8(bytes)) {
@@ -384,7 +387,7 @@ SpreadsheetRead readSpreadsheet(std::string_view bytes) {
     std::size_t count = 0;
     if (records.atEnd() || !records.next(cells, count)) {
         read.refusal = std::string(notCsv) + ": it has no header row.";
-        return read;
+        return;
     }
     // The column of each cell of a row; kColumns.size() for a skipped one.
     std::vector<std::size_t> columnOf(count, kColumns.size());
@@ -409,7 +412,7 @@ SpreadsheetRead readSpreadsheet(std::string_view bytes) {
                        ": its first line names no Last Name or First Name column.|The first "
                        "line must name the columns, such as Last Name, First Name, Title, "
                        "Author, Chapter, Date, Grade, Report, Comments.";
-        return read;
+        return;
     }
     // A row ends a line: room for as many entries as there are lines (up to a class's worth),
     // so the entries are seldom moved as they come.
@@ -453,5 +456,10 @@ SpreadsheetRead readSpreadsheet(std::string_view bytes) {
             read.problems.push_back({line, why});
         }
     }
+}
+
+SpreadsheetRead readSpreadsheet(std::string_view bytes) {
+    SpreadsheetRead read;
+    readSpreadsheet(bytes, read);
     return read;
 }

@@ -52,3 +52,5 @@ struct SpreadsheetRead {
 
 // Reads the bytes of a spreadsheet file.
 SpreadsheetRead readSpreadsheet(std::string_view bytes);
+// The same into `read`, whose memory is used again.
+void readSpreadsheet(std::string_view bytes, SpreadsheetRead& read);
