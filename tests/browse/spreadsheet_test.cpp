@@ -11,6 +11,7 @@
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/charset.h"
 #include "tests/browse/browse_fixture.h"
+#include "tests/support/shell.h"
 
 namespace {
 
@@ -256,6 +257,64 @@ TEST_F(SpreadsheetTest, AFileThatIsNotASpreadsheetOfEntriesIsRefusedAndNothingCh
     }
     run();
     EXPECT_EQ(liveNames(), std::vector<std::string>{"Adams/Holes"});
+}
+
+// A spreadsheet program opens the exported file, saves it in its own format, and writes it out as
+// CSV again (its own way: no mark, LF line breaks, every text quoted): the import of that file
+// holds every entry field for field.
+TEST_F(SpreadsheetTest, ASpreadsheetProgramsOwnFormatAndBackKeepsEveryField) {
+    using testing_support::quoted;
+    if (!testing_support::onPath("soffice"))
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed; scripts/deps installs it";
+    Entry zoe{"Zo\xEB",
+              "Ana Mar\xED" "a",
+              "He said \"no\", then left",
+              "Unit 1",
+              "M\xFCller",
+              "First line.\r\nSecond; \"quoted\", line.",
+              "Good, thorough.\r\nRead more."};
+    zoe.grade = "A";
+    zoe.date = "72687";
+    Entry adams{"Adams", "Jo", "=1+1", "Unit 2", "-", "@SUM(A1)"};
+    adams.grade = "B+";
+    adams.date = "82000";
+    const std::vector<Entry> entries{zoe, adams, {"O'Brien", "Se\xE1n", "Caf\xE9, cr\xE8me"}};
+    start(entries);
+    const std::string folder = files_.file("office");
+    const std::string back = folder + "/back/entries.csv";
+    const auto office = [&](const std::string& to, const std::string& file, const char* out) {
+        return "soffice -env:UserInstallation=file://" + folder + "/profile --headless " +
+               "--infilter=CSV:44,34,76,1,,0,true,true --convert-to " + quoted(to) + " --outdir " +
+               quoted(folder + "/" + out) + " " + quoted(file) + " >/dev/null 2>&1";
+    };
+    user.then([&] { exportTo(csv); });
+    user.then([&] {
+        ASSERT_EQ(std::system(office("ods", csv, "ods").c_str()), 0);
+        ASSERT_EQ(std::system(office("csv:Text - txt - csv (StarCalc):44,34,76,1",
+                                     folder + "/ods/entries.ods", "back")
+                                  .c_str()),
+                  0);
+        ASSERT_NE(bytesOf(back), bytesOf(csv)) << "the spreadsheet program wrote it its own way";
+        importFrom(back);
+    });
+    run();
+    const std::vector<LDQRecord> all = records();
+    for (const Entry& e : entries) {
+        std::vector<LDQRecord> same;
+        for (const LDQRecord& r : all)
+            if (r.DELETED == 0 && r.LASTNAME.str() == e.last) same.push_back(r);
+        ASSERT_EQ(same.size(), 2u) << e.last << ": the entry and the one imported";
+        const LDQRecord& a = same[0];
+        const LDQRecord& b = same[1];
+        EXPECT_EQ(b.FIRSTNAME.str(), a.FIRSTNAME.str()) << e.last;
+        EXPECT_EQ(b.TITLE.str(), a.TITLE.str()) << e.last;
+        EXPECT_EQ(b.AUTHOR.str(), a.AUTHOR.str()) << e.last;
+        EXPECT_EQ(b.CHAPTER.str(), a.CHAPTER.str()) << e.last;
+        EXPECT_EQ(b.DATE.str(), a.DATE.str()) << e.last;
+        EXPECT_EQ(b.GRADE.str(), a.GRADE.str()) << e.last;
+        EXPECT_EQ(b.REPORT.str(), a.REPORT.str()) << e.last;
+        EXPECT_EQ(b.COMMENTS.str(), a.COMMENTS.str()) << e.last;
+    }
 }
 
 }  // namespace
