@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/charset.h"
@@ -14,53 +14,41 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// The columns, in the order they are written; `key` is the name as the header is matched: lower
-// case, without blanks.
+// The columns, in the order they are written, with the field each is kept in (its offset in the
+// record and its width); `key` is the name as the header is matched: lower case, without blanks.
 enum class Kind { Line, Lines, Date };
 struct Column {
     const char* name;
     const char* key;
     Kind kind;
+    std::size_t offset;
+    std::size_t width;
 };
+#define SCRIVELANDER_FIELD(F) offsetof(LDQRecord, F), decltype(LDQRecord::F)::width
 constexpr std::array<Column, 9> kColumns{{
-    {"Last Name", "lastname", Kind::Line},
-    {"First Name", "firstname", Kind::Line},
-    {"Title", "title", Kind::Line},
-    {"Author", "author", Kind::Line},
-    {"Chapter", "chapter", Kind::Line},
-    {"Date", "date", Kind::Date},
-    {"Grade", "grade", Kind::Line},
-    {"Report", "report", Kind::Lines},
-    {"Comments", "comments", Kind::Lines},
+    {"Last Name", "lastname", Kind::Line, SCRIVELANDER_FIELD(LASTNAME)},
+    {"First Name", "firstname", Kind::Line, SCRIVELANDER_FIELD(FIRSTNAME)},
+    {"Title", "title", Kind::Line, SCRIVELANDER_FIELD(TITLE)},
+    {"Author", "author", Kind::Line, SCRIVELANDER_FIELD(AUTHOR)},
+    {"Chapter", "chapter", Kind::Line, SCRIVELANDER_FIELD(CHAPTER)},
+    {"Date", "date", Kind::Date, SCRIVELANDER_FIELD(DATE)},
+    {"Grade", "grade", Kind::Line, SCRIVELANDER_FIELD(GRADE)},
+    {"Report", "report", Kind::Lines, SCRIVELANDER_FIELD(REPORT)},
+    {"Comments", "comments", Kind::Lines, SCRIVELANDER_FIELD(COMMENTS)},
 }};
+#undef SCRIVELANDER_FIELD
 constexpr std::size_t kLastName = 0, kFirstName = 1;
 
-// The field of column `c`: where its text is kept, and how wide it is.
+// The field of column `c`.
 struct Field {
     char* data;
     std::size_t width;
 };
 Field fieldOf(LDQRecord& e, std::size_t c) {
-    switch (c) {
-        case 0:
-            return {e.LASTNAME.data(), e.LASTNAME.width};
-        case 1:
-            return {e.FIRSTNAME.data(), e.FIRSTNAME.width};
-        case 2:
-            return {e.TITLE.data(), e.TITLE.width};
-        case 3:
-            return {e.AUTHOR.data(), e.AUTHOR.width};
-        case 4:
-            return {e.CHAPTER.data(), e.CHAPTER.width};
-        case 5:
-            return {e.DATE.data(), e.DATE.width};
-        case 6:
-            return {e.GRADE.data(), e.GRADE.width};
-        case 7:
-            return {e.REPORT.data(), e.REPORT.width};
-        default:
-            return {e.COMMENTS.data(), e.COMMENTS.width};
-    }
+    return {reinterpret_cast<char*>(&e) + kColumns[c].offset, kColumns[c].width};
+}
+std::string_view textOf(const LDQRecord& e, std::size_t c) {
+    return {reinterpret_cast<const char*>(&e) + kColumns[c].offset, kColumns[c].width};
 }
 
 // The characters a spreadsheet reads as the start of a formula.
@@ -345,23 +333,14 @@ void appendSpreadsheetHeader(std::string& out) {
 }
 
 void appendSpreadsheetRow(std::string& out, const LDQRecord& e) {
-    appendCell(out, e.LASTNAME.clipped());
-    out += ',';
-    appendCell(out, e.FIRSTNAME.clipped());
-    out += ',';
-    appendCell(out, e.TITLE.clipped());
-    out += ',';
-    appendCell(out, e.AUTHOR.clipped());
-    out += ',';
-    appendCell(out, e.CHAPTER.clipped());
-    out += ',';
-    appendDate(out, e.DATE.clipped());
-    out += ',';
-    appendCell(out, e.GRADE.clipped());
-    out += ',';
-    appendCell(out, e.REPORT.clipped());
-    out += ',';
-    appendCell(out, e.COMMENTS.clipped());
+    for (std::size_t c = 0; c < kColumns.size(); ++c) {
+        if (c > 0) out += ',';
+        const std::string_view text = rt::clip(textOf(e, c));
+        if (kColumns[c].kind == Kind::Date)
+            appendDate(out, text);
+        else
+            appendCell(out, text);
+    }
     out += "\r\n";
 }
 
