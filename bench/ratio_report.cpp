@@ -51,6 +51,10 @@ constexpr Pair kPairs[] = {
      "savePdf of 2,000 pages vs a bare PDF writer"},
     {"Backup", "BackupFloor", "floor_s", 1.2, 0, 0,
      "keepBackup of the open class vs read/write copy + one fsync"},
+    {"SpreadsheetExport", "csv_floor_write", "floor_s", 1.5, 0, 0,
+     "CSV of the entries vs a plain C writer"},
+    {"SpreadsheetImport", "csv_floor_read", "floor_s", 1.5, 0, 0,
+     "entries from the CSV vs a plain C parser"},
 };
 
 std::string key(const benchmark::BenchmarkReporter::Run& run) {

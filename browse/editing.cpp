@@ -11,6 +11,7 @@
 #include "browse/globals.h"
 #include "browse/main_window.h"
 #include "browse/main_window_impl.h"
+#include "browse/transaction.h"
 #include "common/equates.h"
 #include "common/small_windows.h"
 #include "data/ledgerquill.h"
@@ -19,38 +20,6 @@
 #include "platform/runtime/error.h"
 
 namespace {
-
-// The transaction of one step: rolled back unless committed. A rollback never clears the error
-// that made it necessary: the failed step is what the caller reports.
-class Transaction {
-public:
-    Transaction() {
-        LEDGERQUILL.begin();
-        ok_ = rt::errorCode() == 0;
-    }
-    ~Transaction() {
-        if (ok_ && !done_) rollBack();
-    }
-    bool ok() const { return ok_; }
-    bool commit() {
-        done_ = true;
-        LEDGERQUILL.commit();
-        if (rt::errorCode() == 0) return true;
-        rollBack();
-        return false;
-    }
-
-private:
-    static void rollBack() {
-        const rt::ErrorState failure = rt::saveError();
-        LEDGERQUILL.rollback();
-        if (failure.code != 0) rt::restoreError(failure);
-    }
-
-private:
-    bool ok_ = false;
-    bool done_ = false;
-};
 
 bool sameAsRead(const LDQRecord& record) {
     return std::memcmp(static_cast<const void*>(&record), CURRENTRECORD.data(), sizeof record) == 0;
@@ -431,6 +400,9 @@ void MainWindow::undo() {
             if (CURRENTTEXT != "ALL") refreshTabQueue();
             break;
         }
+        case 5:
+            if (!undoImport(UNDO)) return;
+            break;
         case 4:
             LEDGERQUILL.get(UNDO.POINTER);
             if (rt::errorCode() != 0) return undoRefused();
@@ -458,6 +430,15 @@ void MainWindow::undo() {
     if (UNDOQUEUE.records() == 0) WINDOW.disable(MainFeq::BOOKUNDO);
     redoFollows();
     WINDOW.select(MainFeq::BOOKLIST);
+}
+
+void MainWindow::noteRecordsOf(const UndoRow& step, std::unordered_set<std::int32_t>& positions) {
+    if (step.ACTION == 5) {
+        for (std::int32_t p = step.POINTER; p <= step.OLDPOINTER; ++p) positions.insert(p);
+        return;
+    }
+    positions.insert(step.POINTER);
+    positions.insert(step.OLDPOINTER);
 }
 
 void MainWindow::newStepDone() {
@@ -505,6 +486,9 @@ void MainWindow::redo() {
             break;
         case 4:
             done = redoDelete(step.step);
+            break;
+        case 5:
+            done = redoImport(step.step);
             break;
         default:
             break;

@@ -146,10 +146,12 @@ void MainWindow::setFileCommandsUsable(bool usable) {
         else
             WINDOW.disable(command);
     }
-    if (usable)
-        WINDOW.enable(MainFeq::FILESAVEAS);
-    else
-        WINDOW.disable(MainFeq::FILESAVEAS);
+    for (const MainFeq item : {MainFeq::FILESAVEAS, MainFeq::FILEEXPORT, MainFeq::FILEIMPORT}) {
+        if (usable)
+            enableCommand(item);
+        else
+            WINDOW.disable(item);
+    }
 }
 
 // Opens LEDGERQUILLFILE for the window. A file that was named but cannot be opened is explained
@@ -263,14 +265,9 @@ void MainWindow::loadLoop(bool withChapters) {
     // a reload of the same file (after a report, for List by Title) leaves every step undoable,
     // and every step taken back can be done again. Another file starts with an empty history.
     std::unordered_set<std::int32_t> undoable;
-    for (std::size_t i = 1; i <= UNDOQUEUE.records(); ++i) {
-        undoable.insert(UNDOQUEUE.row(i).POINTER);
-        undoable.insert(UNDOQUEUE.row(i).OLDPOINTER);
-    }
-    for (const RedoStep& redoable : redoSteps) {
-        undoable.insert(redoable.step.POINTER);
-        undoable.insert(redoable.step.OLDPOINTER);
-    }
+    for (std::size_t i = 1; i <= UNDOQUEUE.records(); ++i)
+        noteRecordsOf(UNDOQUEUE.row(i), undoable);
+    for (const RedoStep& redoable : redoSteps) noteRecordsOf(redoable.step, undoable);
     while (!damaged) {
         LEDGERQUILL.next();
         if (rt::errorCode() != 0) {

@@ -107,6 +107,10 @@ void MainWindow::accepted(MainFeq field) {
             return fileOpen();
         case MainFeq::FILESAVEAS:
             return fileSaveAs();
+        case MainFeq::FILEEXPORT:
+            return exportToSpreadsheet();
+        case MainFeq::FILEIMPORT:
+            return importFromSpreadsheet();
         case MainFeq::FILERESTORE:
             return fileRestore();
         case MainFeq::FILEEXIT:

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "browse/globals.h"
@@ -147,6 +148,8 @@ struct MainWindow {
         LDQRecord added;
     };
     std::vector<RedoStep> redoSteps;
+    // Adds the positions of the records a step leads back to.
+    static void noteRecordsOf(const UndoRow& step, std::unordered_set<std::int32_t>& positions);
     void redo();
     bool redoAdd(RedoStep& step);
     bool redoSave(const UndoRow& step);
@@ -201,6 +204,13 @@ struct MainWindow {
     void showRecentFiles();
     void openRecentFile(int item);
     void openDroppedFile();
+
+    // Entries to a spreadsheet file and from one (spreadsheet.cpp). An import is one step: Undo
+    // takes all of its entries back, Redo brings them again.
+    void exportToSpreadsheet();
+    void importFromSpreadsheet();
+    bool undoImport(const UndoRow& step);
+    bool redoImport(const UndoRow& step);
 
     // Find (find.cpp).
     void find();

@@ -60,6 +60,8 @@ rt::WindowDeclaration mainWindowDeclaration() {
         item(MainFeq::FILENEW, "&New File...", MainFeq::FILE),
         item(MainFeq::FILEOPEN, "&Open File ...", MainFeq::FILE).key("Ctrl+O"),
         item(MainFeq::FILESAVEAS, "&Save File As ...", MainFeq::FILE),
+        item(MainFeq::FILEEXPORT, "&Export to Spreadsheet...", MainFeq::FILE),
+        item(MainFeq::FILEIMPORT, "&Import from Spreadsheet...", MainFeq::FILE),
         item(MainFeq::FILERESTORE, "Restore from &Backup...", MainFeq::FILE),
         separator(MainFeq::FILESEPARATOR, MainFeq::FILE),
         item(MainFeq::FILEEXIT, "E&xit", MainFeq::FILE).key("Ctrl+Q"),

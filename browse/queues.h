@@ -33,7 +33,9 @@ struct ChapterRow {
 };
 
 struct UndoRow {
-    std::uint8_t ACTION = 0;  // 1 added, 3 saved, 4 deleted
+    // 1 added, 3 saved, 4 deleted, 5 imported: the entries at the positions POINTER to
+    // OLDPOINTER (an import adds them in one transaction, one after the other)
+    std::uint8_t ACTION = 0;
     rt::Text<50> SORTKEY;
     std::uint8_t KEYTYPE = 0;
     std::int32_t POINTER = 0;

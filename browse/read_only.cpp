@@ -28,6 +28,7 @@ constexpr ChangingCommand kChangingCommands[] = {
     {MainFeq::BOOKUNDO, "Undo"},
     {MainFeq::BOOKREDO, "Redo"},
     {MainFeq::BOOKTEACHER, "Teacher Only"},
+    {MainFeq::FILEIMPORT, "Import from Spreadsheet"},
 };
 
 const ChangingCommand* changingCommand(MainFeq feq) {

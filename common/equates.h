@@ -66,8 +66,10 @@ enum class MainFeq : int {
     LISTBYTITLE,
     REPORTLABEL,
     LDQ_REPORT,
-    // Main window: File > Restore from Backup.
+    // Main window: File > Restore from Backup, and the spreadsheet commands of the File menu.
     FILERESTORE,
+    FILEEXPORT,
+    FILEIMPORT,
 };
 
 // Its letters and recent files count along their ranges.

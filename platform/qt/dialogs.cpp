@@ -37,6 +37,19 @@ bool hasExtension(const std::string& path) {
     return dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
 }
 
+// The extension a name typed without one gets: that of the filter's first pattern ("*.csv"),
+// ".svl" when it names none.
+std::string firstExtension(std::string_view filter) {
+    const auto bar = filter.find('|');
+    if (bar == std::string_view::npos) return ".svl";
+    std::string_view pattern = filter.substr(bar + 1);
+    pattern = pattern.substr(0, pattern.find_first_of("|;"));
+    if (pattern.size() < 3 || pattern.substr(0, 2) != "*." ||
+        pattern.find_first_of("*?", 2) != std::string_view::npos)
+        return ".svl";
+    return std::string(pattern.substr(1));
+}
+
 }  // namespace
 
 std::string literal(std::string_view text) {
@@ -79,7 +92,7 @@ bool fileDialog(std::string_view title, std::string& path, std::string_view filt
         std::string chosen = proposed;
         if (!currentUser().chooseFile(request, chosen)) return false;
         const bool completed = mode == FileMode::Save && !hasExtension(chosen);
-        if (completed) chosen += ".svl";
+        if (completed) chosen += firstExtension(filter);
         proposed = chosen;
         std::string stored;
         std::string leftOut;

@@ -107,8 +107,34 @@ bool isStorable(char32_t c) {
 std::string toUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (char b : bytes) appendUtf8(out, toCodePoint(static_cast<unsigned char>(b)));
+    appendUtf8(bytes, out);
     return out;
+}
+
+void appendUtf8(std::string_view bytes, std::string& out) {
+    for (char b : bytes) appendUtf8(out, toCodePoint(static_cast<unsigned char>(b)));
+}
+
+std::u32string toUtf32(std::string_view utf8) {
+    std::u32string out;
+    for (std::size_t i = 0; i < utf8.size();) out += decodeUtf8(utf8, i);
+    return out;
+}
+
+bool isUtf8(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        // A malformed sequence decodes to the replacement character; the character itself is
+        // written EF BF BD.
+        if (decodeUtf8(bytes, i) == kReplacement &&
+            bytes.substr(start, i - start) != "\xEF\xBF\xBD")
+            return false;
+    }
+    return true;
 }
 
 bool fromUtf8(std::string_view utf8, std::string& out, std::string* leftOut) {

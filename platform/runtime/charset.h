@@ -14,6 +14,14 @@ bool isStorable(char32_t c);
 // Windows-1252 bytes to UTF-8. Every byte converts (the five unassigned bytes map to the C1
 // control characters of the same value, so nothing read from a file is lost).
 std::string toUtf8(std::string_view bytes);
+// The same, appended to `out`.
+void appendUtf8(std::string_view bytes, std::string& out);
+
+// The characters of a UTF-8 text; an invalid sequence gives U+FFFD.
+std::u32string toUtf32(std::string_view utf8);
+
+// Whether the bytes are well-formed UTF-8 throughout.
+bool isUtf8(std::string_view bytes);
 
 // UTF-8 to Windows-1252. Returns false and leaves out every character that cannot be stored
 // (and every invalid UTF-8 sequence); `out` then holds the rest, and `leftOut` (if given) the

@@ -45,8 +45,9 @@ enum class FileMode { Open, Save };
 
 // The file dialog. `filter` is "Name|pattern|Name|pattern". It shows `path` and, when the user
 // confirms, stores the chosen path there and returns true. In save mode a name typed without
-// an extension gets ".svl", and when a file of the completed name exists the user is asked
-// whether to replace it (No: the dialog again). A path longer than `width` characters, with
+// an extension gets that of the filter's first pattern (".svl" when it names none), and when a
+// file of the completed name exists the user is asked whether to replace it (No: the dialog
+// again). A path longer than `width` characters, with
 // characters a Windows-1252 text cannot hold, or ending in a blank is refused with a message and
 // the dialog asked again; asked again, it shows the name last typed.
 bool fileDialog(std::string_view title, std::string& path, std::string_view filter, FileMode mode,

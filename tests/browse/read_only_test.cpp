@@ -53,7 +53,8 @@ const rt::AnyControl kChangingCommands[] = {rt::buttonOf(MainFeq::BOOKSAVE),
                                             MainFeq::BOOKUNDO,
                                             MainFeq::BOOKREDO,
                                             rt::buttonOf(MainFeq::BOOKTEACHER),
-                                            MainFeq::BOOKTEACHER};
+                                            MainFeq::BOOKTEACHER,
+                                            MainFeq::FILEIMPORT};
 
 // The keys of the list that would change the file, and the caption of their refusal.
 struct KeyCase {
@@ -102,7 +103,6 @@ protected:
         {.last = "Clark", .first = "Cy", .title = "Wonder", .deleted = 1},
     };
 
-
     std::vector<std::string> messageTexts() const {
         std::vector<std::string> out;
         for (const auto& m : user.messages()) out.push_back(m.caption + ": " + m.text);
@@ -113,7 +113,6 @@ protected:
     std::string caption(const std::string& after = {}) const {
         return "'Scrivelander'" + std::string(26, ' ') + " (" + path + ")" + after;
     }
-
 };
 
 class ReadOnlyTest : public ReadOnlyFixture, public testing::WithParamInterface<ReadOnlyCase> {};
@@ -147,6 +146,7 @@ TEST_P(ReadOnlyTest, OpensForReadingAndPrintingAndWritesNothing) {
         EXPECT_EQ(rows(), (std::vector<std::string>{"Adams, Jo (Holes)", "Baker, Al (Kidnapped)"}));
         for (const rt::AnyControl feq : kChangingCommands)
             EXPECT_FALSE(user.isEnabled(feq)) << "control " << feq;
+        EXPECT_TRUE(user.isEnabled(MainFeq::FILEEXPORT));
     });
     for (const KeyCase& k : kChangingKeys) {
         user.then([&] {

@@ -200,7 +200,7 @@ TEST_F(Resources, EveryHelpLinkLeadsToAnAnchorOfThePage) {
                                 "fields",   "reporttext", "listbytitle", "entries", "new",
                                 "copy",     "save",       "delete",      "undo",    "find",
                                 "chapters", "teacher",    "files",       "backups", "reports",
-                                "preview",  "keyboard",   "settings"};
+                                "preview",  "keyboard",   "settings",    "export",  "import"};
     for (const QString& topic : topics) EXPECT_TRUE(anchors.contains(topic)) << topic.toStdString();
 }
 
@@ -237,6 +237,10 @@ TEST_F(Resources, HelpUsesTheProgramsOwnWords) {
                               "Report Preview",
                               "Create a New File",
                               "Open a Different File",
+                              "Export to Spreadsheet...",
+                              "Import from Spreadsheet...",
+                              "Whole Class",
+                              "This Tab",
                               ".svl",
                               "Ctrl+N",
                               "Ctrl+D",

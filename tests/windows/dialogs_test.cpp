@@ -33,20 +33,22 @@ TEST_F(DialogsTest, SaveDialogAddsTheExtensionOnlyWhenThereIsNone) {
         const char* typed;
         rt::FileMode mode;
         const char* stored;
+        const char* filter = "Scrivelander|*.svl|ALL|*.*";
     } cases[] = {
         {"/tmp/class", rt::FileMode::Save, "/tmp/class.svl"},
         {"/tmp/class.svl", rt::FileMode::Save, "/tmp/class.svl"},
         {"/tmp/class.bak", rt::FileMode::Save, "/tmp/class.bak"},
         {"/tmp/v1.0/class", rt::FileMode::Save, "/tmp/v1.0/class.svl"},
         {"/tmp/class", rt::FileMode::Open, "/tmp/class"},
+        {"/tmp/class", rt::FileMode::Save, "/tmp/class.csv", "Spreadsheet (CSV)|*.csv|ALL|*.*"},
     };
     for (const Case& c : cases) {
         rt::Text<100> path;
         user.chooseFile(c.typed);
-        ASSERT_TRUE(rt::fileDialog("Title", path, "Scrivelander|*.svl|ALL|*.*", c.mode)) << c.typed;
+        ASSERT_TRUE(rt::fileDialog("Title", path, c.filter, c.mode)) << c.typed;
         EXPECT_EQ(path.str(), c.stored) << c.typed;
     }
-    EXPECT_EQ(user.fileRequests().back().filter, "Scrivelander|*.svl|ALL|*.*");
+    EXPECT_EQ(user.fileRequests().front().filter, "Scrivelander|*.svl|ALL|*.*");
 }
 
 TEST_F(DialogsTest, APathTheVariableCannotHoldIsRefusedAndAskedAgain) {
