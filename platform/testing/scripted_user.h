@@ -156,7 +156,9 @@ public:
     int choose(const PopupRequest& request) override;
     [[noreturn]] void endProcess(int code) override;
 
-    void fail(std::string what);
+    // Not inlined: inlined into a caller with a literal, the optimiser of the benchmarks' build
+    // misreads the string's short buffer and warns of an overread that cannot happen.
+    [[gnu::noinline]] void fail(std::string what);
 
 private:
     void chooseMenuItem(Window& window, qt::ControlState& item);
