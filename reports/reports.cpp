@@ -89,8 +89,9 @@ rt::WindowDeclaration progressWindow(std::uint8_t& thermometer) {
 enum : std::uint8_t { Usable = 0, OutOfRange = 1, Filtered = 2 };
 
 // A tick ends once it has worked this long, even short of its entries, so the window answers
-// between ticks on a busy machine; the next tick goes on from the next entry.
-constexpr std::int64_t kTickBudgetMs = 3;
+// between ticks on a busy machine; the next tick goes on from the next entry. On a machine with
+// time to spare a tick's 25 entries take less than this, so the listing keeps the timer's pace.
+constexpr std::int64_t kTickBudgetMs = 5;
 
 struct ReportProcedure {
     explicit ReportProcedure(const Listing& l)

@@ -160,7 +160,7 @@ TEST_F(ReportsTest, ATickStopsOnceItHasWorkedItsTimeAndTheNextGoesOnFromTheNextE
     const struct {
         int entries;
         int ticks;
-    } cases[] = {{3, 1}, {4, 2}, {26, 9}};
+    } cases[] = {{5, 1}, {6, 2}, {26, 6}};  // five entries a tick, an entry a millisecond
     for (const auto& c : cases) {
         start(numbered(c.entries));
         ticks = 0;
