@@ -72,12 +72,12 @@ TEST_F(KeyboardTest, EachWindowsAccessKeysReachOneControlEach) {
           {MainFeq::BOOKDUPLICATE, "c"},
           {MainFeq::BOOKREDO, "r"},
           {MainFeq::BOOKTEACHER, "t"},
-          {MainFeq::STUDENTREPORT, "s"},
-          {MainFeq::AUTHORREPORT, "a"},
-          {MainFeq::TITLEREPORT, "t"},
-          {MainFeq::DATEREPORT, "d"},
-          {MainFeq::CHAPTERREPORT, "c"},
-          {MainFeq::GRADEREPORT, "g"},
+          {reportItem("Print by Student"), "s"},
+          {reportItem("Print by Author"), "a"},
+          {reportItem("Print by Title"), "t"},
+          {reportItem("Print by Date"), "d"},
+          {reportItem("Print by Chapter"), "c"},
+          {reportItem("Print by Grade"), "g"},
           {MainFeq::PRINTAGAIN, "p"}}},
         {"teacher's",
          "Ctrl+T",
@@ -266,7 +266,7 @@ TEST_F(KeyboardTest, ControlPPrintsTheLastReportOrSaysWhereTheReportsAre) {
     });
     user.then([&] {
         beforeAnyReport = stored();
-        user.click(MainFeq::GRADEREPORT);
+        user.click(reportItem("Print by Grade"));
         user.thenFirst(leavePreview());
     });
     user.then([&] { user.keys("Ctrl+N"); });
