@@ -1,0 +1,18 @@
+// The reports' table of a build with one listing more, given as one row: the graded entries in
+// the order they were first added.
+
+#include "data/ledgerquill.h"
+
+namespace {
+
+bool graded() {
+    return !LDQ.GRADE.clipped().empty();
+}
+
+}  // namespace
+
+#define SCRIVELANDER_MORE_REPORTS                                                               \
+    {"Print Graded by &Entry", "Print Graded by Entry", "Only the graded entries, oldest first", \
+     "Ctrl+G", LDQ_CREATEDKEY, graded, {"- Graded, by Entry", 1344, ReportLayout::Bold::Grade, false}},
+
+#include "reports/report_table.cpp"
