@@ -233,10 +233,11 @@ void MainWindow::printAgain() {
             if (i > 0) names += i + 1 == rows.size() ? " or " : ", ";
             names += name;
         }
-        rt::message("No report has been printed yet.|Choose the report to print from the Reports "
-                    "menu: " +
-                        names + ". Ctrl+P then prints the same report again.",
-                    "Print", rt::Icon::Information, rt::Button::Ok, rt::Button::Ok);
+        rt::message(
+            "No report has been printed yet.|Choose the report to print from the Reports "
+            "menu: " +
+                names + ". Ctrl+P then prints the same report again.",
+            "Print", rt::Icon::Information, rt::Button::Ok, rt::Button::Ok);
         return;
     }
     runReport(*lastReport);

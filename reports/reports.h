@@ -11,14 +11,19 @@
 
 // What sets one listing apart from the others.
 struct ReportRow {
-    const char* menuText;  // its item on the Reports menu, with the access letter: "Print by &Student"
-    const char* name;      // what its messages are captioned: "Print by Student"
-    const char* hint;      // shown in the status bar while the item is highlighted; "" none
-    const char* key;       // the item's shortcut, "Ctrl+..."; "" none
-    const char* order;     // the data file's key that orders the listing
+    // Its item on the Reports menu, with the access letter: "Print by &Student".
+    const char* menuText;
+    // What its messages are captioned: "Print by Student".
+    const char* name;
+    // The item's hint, which a status bar shows while the item is highlighted; "" none.
+    const char* hint = "";
+    // The item's shortcut, "Ctrl+..."; "" none.
+    const char* key = "";
+    // The data file's key that orders the listing.
+    const char* order;
     // Whether the entry in the record buffer goes on the listing, asked of every live entry (the
     // buffer holds the fields a listing prints); null takes them all.
-    bool (*takes)();
+    bool (*takes)() = nullptr;
     ReportLayout layout;
 };
 

@@ -102,7 +102,6 @@ protected:
         {.last = "Clark", .first = "Cy", .title = "Wonder", .deleted = 1},
     };
 
-
     std::vector<std::string> messageTexts() const {
         std::vector<std::string> out;
         for (const auto& m : user.messages()) out.push_back(m.caption + ": " + m.text);
@@ -113,7 +112,6 @@ protected:
     std::string caption(const std::string& after = {}) const {
         return "'Scrivelander'" + std::string(26, ' ') + " (" + path + ")" + after;
     }
-
 };
 
 class ReadOnlyTest : public ReadOnlyFixture, public testing::WithParamInterface<ReadOnlyCase> {};

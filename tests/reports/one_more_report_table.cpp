@@ -11,8 +11,13 @@ bool graded() {
 
 }  // namespace
 
-#define SCRIVELANDER_MORE_REPORTS                                                               \
-    {"Print Graded by &Entry", "Print Graded by Entry", "Only the graded entries, oldest first", \
-     "Ctrl+G", LDQ_CREATEDKEY, graded, {"- Graded, by Entry", 1344, ReportLayout::Bold::Grade, false}},
+#define SCRIVELANDER_MORE_REPORTS                     \
+    {.menuText = "Print Graded by &Entry",            \
+     .name = "Print Graded by Entry",                 \
+     .hint = "Only the graded entries, oldest first", \
+     .key = "Ctrl+G",                                 \
+     .order = LDQ_CREATEDKEY,                         \
+     .takes = graded,                                 \
+     .layout = {"- Graded, by Entry", 1344, ReportLayout::Bold::Grade, false}},
 
 #include "reports/report_table.cpp"
