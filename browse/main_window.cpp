@@ -225,11 +225,12 @@ void MainWindow::runReport(std::size_t row) {
 // Grade").
 void MainWindow::printAgain() {
     if (!lastReport) {
+        constexpr std::string_view print = "Print ";
         const std::span<const ReportRow> rows = reportRows();
         std::string names;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             std::string_view name = rows[i].name;
-            if (i > 0 && name.starts_with("Print ")) name.remove_prefix(6);
+            if (i > 0 && name.starts_with(print)) name.remove_prefix(print.size());
             if (i > 0) names += i + 1 == rows.size() ? " or " : ", ";
             names += name;
         }
