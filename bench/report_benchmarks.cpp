@@ -145,7 +145,7 @@ void ReportGeneration(benchmark::State& state) {
     for (auto _ : state) {
         LEDGERQUILL.USED = 0;
         DesktopListingUser desktop;
-        STUDENTREPORT();
+        printReport(0);  // by student
         if (GLOBALRESPONSE != RequestCompleted) state.SkipWithError("the listing did not complete");
         if (scriptFailed(state)) return;
         ticks.insert(ticks.end(), desktop.ticks.begin(), desktop.ticks.end());
@@ -194,7 +194,7 @@ void ReportCancel(benchmark::State& state) {
             user().click(ProgressFeq::PROGRESS_CANCEL);
         };
         user().then(step);
-        STUDENTREPORT();
+        printReport(0);  // by student
         state.SetIterationTime(since(clicked));
         if (GLOBALRESPONSE != RequestCancelled)
             state.SkipWithError("the listing was not cancelled");
@@ -381,7 +381,7 @@ bool printListingByStudent() {
     LEDGERQUILL.USED = 0;
     {
         DesktopListingUser desktop;
-        STUDENTREPORT();
+        printReport(0);  // by student
     }
     return GLOBALRESPONSE == RequestCompleted && user().takeFailures().empty();
 }

@@ -1,5 +1,10 @@
 #include "browse/main_window.h"
 
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
 #include "browse/command_line_file.h"
 #include "browse/globals.h"
 #include "browse/main_window_impl.h"
@@ -134,23 +139,14 @@ void MainWindow::accepted(MainFeq field) {
             return find();
         case MainFeq::HELPABOUT:
             return ABOUTLEDGERQUILL();
-        case MainFeq::STUDENTREPORT:
-            return runReport(STUDENTREPORT, "Print by Student");
-        case MainFeq::AUTHORREPORT:
-            return runReport(AUTHORREPORT, "Print by Author");
-        case MainFeq::TITLEREPORT:
-            return runReport(TITLEREPORT, "Print by Title");
-        case MainFeq::DATEREPORT:
-            return runReport(DATEREPORT, "Print by Date");
-        case MainFeq::CHAPTERREPORT:
-            return runReport(CHAPTERREPORT, "Print by Chapter");
-        case MainFeq::GRADEREPORT:
-            return runReport(GRADEREPORT, "Print by Grade");
         case MainFeq::PRINTAGAIN:
             return printAgain();
         default:
             if (field >= MainFeq::RECENTFILE1 && field <= MainFeq::RECENTFILE5)
                 return openRecentFile(field - MainFeq::RECENTFILE1 + 1);
+            if (field >= MainFeq::FIRSTREPORT &&
+                field - MainFeq::FIRSTREPORT < static_cast<int>(reportRows().size()))
+                return runReport(static_cast<std::size_t>(field - MainFeq::FIRSTREPORT));
             return;
     }
 }
@@ -214,7 +210,8 @@ void DISPLAYLEDGERQUILL() {
 // first as a move to another row keeps it (a refused save stops the report), and the window
 // loads the file again afterwards. With no file open there is nothing to print, and no file is
 // made.
-void MainWindow::runReport(void (*report)(), const char* caption) {
+void MainWindow::runReport(std::size_t row) {
+    const char* caption = reportRows()[row].name;
     if (!LEDGERQUILL.isOpen()) {
         rt::message(
             "No class file is open, so there is nothing to print.|Open a class file, or "
@@ -224,22 +221,31 @@ void MainWindow::runReport(void (*report)(), const char* caption) {
     }
     if (!settleTypedChanges(caption)) return;
     DELETEPENDINGADD();
-    lastReport = report;
-    lastReportCaption = caption;
-    report();
+    lastReport = row;
+    printReport(row);
     OPENLEDGERQUILL();
 }
 
-// Before any report has been printed there is no telling which of the six the teacher wants, so
-// none is guessed: the message says where they are.
+// Before any report has been printed there is no telling which one the teacher wants, so none is
+// guessed: the message says where they are, naming each ("Print by Student, by Author, ... or by
+// Grade").
 void MainWindow::printAgain() {
-    if (lastReport == nullptr) {
+    if (!lastReport) {
+        constexpr std::string_view print = "Print ";
+        const std::span<const ReportRow> rows = reportRows();
+        std::string names;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::string_view name = rows[i].name;
+            if (i > 0 && name.starts_with(print)) name.remove_prefix(print.size());
+            if (i > 0) names += i + 1 == rows.size() ? " or " : ", ";
+            names += name;
+        }
         rt::message(
-            "No report has been printed yet.|Choose the report to print from the Reports menu: "
-            "Print by Student, by Author, by Title, by Date, by Chapter or by Grade. Ctrl+P then "
-            "prints the same report again.",
+            "No report has been printed yet.|Choose the report to print from the Reports "
+            "menu: " +
+                names + ". Ctrl+P then prints the same report again.",
             "Print", rt::Icon::Information, rt::Button::Ok, rt::Button::Ok);
         return;
     }
-    runReport(lastReport, lastReportCaption);
+    runReport(*lastReport);
 }

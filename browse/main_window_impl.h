@@ -2,8 +2,10 @@
 // The main window's procedure: its window, the references to the active queue and the routines
 // that share them. The routines live in the files of this folder, one concern each.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -61,12 +63,13 @@ struct MainWindow {
     void startUp();
     void handleEvent();
     void accepted(MainFeq field);
-    void runReport(void (*report)(), const char* caption);
+    // The listing of row `row` of the reports' table.
+    void runReport(std::size_t row);
     // Ctrl+P: the report printed last in this run again; before any, the teacher is told where
     // the reports are.
     void printAgain();
-    void (*lastReport)() = nullptr;
-    const char* lastReportCaption = nullptr;
+    // The row of the report printed last in this run; none before the first.
+    std::optional<std::size_t> lastReport;
     void selected(MainFeq field);
     void alertKey(MainFeq field);
     void shutDown();

@@ -2,6 +2,8 @@
 // its controls share the room of a window made larger than declared.
 
 #include <algorithm>
+#include <cstddef>
+#include <span>
 #include <string>
 
 #include "browse/globals.h"
@@ -9,6 +11,7 @@
 #include "browse/main_window_impl.h"
 #include "common/equates.h"
 #include "data/ledgerquill.h"
+#include "reports/reports.h"
 
 namespace {
 
@@ -75,12 +78,18 @@ rt::WindowDeclaration mainWindowDeclaration() {
         item(MainFeq::BOOKFIND, "&Find", MainFeq::BOOK).key("Ctrl+F"),
         item(MainFeq::BOOKTEACHER, "&Teacher Only...", MainFeq::BOOK).key("Ctrl+T"),
         menu(MainFeq::REPORTS, "&Reports"),
-        item(MainFeq::STUDENTREPORT, "Print by &Student", MainFeq::REPORTS),
-        item(MainFeq::AUTHORREPORT, "Print by &Author", MainFeq::REPORTS),
-        item(MainFeq::TITLEREPORT, "Print by &Title", MainFeq::REPORTS),
-        item(MainFeq::DATEREPORT, "Print by &Date", MainFeq::REPORTS),
-        item(MainFeq::CHAPTERREPORT, "Print by &Chapter", MainFeq::REPORTS),
-        item(MainFeq::GRADEREPORT, "Print by &Grade", MainFeq::REPORTS),
+    };
+    // The Reports menu: one item a row of the reports' table, then Print Last Report Again.
+    const std::span<const ReportRow> reports = reportRows();
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        const ReportRow& row = reports[i];
+        rt::ControlDeclaration c =
+            item(MainFeq::FIRSTREPORT + static_cast<int>(i), row.menuText, MainFeq::REPORTS);
+        if (*row.hint != '\0') c.withTip(row.hint);
+        if (*row.key != '\0') c.key(row.key);
+        w.controls.push_back(c);
+    }
+    const std::vector<rt::ControlDeclaration> afterReports = {
         separator(MainFeq::REPORTSEPARATOR, MainFeq::REPORTS),
         item(MainFeq::PRINTAGAIN, "&Print Last Report Again", MainFeq::REPORTS).key("Ctrl+P"),
         menu(MainFeq::HELP, "&Help"),
@@ -95,6 +104,7 @@ rt::WindowDeclaration mainWindowDeclaration() {
         control(ControlKind::Tab, MainFeq::ALL, "ALL").in(MainFeq::SHEET),
         control(ControlKind::Option, MainFeq::LETTER).use(rt::bind(LETTER)),
     };
+    w.controls.insert(w.controls.end(), afterReports.begin(), afterReports.end());
     for (int n = 1; n <= 26; ++n) {
         const std::string icon =
             n == 1 ? "LA.ICO" : std::string(1, static_cast<char>('A' + n - 1)) + ".ICO";

@@ -23,12 +23,6 @@ enum class MainFeq : int {
     BOOKUNDO,
     BOOKFIND,
     REPORTS,
-    STUDENTREPORT,
-    AUTHORREPORT,
-    TITLEREPORT,
-    DATEREPORT,
-    CHAPTERREPORT,
-    GRADEREPORT,
     HELP,
     HELPCONTENTS,
     HELPSEARCH,
@@ -48,6 +42,10 @@ enum class MainFeq : int {
     LETTER,
     A,
     Z = A + 25,
+    // The Reports menu's listings: one number a row of the reports' table (reports/reports.h), in
+    // its order, with room for rows to come.
+    FIRSTREPORT,
+    LASTREPORT = FIRSTREPORT + 10,
     // The list and the entry.
     BOOKLIST = 80,
     PANEL,
@@ -72,7 +70,9 @@ enum class MainFeq : int {
     FILEIMPORT,
 };
 
-// Its letters and recent files count along their ranges.
+static_assert(MainFeq::LASTREPORT < MainFeq::BOOKLIST, "the listings' numbers overlap the list's");
+
+// Its letters, recent files and listings count along their ranges.
 constexpr bool countedFeq(MainFeq) {
     return true;
 }

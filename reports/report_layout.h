@@ -1,5 +1,5 @@
 #pragma once
-// The one page layout of the six listings: a page header with the logo, the banner, the title
+// The one page layout of the listings: a page header with the logo, the banner, the title
 // line and the grey block of column headings; one detail band per entry; a footer with the page
 // number. The listings differ only in what their row of the table of layouts says.
 

@@ -1,4 +1,4 @@
-// The one report procedure and the table of the six listings.
+// The one report procedure, which prints the listing of a row of the reports' table.
 
 #include "reports/reports.h"
 
@@ -31,28 +31,6 @@ using rt::ControlKind;
 // The warnings name the data file's label; the teacher is told its path as well.
 WarningFile dataFile() {
     return WarningFile{LEDGERQUILLFILE.clipped()};
-}
-
-// What each listing changes: the key that orders it and its layout.
-struct Listing {
-    const char* key;
-    ReportLayout layout;
-};
-
-enum Which { Student, Author, Title, Date, Chapter, Grade };
-
-// The table of the six listings.
-const Listing& listingOf(Which which) {
-    using B = ReportLayout::Bold;
-    static const Listing table[] = {
-        {LDQ_STUDENTKEY, {"- By Student", 1375, B::Names, false}},
-        {LDQ_AUTHORKEY, {"- By Author", 1344, B::Author, true}},
-        {LDQ_TITLEKEYKEY, {"- By Title", 1344, B::Title, false}},
-        {LDQ_DATEKEY, {"- By Date", 1344, B::Date, false}},
-        {LDQ_CHAPTERKEY, {"- By Chapter", 1344, B::Chapter, true}},
-        {LDQ_GRADEKEY, {"- By Grade", 1344, B::Grade, false}},
-    };
-    return table[which];
 }
 
 // The fields a listing prints, and the flag by which it passes over superseded and deleted
@@ -94,12 +72,12 @@ enum : std::uint8_t { Usable = 0, OutOfRange = 1, Filtered = 2 };
 constexpr std::int64_t kTickBudgetMs = 5;
 
 struct ReportProcedure {
-    explicit ReportProcedure(const Listing& l)
-        : LISTING(l),
+    explicit ReportProcedure(const ReportRow& row)
+        : LISTING(row),
           PROGRESSWINDOW(progressWindow(PROGRESS_THERMOMETER)),
           VIEW(LEDGERQUILL, projection()) {}
 
-    const Listing& LISTING;
+    const ReportRow& LISTING;
     std::int32_t LOCALREQUEST = 0;
     std::int32_t LOCALRESPONSE = 0;
     std::int32_t FILESOPENED = 0;
@@ -183,7 +161,7 @@ void ReportProcedure::run() {
 }
 
 void ReportProcedure::windowOpened() {
-    VIEW.setOrder(LISTING.key);
+    VIEW.setOrder(LISTING.order);
     VIEW.setFilter("");
     if (rt::errorCode() != 0) STANDARDWARNING(36, {}, {}, dataFile());
     VIEW.open();
@@ -271,11 +249,12 @@ void ReportProcedure::GETNEXTRECORD() {
 }
 
 // Whether the entry just read goes on the listing: out of range once the reading has stopped, left
-// out when it is marked deleted.
+// out when it is marked deleted or is not one the listing takes.
 void ReportProcedure::VALIDATERECORD() {
     RECORDSTATUS = OutOfRange;
     if (LOCALRESPONSE == RequestCancelled) return;
-    RECORDSTATUS = LDQ.DELETED != 0 ? Filtered : Usable;
+    const bool taken = LDQ.DELETED == 0 && (LISTING.takes == nullptr || LISTING.takes());
+    RECORDSTATUS = taken ? Usable : Filtered;
 }
 
 // The pages cannot be made: the teacher is told why, and the report ends with nothing printed.
@@ -296,28 +275,9 @@ void ReportProcedure::PROCEDURERETURN() {
     GLOBALRESPONSE = COMPLETED ? RequestCompleted : RequestCancelled;
 }
 
-void runReport(const Listing& l) {
-    ReportProcedure procedure(l);
-    procedure.run();
-}
-
 }  // namespace
 
-void STUDENTREPORT() {
-    runReport(listingOf(Student));
-}
-void AUTHORREPORT() {
-    runReport(listingOf(Author));
-}
-void TITLEREPORT() {
-    runReport(listingOf(Title));
-}
-void DATEREPORT() {
-    runReport(listingOf(Date));
-}
-void CHAPTERREPORT() {
-    runReport(listingOf(Chapter));
-}
-void GRADEREPORT() {
-    runReport(listingOf(Grade));
+void printReport(std::size_t row) {
+    ReportProcedure procedure(reportRows()[row]);
+    procedure.run();
 }

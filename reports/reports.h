@@ -1,12 +1,36 @@
 #pragma once
-// The six listings of every entry, each in the order of one key: behind a progress window the
-// entries are laid on pages, the preview shows them, and Print sends them to the printer. On
-// return GLOBALRESPONSE is 1 when the listing reached the end of the data, 2 when it was
-// cancelled, failed or had nothing to print. Each closes the data file when it is the last user.
+// The listings of the Reports menu, one row of the reports' table each: behind a progress window
+// the entries a row takes are laid on pages in the order of its key, the preview shows them, and
+// Print sends them to the printer. A new listing is one more row (reports/report_table.cpp) and
+// its entry in the help's list of reports.
 
-void STUDENTREPORT();
-void AUTHORREPORT();
-void TITLEREPORT();
-void DATEREPORT();
-void CHAPTERREPORT();
-void GRADEREPORT();
+#include <cstddef>
+#include <span>
+
+#include "reports/report_layout.h"
+
+// What sets one listing apart from the others.
+struct ReportRow {
+    // Its item on the Reports menu, with the access letter: "Print by &Student".
+    const char* menuText;
+    // What its messages are captioned: "Print by Student".
+    const char* name;
+    // The item's hint, which a status bar shows while the item is highlighted; "" none.
+    const char* hint = "";
+    // The item's shortcut, "Ctrl+..."; "" none.
+    const char* key = "";
+    // The data file's key that orders the listing.
+    const char* order;
+    // Whether the entry in the record buffer goes on the listing, asked of every live entry (the
+    // buffer holds the fields a listing prints); null takes them all.
+    bool (*takes)() = nullptr;
+    ReportLayout layout;
+};
+
+// The table, in the order of the Reports menu. Row i's item is MainFeq::FIRSTREPORT + i.
+std::span<const ReportRow> reportRows();
+
+// Prints the listing of row `row`. On return GLOBALRESPONSE is 1 when the listing reached the end
+// of the data, 2 when it was cancelled, failed or had nothing to print. It closes the data file
+// when it is the last user.
+void printReport(std::size_t row);

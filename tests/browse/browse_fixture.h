@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/startup.h"
@@ -18,6 +21,7 @@
 #include "platform/runtime/window.h"
 #include "platform/testing/fault_env.h"
 #include "preview/equates.h"
+#include "reports/reports.h"
 #include "tests/support/entries.h"
 #include "tests/support/scripted_test.h"
 
@@ -30,6 +34,15 @@ protected:
         initQueues();
         path = files_.file("class.svl");
         closeSplash();
+    }
+
+    // The Reports menu's item of the report of that name ("Print by Student").
+    static MainFeq reportItem(std::string_view name) {
+        const std::span<const ReportRow> rows = reportRows();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (name == rows[i].name) return MainFeq::FIRSTREPORT + static_cast<int>(i);
+        ADD_FAILURE() << "no report is named " << name;
+        return MainFeq::NONE;
     }
 
     // The program as it is at its next start: globals and queues as new, the splash to pass.

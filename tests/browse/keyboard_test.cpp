@@ -72,12 +72,12 @@ TEST_F(KeyboardTest, EachWindowsAccessKeysReachOneControlEach) {
           {MainFeq::BOOKDUPLICATE, "c"},
           {MainFeq::BOOKREDO, "r"},
           {MainFeq::BOOKTEACHER, "t"},
-          {MainFeq::STUDENTREPORT, "s"},
-          {MainFeq::AUTHORREPORT, "a"},
-          {MainFeq::TITLEREPORT, "t"},
-          {MainFeq::DATEREPORT, "d"},
-          {MainFeq::CHAPTERREPORT, "c"},
-          {MainFeq::GRADEREPORT, "g"},
+          {reportItem("Print by Student"), "s"},
+          {reportItem("Print by Author"), "a"},
+          {reportItem("Print by Title"), "t"},
+          {reportItem("Print by Date"), "d"},
+          {reportItem("Print by Chapter"), "c"},
+          {reportItem("Print by Grade"), "g"},
           {MainFeq::PRINTAGAIN, "p"}}},
         {"teacher's",
          "Ctrl+T",
@@ -266,7 +266,7 @@ TEST_F(KeyboardTest, ControlPPrintsTheLastReportOrSaysWhereTheReportsAre) {
     });
     user.then([&] {
         beforeAnyReport = stored();
-        user.click(MainFeq::GRADEREPORT);
+        user.click(reportItem("Print by Grade"));
         user.thenFirst(leavePreview());
     });
     user.then([&] { user.keys("Ctrl+N"); });
@@ -278,8 +278,10 @@ TEST_F(KeyboardTest, ControlPPrintsTheLastReportOrSaysWhereTheReportsAre) {
     run();
     ASSERT_EQ(user.messages().size(), 1u);
     EXPECT_EQ(user.messages().front().caption, "Print");
-    EXPECT_NE(user.messages().front().text.find("No report has been printed yet"),
-              std::string::npos);
+    EXPECT_EQ(user.messages().front().text,
+              "No report has been printed yet.\nChoose the report to print from the Reports menu: "
+              "Print by Student, by Author, by Title, by Date, by Chapter or by Grade. Ctrl+P then "
+              "prints the same report again.");
     EXPECT_EQ(beforeAnyReport, (std::vector<std::string>{"Adams/Holes/", "Baker/Wonder/", "pending"}));
     EXPECT_EQ(afterAReport, (std::vector<std::string>{"Adams/Holes/", "Baker/Wonder/"}));
 }

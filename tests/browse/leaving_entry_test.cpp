@@ -71,7 +71,7 @@ protected:
             case Step::Exit:
                 return user.click(MainFeq::FILEEXIT);
             case Step::Report:
-                user.click(MainFeq::STUDENTREPORT);
+                user.click(reportItem("Print by Student"));
                 user.thenFirst(leavePreview());
                 return;
         }

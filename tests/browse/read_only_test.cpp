@@ -188,7 +188,7 @@ TEST_P(ReadOnlyTest, OpensForReadingAndPrintingAndWritesNothing) {
     });
     user.then([&] { EXPECT_EQ(rows().size(), 1u); });
     user.then([&] {
-        user.click(MainFeq::STUDENTREPORT);
+        user.click(reportItem("Print by Student"));
         user.thenFirst(leavePreview());
     });
     user.then([&] {

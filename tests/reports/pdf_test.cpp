@@ -92,7 +92,7 @@ TEST_F(PdfTest, SaveAsPdfWritesThePagesThePreviewShowsAndTheyLookTheSame) {
     std::size_t pages = 0;
     std::vector<QImage> shown;
     std::vector<rt::PageFile> previewPages;
-    user.then([&] { user.click(MainFeq::STUDENTREPORT); });
+    user.then([&] { user.click(reportItem("Print by Student")); });
     tickUntilDone([&] {
         ASSERT_TRUE(inPreview());
         pages = pageFiles().size();
@@ -195,7 +195,7 @@ TEST_F(PdfTest, SaveAsPdfWritesThePagesThePreviewShowsAndTheyLookTheSame) {
 // leaves the preview. True when the preview was still open after the save.
 bool PdfTest::saveThenExit(const std::function<void()>& answer) {
     start(aClass());
-    user.then([&] { user.click(MainFeq::STUDENTREPORT); });
+    user.then([&] { user.click(reportItem("Print by Student")); });
     bool stillOpen = false;
     tickUntilDone([&] {
         answer();

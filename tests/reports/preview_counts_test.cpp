@@ -38,7 +38,7 @@ protected:
 TEST_P(PreviewCountsTest, EveryScreenCountsItsPagesAndTheLastStopsPaging) {
     const Grid& g = GetParam();
     start(numbered(g.pages * 5));
-    user.then([&] { user.click(MainFeq::STUDENTREPORT); });
+    user.then([&] { user.click(reportItem("Print by Student")); });
     tickUntilDone([&] { ASSERT_TRUE(inPreview()); });
     // The grid is set by the spins' arrows, one click a step.
     for (int i = 1; i < g.across; ++i) user.then([&] { user.spinUp(PreviewFeq::PAGESACROSS); });
@@ -100,7 +100,7 @@ class PageWidthZoomTest : public testing_support::ReportFixture {};
 TEST_F(PageWidthZoomTest, KeepsThePagesShapeInEveryWindow) {
     const int windows[][2] = {{400, 300}, {700, 500}, {300, 600}};
     start(numbered(10));
-    user.then([&] { user.click(MainFeq::STUDENTREPORT); });
+    user.then([&] { user.click(reportItem("Print by Student")); });
     int pageWidth = 0, pageHeight = 0;
     tickUntilDone([&] {
         ASSERT_TRUE(inPreview());

@@ -14,7 +14,7 @@ protected:
     // Opens the preview of `entries` entries (five a page) and runs `steps` in it.
     void preview(int entries, std::function<void()> steps) {
         start(numbered(entries));
-        user.then([&] { user.click(MainFeq::STUDENTREPORT); });
+        user.then([&] { user.click(reportItem("Print by Student")); });
         tickUntilDone(std::move(steps));
     }
     bool shown(rt::AnyControl feq) {

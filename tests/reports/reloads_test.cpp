@@ -25,8 +25,8 @@ protected:
         bool onFindTab = false;  // the copy is made on the tab of a find
     };
     static std::vector<Way> reloads() {
-        return {{"Print by Student", MainFeq::STUDENTREPORT},
-                {"Print by Chapter", MainFeq::CHAPTERREPORT},
+        return {{"Print by Student", reportItem("Print by Student")},
+                {"Print by Chapter", reportItem("Print by Chapter")},
                 {"List by Title", MainFeq::LISTBYTITLE}};
     }
 
@@ -189,7 +189,7 @@ TEST_F(ReloadsTest, ACopyTheFileRefusesBeforeAReportStaysAndIsKeptByTheNextOne) 
     user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKDUPLICATE)); });
     user.then([&] {
         testing_support::faultEnv().failNth(LEDGERQUILL, driver::Env::Step::Commit, 1, ENOSPC);
-        user.click(MainFeq::STUDENTREPORT);
+        user.click(reportItem("Print by Student"));
     });
     user.answer(rt::Button::Ok);
     user.then([&] {
@@ -201,7 +201,7 @@ TEST_F(ReloadsTest, ACopyTheFileRefusesBeforeAReportStaysAndIsKeptByTheNextOne) 
         EXPECT_EQ(rows().size(), 3u) << "the copy is still listed, pending";
     });
     std::vector<std::string> printed;
-    leave({"Print by Student", MainFeq::STUDENTREPORT}, &printed);
+    leave({"Print by Student", reportItem("Print by Student")}, &printed);
     user.then([&] {
         EXPECT_EQ(std::count(printed.begin(), printed.end(), "Quill"), 2);
         EXPECT_TRUE(user.isEnabled(rt::buttonOf(MainFeq::BOOKNEW)));

@@ -132,7 +132,7 @@ void ReportFailuresTest::unreadableEntry(int entry) {
         });
     });
     user.answer(rt::Button::Ok);
-    runExpectingNoPreview(MainFeq::STUDENTREPORT);
+    runExpectingNoPreview(reportItem("Print by Student"));
     ASSERT_EQ(captions(), std::vector<std::string>{"Record Retrieval Error"});
     const std::string& text = user.messages()[0].text;
     EXPECT_EQ(text.rfind("Error: (", 0), 0u) << text;
@@ -163,7 +163,7 @@ TEST_F(ReportFailuresTest, AViewThatCannotOpenIsToldAndThenTheReadDecides) {
     });
     user.answer(rt::Button::Ok);
     user.answer(rt::Button::Ok);
-    runExpectingNoPreview(MainFeq::STUDENTREPORT);
+    runExpectingNoPreview(reportItem("Print by Student"));
     // The view is not open, so its first read fails too: that read ends the listing.
     EXPECT_EQ(captions(), (std::vector<std::string>{"View Open Error", "Record Retrieval Error"}));
     ASSERT_FALSE(user.messages().empty());
@@ -188,7 +188,7 @@ TEST_F(ReportFailuresTest, AFullDiskWhilePagesAreWrittenEndsTheListingWithAMessa
     user.answer(rt::Button::Ok);
     user.then([&] {
         before_ = rows();
-        user.click(MainFeq::STUDENTREPORT);
+        user.click(reportItem("Print by Student"));
     });
     user.then([&] {
         ASSERT_TRUE(inProgress());
@@ -225,7 +225,7 @@ TEST_F(ReportFailuresTest, ARecordCountThatFailsShowsAHundredPercentAndTheListin
     user.then([&] {
         on("open", [&] { other.exec("BEGIN EXCLUSIVE"); });
         on("send QUICKSCAN=on", [&] { other.exec("COMMIT"); });
-        user.click(MainFeq::STUDENTREPORT);
+        user.click(reportItem("Print by Student"));
     });
     user.then([&] {
         ASSERT_TRUE(inProgress());
@@ -277,7 +277,7 @@ TEST_F(ReportFailuresTest, ThePercentageLineOfThreeEntriesInAFileWithoutAHeader)
         EXPECT_TRUE(inPreview());
         user.click(PreviewFeq::EXIT);
     });
-    STUDENTREPORT();
+    printReport(0);  // by student
     EXPECT_EQ(lines, (std::vector<std::string>{"0% Completed", " 33% Completed", " 66% Completed",
                                                "100% Completed"}));
     EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
@@ -292,7 +292,7 @@ TEST_F(ReportFailuresTest, ASaveAfterAListingWritesTheEntryShownNotTheLastOneThe
     std::string caption, shown;
     user.then([&] { caption = user.caption(); });
     // By student the listing reads Clark last.
-    printAndLook(MainFeq::STUDENTREPORT,
+    printAndLook(reportItem("Print by Student"),
                  [](const std::vector<rt::PageFile>& pages) { ASSERT_EQ(pages.size(), 1u); });
     user.then([&] {
         EXPECT_EQ(user.caption(), caption);
@@ -336,7 +336,7 @@ TEST_F(ReportFailuresTest, AFailedPrintIsToldAndThePreviewStaysOpen) {
     start(numbered(12));
     std::size_t pages = 0;
     int made = 0;
-    user.then([&] { user.click(MainFeq::STUDENTREPORT); });
+    user.then([&] { user.click(reportItem("Print by Student")); });
     tickUntilDone([&] {
         ASSERT_TRUE(inPreview());
         pages = pageFiles().size();
@@ -377,7 +377,7 @@ TEST_F(ReportFailuresTest, AJobThePrinterCannotFinishIsToldWithThePrinterAndWhat
     ASSERT_TRUE(server.answers()) << "the private print server did not start: " << server.log();
     ASSERT_TRUE(server.addPrinter("broken", files_.file("missing/broken.pdf")));
     start(numbered(12));
-    user.then([&] { user.click(MainFeq::STUDENTREPORT); });
+    user.then([&] { user.click(reportItem("Print by Student")); });
     tickUntilDone([&] {
         ASSERT_TRUE(inPreview());
         user.answer(rt::Button::Ok);

@@ -18,9 +18,6 @@ using testing_support::textsOf;
 class ReportFilterTest : public testing_support::ReportFixture {};
 
 TEST_F(ReportFilterTest, FlaggedVersionsStillInTheFileNeverPrintInAnyListing) {
-    const rt::AnyControl listings[] = {MainFeq::STUDENTREPORT, MainFeq::AUTHORREPORT,
-                                       MainFeq::TITLEREPORT,   MainFeq::DATEREPORT,
-                                       MainFeq::CHAPTERREPORT, MainFeq::GRADEREPORT};
     start({{"Adams", "Jo", "Holes", "Fiction", "Sachar", "", "", 0, "B", "80000"},
            {"Baker", "Al", "Wonder", "Fiction", "Palacio", "", "", 0, "A", "80010"},
            {"Clark", "Cy", "Matilda", "Fiction", "Dahl", "", "", 0, "C", "80020"}});
@@ -39,9 +36,10 @@ TEST_F(ReportFilterTest, FlaggedVersionsStillInTheFileNeverPrintInAnyListing) {
                                            [](const LDQRecord& r) { return r.DELETED != 0; });
         ASSERT_EQ(flagged, 2) << "the flagged versions are still in the file for the listing";
     });
-    for (rt::AnyControl item : listings) {
-        printAndLook(item, [item](const std::vector<rt::PageFile>& pages) {
-            SCOPED_TRACE(item);
+    for (const ReportRow& listing : reportRows()) {
+        const std::string name = listing.name;
+        printAndLook(reportItem(name), [name](const std::vector<rt::PageFile>& pages) {
+            SCOPED_TRACE(name);
             ASSERT_EQ(pages.size(), 1u);
             const rt::PageFile& p = pages[0];
             for (const char* shown : {"Holes Again", "Matilda", "Adams", "Clark"})

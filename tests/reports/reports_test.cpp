@@ -48,22 +48,42 @@ struct Layout {
 
 TEST_F(ReportsTest, EachListingPrintsTheLiveEntriesInItsOrderWithItsTitleAndBoldField) {
     const std::vector<Layout> layouts = {
-        {MainFeq::STUDENTREPORT, "- By Student", {"Adams", "Brown", "Zo\xEB"}, "Adams", 5510, 6708},
-        {MainFeq::AUTHORREPORT,
+        {reportItem("Print by Student"),
+         "- By Student",
+         {"Adams", "Brown", "Zo\xEB"},
+         "Adams",
+         5510,
+         6708},
+        {reportItem("Print by Author"),
          "- By Author",
          {"Brown", "Zo\xEB", "Adams"},
          "Louis Sachar",
          4979,
          6688},
-        {MainFeq::TITLEREPORT, "- By Title", {"Zo\xEB", "Adams", "Brown"}, "Holes", 5510, 6708},
-        {MainFeq::DATEREPORT, "- By Date", {"Adams", "Brown", "Zo\xEB"}, "01/09/20", 5510, 6708},
-        {MainFeq::CHAPTERREPORT,
+        {reportItem("Print by Title"),
+         "- By Title",
+         {"Zo\xEB", "Adams", "Brown"},
+         "Holes",
+         5510,
+         6708},
+        {reportItem("Print by Date"),
+         "- By Date",
+         {"Adams", "Brown", "Zo\xEB"},
+         "01/09/20",
+         5510,
+         6708},
+        {reportItem("Print by Chapter"),
          "- By Chapter",
          {"Adams", "Brown", "Zo\xEB"},
          "Fiction",
          4979,
          6688},
-        {MainFeq::GRADEREPORT, "- By Grade", {"Brown", "Adams", "Zo\xEB"}, "B+", 5510, 6708},
+        {reportItem("Print by Grade"),
+         "- By Grade",
+         {"Brown", "Adams", "Zo\xEB"},
+         "B+",
+         5510,
+         6708},
     };
     start(smallClass());
     for (const Layout& l : layouts) {
@@ -115,7 +135,7 @@ TEST_F(ReportsTest, FiveEntriesFillAPageAndTheFooterCountsThePages) {
     } cases[] = {{5, 1}, {6, 2}, {10, 2}, {11, 3}, {60, 12}};
     for (const auto& c : cases) {
         start(numbered(c.entries));
-        printAndLook(MainFeq::STUDENTREPORT, [&](const std::vector<rt::PageFile>& pages) {
+        printAndLook(reportItem("Print by Student"), [&](const std::vector<rt::PageFile>& pages) {
             ASSERT_EQ(pages.size(), c.pages) << c.entries << " entries";
             if (c.pages == 12) {
                 EXPECT_NE(rt::findText(pages[11], "Page   12"), nullptr);
@@ -135,7 +155,7 @@ TEST_F(ReportsTest, TwentyFiveEntriesATickAndNothingPrintedBeforeTheFirst) {
     for (const auto& c : cases) {
         start(numbered(c.entries));
         ticks = 0;
-        user.then([&] { user.click(MainFeq::STUDENTREPORT); });
+        user.then([&] { user.click(reportItem("Print by Student")); });
         user.then([&] {
             ASSERT_TRUE(inProgress());
             EXPECT_EQ(user.caption(), "Generating Report");
@@ -164,7 +184,7 @@ TEST_F(ReportsTest, ATickStopsOnceItHasWorkedItsTimeAndTheNextGoesOnFromTheNextE
     for (const auto& c : cases) {
         start(numbered(c.entries));
         ticks = 0;
-        user.then([&] { user.click(MainFeq::STUDENTREPORT); });
+        user.then([&] { user.click(reportItem("Print by Student")); });
         user.then([&] {
             ASSERT_TRUE(inProgress());
             user.clock().moveOnEachReading(1);
@@ -191,7 +211,7 @@ TEST_F(ReportsTest, ATickStopsOnceItHasWorkedItsTimeAndTheNextGoesOnFromTheNextE
 TEST_F(ReportsTest, ThePercentageIsShownOnceTheFirstEntryIsReadAndReachesAHundred) {
     // Three entries and the header: the header counts among the records the percentage is of.
     start(numbered(3));
-    user.then([&] { user.click(MainFeq::STUDENTREPORT); });
+    user.then([&] { user.click(reportItem("Print by Student")); });
     user.then([&] {
         EXPECT_EQ(user.fieldText(ProgressFeq::PROGRESS_PCTTEXT), " 25% Completed");
         user.advance(10);
@@ -206,7 +226,7 @@ TEST_F(ReportsTest, CancelOrTheCloseBoxShowsNoPreviewPrintsNothingAndLeavesNoPag
         std::vector<std::string> before;
         user.then([&] {
             before = rows();
-            user.click(MainFeq::STUDENTREPORT);
+            user.click(reportItem("Print by Student"));
         });
         if (!closeBox) {
             user.then([&] { user.advance(10); });
@@ -235,7 +255,7 @@ TEST_F(ReportsTest, CancelOrTheCloseBoxShowsNoPreviewPrintsNothingAndLeavesNoPag
 
 TEST_F(ReportsTest, AnEmptyFileShowsNoPreviewAndNoMessage) {
     start({});
-    user.then([&] { user.click(MainFeq::GRADEREPORT); });
+    user.then([&] { user.click(reportItem("Print by Grade")); });
     user.then([&] {
         EXPECT_FALSE(inPreview());
         EXPECT_FALSE(inProgress());
@@ -253,7 +273,7 @@ TEST_F(ReportsTest, TypedChangesAreSavedBeforeTheReportAndPrintedByIt) {
         caption = user.caption();
         user.replace(MainFeq::LDQ_TITLE, "Wayside School");
     });
-    printAndLook(MainFeq::TITLEREPORT, [&](const std::vector<rt::PageFile>& pages) {
+    printAndLook(reportItem("Print by Title"), [&](const std::vector<rt::PageFile>& pages) {
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_NE(rt::findText(pages[0], "Wayside School"), nullptr);
         EXPECT_EQ(rt::findText(pages[0], "Holes"), nullptr);
@@ -280,7 +300,7 @@ TEST_F(ReportsTest, WithNoFileOpenTheReportsSaySoAndMakeNoFile) {
     user.cancelFile();            // the Open dialog that follows the missing file
     user.answer(rt::Button::Ok);  // the missing file is explained
     user.answer(rt::Button::Ok);  // nothing to print
-    user.then([&] { user.click(MainFeq::DATEREPORT); });
+    user.then([&] { user.click(reportItem("Print by Date")); });
     run();
     EXPECT_FALSE(std::filesystem::exists(stale));
     ASSERT_FALSE(user.messages().empty());
@@ -302,7 +322,7 @@ TEST_F(ReportsTest, AFailedReadNamesTheFileAndShowsNoPreview) {
     remember(path);
     // The load's notice that the file is damaged, the warning, the notice of the load after it.
     for (int box = 0; box < 3; ++box) user.answer(rt::Button::Ok);
-    user.then([&] { user.click(MainFeq::STUDENTREPORT); });
+    user.then([&] { user.click(reportItem("Print by Student")); });
     tickUntilDone([&] {
         EXPECT_FALSE(inPreview());
         EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
@@ -326,7 +346,7 @@ TEST_F(ReportsTest, APageThatCannotBeWrittenIsToldWithTheSystemsReason) {
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     user.answer(rt::Button::Ok);
-    user.then([&] { user.click(MainFeq::STUDENTREPORT); });
+    user.then([&] { user.click(reportItem("Print by Student")); });
     user.then([&] {
         ASSERT_TRUE(inProgress());
         rlimit tiny = before;
