@@ -353,9 +353,8 @@ Started startProgram(std::size_t entries) {
     std::filesystem::create_directories(config + "/Scrivelander");
     std::ofstream(config + "/Scrivelander/Scrivelander.INI")
         << "[CurrentFile]\nLedgerquillFile=" << path << "\n";
-    return spawnTimed(
-        {SCRIVELANDER_APP},
-        {"SCRIVELANDER_START_PROBE=1", "XDG_CONFIG_HOME=" + config, startPlatform()});
+    return spawnTimed({SCRIVELANDER_APP},
+                      {"SCRIVELANDER_START_PROBE=1", "XDG_CONFIG_HOME=" + config, startPlatform()});
 }
 
 // A whole start of the program, from the spawn to its window mapped (StartMapped) or to its list
@@ -406,16 +405,23 @@ void StartPainted(benchmark::State& state) {
         for (int k = 0; k < 3; ++k) {
             double seconds = 0;
             switch ((turn + k) % 3) {
-                case 0: seconds = program = startProgram(entries).painted; break;
-                case 1: floorSeconds += seconds = floorStart(entries); break;
-                default: listFloorSeconds += seconds = listFloorStart(entries); break;
+                case 0:
+                    seconds = program = startProgram(entries).painted;
+                    break;
+                case 1:
+                    floorSeconds += seconds = floorStart(entries);
+                    break;
+                default:
+                    listFloorSeconds += seconds = listFloorStart(entries);
+                    break;
             }
             reached = reached && seconds >= 0;
         }
         state.SetIterationTime(std::max(program, 0.0));
     }
     if (!reached) state.SkipWithError("the process did not get there");
-    state.counters["floor_s"] = benchmark::Counter(floorSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["floor_s"] =
+        benchmark::Counter(floorSeconds, benchmark::Counter::kAvgIterations);
     state.counters["list_floor_s"] =
         benchmark::Counter(listFloorSeconds, benchmark::Counter::kAvgIterations);
     perEntry(state, entries);

@@ -38,7 +38,8 @@ void makeKey(const unsigned char* text, Entry& e) {
 }
 
 // The listed keys of the first `rows` entries, as their text.
-void listedKeys(const std::vector<Entry>& entries, std::size_t rows, std::vector<std::string>& out) {
+void listedKeys(const std::vector<Entry>& entries, std::size_t rows,
+                std::vector<std::string>& out) {
     for (std::size_t i = 0; i < std::min(rows, entries.size()); ++i) {
         unsigned char bytes[kWords * 8];
         for (std::size_t w = 0; w < kWords; ++w)

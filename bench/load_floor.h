@@ -15,7 +15,7 @@ inline constexpr std::size_t kRecordSize = 3373;
 // Returns the number of records read (the header included); exits with 2 when the file cannot
 // be read. With `firstRows`, the listed keys of the first `rows` entries in their sorted order
 // are put there, for a floor that shows them.
-std::size_t openScanSortClose(const std::string& path, std::vector<std::string>* firstRows = nullptr,
-                              std::size_t rows = 0);
+std::size_t openScanSortClose(const std::string& path,
+                              std::vector<std::string>* firstRows = nullptr, std::size_t rows = 0);
 
 }  // namespace bench

@@ -280,7 +280,8 @@ QSize thumbnailSize;
 
 QSize firstThumbnailSize() {
     rt::Window* w = rt::currentWindow();
-    const rt::qt::ControlState* c = w ? w->impl().find(static_cast<int>(PreviewFeq::FIRSTIMAGE)) : nullptr;
+    const rt::qt::ControlState* c =
+        w ? w->impl().find(static_cast<int>(PreviewFeq::FIRSTIMAGE)) : nullptr;
     const auto* view = c ? qobject_cast<const QScrollArea*>(c->widget.data()) : nullptr;
     return view && view->widget() ? view->widget()->size() : QSize();
 }

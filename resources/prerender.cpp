@@ -25,8 +25,10 @@ namespace {
 bool write(const QString& path, const QImage& image) {
     QByteArray bytes(res::kPixelsHeaderSize, '\0');
     std::memcpy(bytes.data(), res::kPixelsMagic, sizeof res::kPixelsMagic);
-    qToLittleEndian<quint32>(static_cast<quint32>(image.width()), bytes.data() + res::kPixelsWidthAt);
-    qToLittleEndian<quint32>(static_cast<quint32>(image.height()), bytes.data() + res::kPixelsHeightAt);
+    qToLittleEndian<quint32>(static_cast<quint32>(image.width()),
+                             bytes.data() + res::kPixelsWidthAt);
+    qToLittleEndian<quint32>(static_cast<quint32>(image.height()),
+                             bytes.data() + res::kPixelsHeightAt);
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     for (int y = 0; y < rgba.height(); ++y)
         bytes.append(reinterpret_cast<const char*>(rgba.constScanLine(y)), rgba.width() * 4);

@@ -1,8 +1,8 @@
 // What screen readers call the controls of a window.
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -46,9 +46,9 @@ void Window::Impl::nameControl(int feq) {
     if (name.isEmpty() && (qt::isField(d.kind) || d.kind == ControlKind::List)) {
         auto it = std::find(order.begin(), order.end(), feq);
         const qt::ControlState* before = it != order.begin() ? find(*(it - 1)) : nullptr;
-        if (before && (before->decl.kind == ControlKind::Prompt ||
-                       before->decl.kind == ControlKind::String ||
-                       before->decl.kind == ControlKind::Group))
+        if (before &&
+            (before->decl.kind == ControlKind::Prompt || before->decl.kind == ControlKind::String ||
+             before->decl.kind == ControlKind::Group))
             name = spoken(before->decl.text);
     }
     const QString tip = qt::toQString(d.tip);

@@ -382,7 +382,8 @@ void Window::setText(int feq, std::string_view text) {
     if (c->decl.kind == ControlKind::Tab) {
         // A tab given the text it shows keeps it: a new text lays out the tab bar again and
         // paints the whole sheet, every control on it too.
-        if (QTabWidget* sheet = d.sheetOf(feq); sheet && sheet->tabText(d.tabIndex(feq)) != escapeTab(text)) {
+        if (QTabWidget* sheet = d.sheetOf(feq);
+            sheet && sheet->tabText(d.tabIndex(feq)) != escapeTab(text)) {
             sheet->setTabText(d.tabIndex(feq), escapeTab(text));
             sheet->widget(d.tabIndex(feq))->setAccessibleName(qt::toQString(text));
         }

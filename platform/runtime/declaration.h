@@ -122,8 +122,8 @@ struct ControlDeclaration {
     Font font;
     std::string picture;  // "s20", "d1", ...
     Binding binding;
-    std::string icon;         // image name, "book2.ICO"
-    std::string tip;          // a tooltip; for a menu item, its hint
+    std::string icon;  // image name, "book2.ICO"
+    std::string tip;   // a tooltip; for a menu item, its hint
     // What a screen reader calls a control that shows no text of its own and has no prompt
     // before it ("" = its text, its prompt or its tip).
     std::string name;

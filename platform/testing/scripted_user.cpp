@@ -29,8 +29,8 @@
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 
 #include "platform/qt/internal/convert.h"
@@ -785,7 +785,7 @@ std::pair<QString, int> markedText(const qt::ControlState& c) {
 std::string letterOf(const QString& text) {
     const QString keys = QKeySequence::mnemonic(text).toString(QKeySequence::PortableText);
     return keys.startsWith(QLatin1String("Alt+")) ? keys.mid(4).toLower().toStdString()
-                                                   : std::string();
+                                                  : std::string();
 }
 
 }  // namespace

@@ -78,29 +78,29 @@ public:
     // Open a combo's drop list from the keyboard and choose the row that shows `shown`.
     void choose(AnyControl feq, std::string_view shown);
     void press(AnyControl feq,
-               int keyCode);           // a key (Key::Enter, Key::Insert, Key::Delete) in a control
-    void focus(AnyControl feq);        // click into a field
-    void tabKey();                     // Tab in the control that has the focus: on to the next
+               int keyCode);     // a key (Key::Enter, Key::Insert, Key::Delete) in a control
+    void focus(AnyControl feq);  // click into a field
+    void tabKey();               // Tab in the control that has the focus: on to the next
     void type(AnyControl feq, std::string_view utf8);     // focus the field and type, key by key
     void replace(AnyControl feq, std::string_view utf8);  // select all the field's text, then type
     void paste(AnyControl feq, std::string_view utf8);    // focus the field and paste at the cursor
-    void closeBox();                               // the window's close box
-    void minimize();                               // the window's minimise button
-    void spinUp(AnyControl feq);                   // a click on a spin's up arrow
-    void spinDown(AnyControl feq);                 // and on its down arrow
+    void closeBox();                                      // the window's close box
+    void minimize();                                      // the window's minimise button
+    void spinUp(AnyControl feq);                          // a click on a spin's up arrow
+    void spinDown(AnyControl feq);                        // and on its down arrow
     // A click at a point of a control (dialog units from its top-left corner).
     void clickAt(AnyControl feq, int x, int y, int keyCode = Key::MouseLeft);
     void resize(int width, int height);  // drags the window's frame to that size (dialog units)
     // Opens the menu of an item and moves onto the item, as the mouse does before a choice.
     void highlight(AnyControl item);
-    void closeMenus();              // the open menu closes without a choice
+    void closeMenus();                // the open menu closes without a choice
     void clickImage(AnyControl feq);  // a left click on the page a page image shows, where it shows
-    void mouse(int keyCode);        // a click on the window itself (Key::MouseLeft, ...)
+    void mouse(int keyCode);          // a click on the window itself (Key::MouseLeft, ...)
     // Keys pressed together where the keyboard is: "Ctrl+S", "Alt+F", "Ctrl+Shift+Tab",
     // "Escape"; an open menu takes them first.
     void keys(std::string_view sequence);
     void dropFile(std::string pathUtf8);  // a file from the desktop dropped on the window
-    void advance(std::int64_t ms);  // the clock moves on
+    void advance(std::int64_t ms);        // the clock moves on
 
     // What the user sees on the current window.
     std::string caption() const;
@@ -110,8 +110,8 @@ public:
     std::vector<std::string> tabs(AnyControl sheet) const;
     std::string currentTab(AnyControl sheet) const;
     bool isEnabled(AnyControl feq) const;
-    bool isChecked(AnyControl feq) const;  // check boxes, radios and check menu items
-    std::string status(int zone) const;  // UTF-8, as the status bar shows it
+    bool isChecked(AnyControl feq) const;       // check boxes, radios and check menu items
+    std::string status(int zone) const;         // UTF-8, as the status bar shows it
     std::string tooltip(AnyControl feq) const;  // UTF-8
     // Where a control stands and how big it is, in dialog units of its window.
     Placement geometry(AnyControl feq) const;
@@ -129,8 +129,8 @@ public:
     const std::vector<std::vector<MenuLine>>& popups() const { return popups_; }
     // Whether a page image shows its horizontal (or vertical) scroll bar now.
     bool showsScrollBar(AnyControl feq, bool horizontal) const;
-    AnyControl focused() const;                       // feq of the control with the focus, 0 none
-    std::string openMenu() const;                     // the title of the menu shown open, "" none
+    AnyControl focused() const;                        // feq of the control with the focus, 0 none
+    std::string openMenu() const;                      // the title of the menu shown open, "" none
     std::string accessibleName(AnyControl feq) const;  // what a screen reader calls the control
     // The letter that reaches a control with Alt (or within its open menu), lower case, as the
     // window shows it; "" none. Prompts, buttons, check boxes, menus and menu items.

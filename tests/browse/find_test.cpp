@@ -69,7 +69,7 @@ TEST_F(FindTest, AnEntryWithoutNamesIsListedByItsTitleKey) {
     start({{"Adams", "", "Holes"}});
     user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKNEW)); });
     user.then([&] { user.type(MainFeq::LDQ_TITLE, "Holes Again"); });
-    user.answer(rt::Button::Ok);                         // told it has no student name
+    user.answer(rt::Button::Ok);                             // told it has no student name
     user.then([&] { user.pickRow(MainFeq::BOOKLIST, 1); });  // keeps it: it has a title
     findText("Holes", false);
     user.then([&] {

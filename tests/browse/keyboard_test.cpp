@@ -123,7 +123,8 @@ TEST_F(KeyboardTest, EachShortcutDoesItsCommand) {
     const std::vector<Case> cases = {
         {{"Ctrl+N"},
          [this] {
-             EXPECT_EQ(rows(), (std::vector<std::string>{"Adams, Jo (Holes)", "Baker, Al (Wonder)", ""}));
+             EXPECT_EQ(rows(),
+                       (std::vector<std::string>{"Adams, Jo (Holes)", "Baker, Al (Wonder)", ""}));
          }},
         {{"Ctrl+D"}, [this] { EXPECT_EQ(stored(), std::vector<std::string>{"Baker/Wonder/"}); }},
         {{"Ctrl+T"},
@@ -168,7 +169,8 @@ TEST_F(KeyboardTest, TeacherOnlyFromTheMenuKeepsTheGrade) {
     const auto all = records();
     std::vector<std::string> grades;
     for (const LDQRecord& r : all)
-        if (r.DELETED == 0 && !r.LASTNAME.blank()) grades.push_back(r.LASTNAME.str() + ":" + r.GRADE.str());
+        if (r.DELETED == 0 && !r.LASTNAME.blank())
+            grades.push_back(r.LASTNAME.str() + ":" + r.GRADE.str());
     std::sort(grades.begin(), grades.end());
     EXPECT_EQ(grades, (std::vector<std::string>{"Adams:B+", "Baker:"}));
 }
@@ -282,7 +284,8 @@ TEST_F(KeyboardTest, ControlPPrintsTheLastReportOrSaysWhereTheReportsAre) {
               "No report has been printed yet.\nChoose the report to print from the Reports menu: "
               "Print by Student, by Author, by Title, by Date, by Chapter or by Grade. Ctrl+P then "
               "prints the same report again.");
-    EXPECT_EQ(beforeAnyReport, (std::vector<std::string>{"Adams/Holes/", "Baker/Wonder/", "pending"}));
+    EXPECT_EQ(beforeAnyReport,
+              (std::vector<std::string>{"Adams/Holes/", "Baker/Wonder/", "pending"}));
     EXPECT_EQ(afterAReport, (std::vector<std::string>{"Adams/Holes/", "Baker/Wonder/"}));
 }
 

@@ -88,7 +88,6 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-
 };
 
 TEST_F(LeavingEntryTest, TypedTextIsKeptOrAskedAboutByEveryStepThatLeavesTheEntry) {

@@ -267,7 +267,8 @@ TEST_F(SpreadsheetTest, ASpreadsheetProgramsOwnFormatAndBackKeepsEveryField) {
     if (!testing_support::onPath("soffice"))
         GTEST_SKIP() << "LibreOffice (soffice) is not installed; scripts/deps installs it";
     Entry zoe{"Zo\xEB",
-              "Ana Mar\xED" "a",
+              "Ana Mar\xED"
+              "a",
               "He said \"no\", then left",
               "Unit 1",
               "M\xFCller",

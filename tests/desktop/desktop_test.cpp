@@ -221,9 +221,9 @@ TEST_F(Installed, TheDesktopEntryValidatesAndOpensAFileWithTheProgram) {
     EXPECT_EQ(categoryLines, 1) << text;
     std::vector<std::string> main;
     for (std::string c; std::getline(categories, c, ';');)
-        for (const char* m : {"AudioVideo", "Audio", "Video", "Development", "Education", "Game",
-                              "Graphics", "Network", "Office", "Science", "Settings", "System",
-                              "Utility"})
+        for (const char* m :
+             {"AudioVideo", "Audio", "Video", "Development", "Education", "Game", "Graphics",
+              "Network", "Office", "Science", "Settings", "System", "Utility"})
             if (c == m) main.push_back(c);
     EXPECT_EQ(main, std::vector<std::string>{"Education"}) << text;
 }
@@ -237,8 +237,8 @@ TEST_F(Installed, TheProgramsWindowsCarryTheClassItsEntryNames) {
     ASSERT_EQ(lines, 1);
     ASSERT_FALSE(wmClass.empty());
 
-    const Outcome r = run(*prefix_, "",
-                          quoted(SCRIVELANDER_WINDOW_CLASS) + " " + quoted(file("bin/scrivelander")));
+    const Outcome r = run(
+        *prefix_, "", quoted(SCRIVELANDER_WINDOW_CLASS) + " " + quoted(file("bin/scrivelander")));
     if (r.code == 77) GTEST_SKIP() << r.out << r.err;
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     // xprop writes `WM_CLASS(STRING) = "instance", "class"`.
@@ -267,8 +267,7 @@ TEST_F(Installed, TheMetainfoValidatesAndNamesTheDeveloperTheSiteAndAScreenshot)
     EXPECT_NE(text.find("<id>" + kAppId + "</id>"), std::string::npos);
     EXPECT_NE(text.find("<release version=\"" SCRIVELANDER_VERSION "\""), std::string::npos);
     EXPECT_NE(text.find("<developer_name>"), std::string::npos) << text;
-    EXPECT_NE(text.find("<url type=\"homepage\">https://scrivelander.org</url>"),
-              std::string::npos)
+    EXPECT_NE(text.find("<url type=\"homepage\">https://scrivelander.org</url>"), std::string::npos)
         << text;
     EXPECT_NE(text.find("<screenshot type=\"default\">"), std::string::npos) << text;
 }
@@ -276,8 +275,8 @@ TEST_F(Installed, TheMetainfoValidatesAndNamesTheDeveloperTheSiteAndAScreenshot)
 // The package's changelog is compressed as the system keeps it, and its newest entry is this
 // version of the program.
 TEST_F(Installed, TheChangelogOpensWithThisVersion) {
-    const Outcome r = run(*prefix_, "",
-                          "gzip -dc " + quoted(file("share/doc/scrivelander/changelog.gz").string()));
+    const Outcome r = run(
+        *prefix_, "", "gzip -dc " + quoted(file("share/doc/scrivelander/changelog.gz").string()));
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out.rfind("scrivelander (" SCRIVELANDER_VERSION ") ", 0), 0u) << r.out;
 }

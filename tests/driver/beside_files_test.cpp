@@ -191,7 +191,8 @@ TEST(BesideTheClassFile, AnEmptyRegularJournalIsNoReasonToRefuse) {
     EXPECT_EQ(f.file.records(), 3);
 }
 
-// ---- a hot journal beside the class file ---------------------------------------------------------
+// ---- a hot journal beside the class file
+// ---------------------------------------------------------
 
 // The journal of `db` while a transaction that wrote pages out before its commit is open, as a
 // writer killed at that moment leaves it. With `schemaChange` the transaction also changes the
@@ -207,8 +208,8 @@ std::string hotJournalOf(const std::string& db, bool schemaChange) {
     const std::string other = std::string("PRAGMA cache_size=1; BEGIN; ") +
                               (schemaChange ? "CREATE TABLE later(x); " : "") +
                               "UPDATE notes SET text = upper(text);";
-    const bool ours = sqlite3_exec(c, "SELECT 1 FROM records LIMIT 1", nullptr, nullptr,
-                                   nullptr) == SQLITE_OK;
+    const bool ours =
+        sqlite3_exec(c, "SELECT 1 FROM records LIMIT 1", nullptr, nullptr, nullptr) == SQLITE_OK;
     EXPECT_EQ(sqlite3_exec(c, (ours ? change : other).c_str(), nullptr, nullptr, nullptr),
               SQLITE_OK);
     const std::string journal = drivertest::readBytes(db + "-journal");

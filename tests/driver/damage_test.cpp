@@ -225,8 +225,8 @@ TEST(DriverDamage, APageInTheMiddleFailsTheReadingWhereItStands) {
     int read = 0;
     for (f.file.next(); rt::errorCode() == 0; f.file.next()) ++read;
     EXPECT_ERROR(36);
-    EXPECT_GT(read, 1);    // the header record and the entries on the pages before
-    EXPECT_LT(read, 13);   // never the damaged page's entries, nor any after them
+    EXPECT_GT(read, 1);   // the header record and the entries on the pages before
+    EXPECT_LT(read, 13);  // never the damaged page's entries, nor any after them
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, DriverDamage,

@@ -322,8 +322,8 @@ TEST_F(ReportTest, ATextWithoutAWidthIsAsWideAsItsText) {
         if (std::find(names.begin(), names.end(), t->text) != names.end())
             widths.push_back(t->box.width);
     for (const std::string& name : names)
-        expected.push_back(static_cast<int>(
-            std::ceil(metrics.horizontalAdvance(QString::fromStdString(name)))));
+        expected.push_back(
+            static_cast<int>(std::ceil(metrics.horizontalAdvance(QString::fromStdString(name)))));
     EXPECT_EQ(widths, expected);
 }
 

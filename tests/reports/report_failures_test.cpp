@@ -359,10 +359,10 @@ TEST_F(ReportFailuresTest, AFailedPrintIsToldAndThePreviewStaysOpen) {
     ASSERT_EQ(user.messages().size(), 2u);
     for (const auto& m : user.messages()) {
         EXPECT_EQ(m.caption, "Print");
-        EXPECT_EQ(m.text.rfind("The report was not printed.\nThe print server " + server +
-                                   " does not answer",
-                               0),
-                  0u)
+        EXPECT_EQ(
+            m.text.rfind(
+                "The report was not printed.\nThe print server " + server + " does not answer", 0),
+            0u)
             << m.text;
     }
     EXPECT_TRUE(tmpEmpty());

@@ -68,8 +68,9 @@ protected:
             control(ControlKind::Entry, FIRST).at(40, 5, 60, 12).use(rt::bind(first)),
             control(ControlKind::Prompt, LASTPROMPT, "&Last Name:").at(5, 20),
             control(ControlKind::Entry, LAST).at(40, 20, 60, 12).use(rt::bind(last)),
-            control(ControlKind::Check, LISTBYNAME, "&List && Sort").at(110, 5).use(
-                rt::bind(byName)),
+            control(ControlKind::Check, LISTBYNAME, "&List && Sort")
+                .at(110, 5)
+                .use(rt::bind(byName)),
             control(ControlKind::Option, LETTERS).use(rt::bind(letter)),
             control(ControlKind::Radio, LETTERA)
                 .in(LETTERS)
@@ -241,8 +242,7 @@ TEST_F(DesktopConventions, ATextSetAtRunTimeFollowsTheSameRule) {
     std::string shown;
     user.then([&] {
         rt::currentWindow()->setText(GO, "&Edit now");
-        shown = qobject_cast<QAbstractButton*>(
-                    rt::currentWindow()->impl().find(GO)->widget.data())
+        shown = qobject_cast<QAbstractButton*>(rt::currentWindow()->impl().find(GO)->widget.data())
                     ->text()
                     .toStdString();
         user.closeBox();
@@ -262,7 +262,8 @@ TEST_F(DesktopConventions, ControlTabAndControlShiftTabPickTheNextAndPreviousTab
     user.then([&] { user.keys("Ctrl+Shift+Tab"); });
     user.then([&] { user.closeBox(); });
     const auto seen = run(declaration(), [&](rt::Window& w) {
-        if (w.event() == Event::NewSelection && w.field() == SHEET) picked.push_back(w.choice(SHEET));
+        if (w.event() == Event::NewSelection && w.field() == SHEET)
+            picked.push_back(w.choice(SHEET));
     });
     EXPECT_EQ(picked, (std::vector<int>{2, 3, 1, 3}));
 }
@@ -272,12 +273,12 @@ TEST_F(DesktopConventions, EveryControlHasTheNameAScreenReaderSays) {
         int feq;
         const char* name;
     } cases[] = {
-        {FIRST, "First"},       // its prompt, without the mark and the colon
-        {LAST, "Last Name"},    // its prompt, which kept its letter
+        {FIRST, "First"},     // its prompt, without the mark and the colon
+        {LAST, "Last Name"},  // its prompt, which kept its letter
         {LISTBYNAME, "List & Sort"},
-        {LETTERA, "A"},         // a picture: its tip
-        {NOTES, "Notes"},       // the label before it
-        {ROWS, "Entries"},      // its declared name
+        {LETTERA, "A"},     // a picture: its tip
+        {NOTES, "Notes"},   // the label before it
+        {ROWS, "Entries"},  // its declared name
         {GO, "Go"},
         {TAB2, "Two"},
     };
@@ -369,7 +370,8 @@ TEST_F(DesktopConventions, ColouredTextIsReadableOnLightAndDarkPalettes) {
         } else {
             EXPECT_NE(shown.name().toStdString(), declared.name().toStdString()) << c.palette;
             // Still the same hue: the declared colour's strongest channel stays the strongest.
-            EXPECT_EQ(shown.hue(), declared.hue()) << c.palette << " " << shown.name().toStdString();
+            EXPECT_EQ(shown.hue(), declared.hue())
+                << c.palette << " " << shown.name().toStdString();
         }
     }
     QApplication::setPalette(saved);

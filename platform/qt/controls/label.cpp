@@ -18,13 +18,14 @@ QColor readableOn(const QColor& color, const QColor& background) {
     constexpr double kReadable = 4.5;
     if (contrastRatio(color, background) >= kReadable) return color;
     const QColor toward =
-        contrastRatio(Qt::black, background) > contrastRatio(Qt::white, background) ? Qt::black : Qt::white;
+        contrastRatio(Qt::black, background) > contrastRatio(Qt::white, background) ? Qt::black
+                                                                                    : Qt::white;
     for (int step = 1; step <= 20; ++step) {
         const double t = step / 20.0;
-        const QColor mixed = QColor::fromRgbF(
-            static_cast<float>(color.redF() * (1 - t) + toward.redF() * t),
-            static_cast<float>(color.greenF() * (1 - t) + toward.greenF() * t),
-            static_cast<float>(color.blueF() * (1 - t) + toward.blueF() * t));
+        const QColor mixed =
+            QColor::fromRgbF(static_cast<float>(color.redF() * (1 - t) + toward.redF() * t),
+                             static_cast<float>(color.greenF() * (1 - t) + toward.greenF() * t),
+                             static_cast<float>(color.blueF() * (1 - t) + toward.blueF() * t));
         if (contrastRatio(mixed, background) >= kReadable) return mixed;
     }
     return toward;

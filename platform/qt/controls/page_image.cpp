@@ -2,14 +2,14 @@
 // size the program sets, inside a box that scrolls when the page is larger than it. A left click
 // is an alert when the control asks for it; the cursor over the page is a magnifier.
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QApplication>
 #include <QScrollArea>
-#include <QStyle>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
 

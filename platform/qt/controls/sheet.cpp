@@ -26,9 +26,8 @@ QWidget* SheetType::build(Window::Impl& w, ControlState& s) const {
     for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)})
         if (!previous.contains(keys)) previous << keys;
-    for (const auto& [keys, by] :
-         {std::pair{QKeySequence::keyBindings(QKeySequence::NextChild), 1},
-          std::pair{previous, -1}}) {
+    for (const auto& [keys, by] : {std::pair{QKeySequence::keyBindings(QKeySequence::NextChild), 1},
+                                   std::pair{previous, -1}}) {
         auto* shortcut = new QShortcut(sheet);
         shortcut->setKeys(keys);
         shortcut->setContext(Qt::WindowShortcut);

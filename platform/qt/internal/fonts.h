@@ -15,8 +15,9 @@ void installFontSubstitutes();
 // `font` with the faces that draw the characters its own face lacks, after it: Noto's, of its
 // kind (sans, serif or fixed pitch), for the Latin, Greek and Cyrillic letters, Arabic, Hebrew and
 // the CJK scripts (the Han characters in the forms of the desktop's language). Its own face is
-// named as the machine draws it (installedFamily), so its metrics stay the face's. The toolkit draws a
-// character from the first face in the list that has it, then from the faces the system offers.
+// named as the machine draws it (installedFamily), so its metrics stay the face's. The toolkit
+// draws a character from the first face in the list that has it, then from the faces the system
+// offers.
 QFont withFallbacks(QFont font);
 
 // The family a `face` is drawn in: the face itself where the machine has it, else the first of its
