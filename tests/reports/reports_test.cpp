@@ -174,7 +174,7 @@ TEST_F(ReportsTest, TwentyFiveEntriesATickAndNothingPrintedBeforeTheFirst) {
 }
 
 // On a clock that moves a millisecond at each reading the tick reads it once before its first
-// entry and once after each: it stops after three entries, and each next tick begins at the entry
+// entry and once after each: it stops after five entries, and each next tick begins at the entry
 // after the last printed, so the pages hold every entry once, in order.
 TEST_F(ReportsTest, ATickStopsOnceItHasWorkedItsTimeAndTheNextGoesOnFromTheNextEntry) {
     const struct {
