@@ -318,7 +318,8 @@ TEST_F(ReportTest, ATextWithoutAWidthIsAsWideAsItsText) {
     ASSERT_TRUE(report.endPage());
     const QFontMetricsF metrics(rt::qt::pageFont("Arial", 10, false, false));
     std::vector<int> widths, expected;
-    for (const rt::PageItem* t : pages()[0].texts())
+    const rt::PageFile page = pages()[0];
+    for (const rt::PageItem* t : page.texts())
         if (std::find(names.begin(), names.end(), t->text) != names.end())
             widths.push_back(t->box.width);
     for (const std::string& name : names)
