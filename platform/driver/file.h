@@ -103,10 +103,10 @@ public:
     // the target, as open() refuses it). On failure the target is as it was.
     void copy(const std::string& newName);
     // Copies the file to `newName` as copy() does, also while this File has it open: the copy is
-    // the file as its last commit left it, read through the File's own connection, so the
-    // deny-write lock is kept throughout. Errors: as copy(); 56 inside a transaction (nothing is
-    // copied then). On failure the target is as it was; either way the File and its walk in
-    // physical order go on as they were.
+    // the file's bytes as its last commit left them, taken under a read transaction of the File's
+    // own connection, so the deny-write lock is kept throughout. Errors: as copy(); 56 inside a
+    // transaction (nothing is copied then). On failure the target is as it was; either way the File
+    // and its walk in physical order go on as they were.
     void snapshot(const std::string& newName);
     // Rebuilds every key (columns, values, indexes, fingerprint) from the records in one
     // transaction, also for a file that opened with 46. A closed File is opened in the mode of

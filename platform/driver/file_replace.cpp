@@ -17,7 +17,8 @@
 namespace driver {
 namespace {
 
-using Fill = std::function<Status(sqlite3*)>;
+// Fills the new file: through SQLite's connection to it, or by writing its descriptor.
+using Fill = std::function<Status(sqlite3*, int)>;
 
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -69,7 +70,7 @@ Status replaceWith(const std::string& target, const Fill& fill) {
     sqlite3* db = nullptr;
     const int rc =
         sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
-    Status s = rc == SQLITE_OK ? fill(db) : schema::fromSqlite(db, rc);
+    Status s = rc == SQLITE_OK ? fill(db, fd) : schema::fromSqlite(db, rc);
     if (sqlite3_close(db) != SQLITE_OK && s.ok()) s = Status::systemErrno(EIO);
     if (s.ok() && ::rename(temp.c_str(), target.c_str()) != 0) s = Status::systemErrno(errno);
     if (!s.ok()) removeQuietly(temp);
@@ -105,7 +106,9 @@ void File::create() {
     if (!schema::declarationValid(f.decl))
         return Status::error(rt::InvalidRecordDeclaration).report();
     const FileDeclaration& decl = f.decl;
-    replaceWith(f.name(), [&decl](sqlite3* db) { return schema::createTables(db, decl); }).report();
+    replaceWith(f.name(), [&decl](sqlite3* db, int) {
+        return schema::createTables(db, decl);
+    }).report();
 }
 
 void File::copy(const std::string& newName) {
@@ -133,7 +136,7 @@ void File::copy(const std::string& newName) {
         if (Status s = journalOfAnotherDatabase(source, header, got); !s.ok()) return s.report();
     }
 
-    replaceWith(newName, [&source](sqlite3* target) {
+    replaceWith(newName, [&source](sqlite3* target, int) {
         // Read-write, so that SQLite can roll back a journal left behind by a dead writer before
         // the pages are read; nothing else is written to the source.
         sqlite3* from = nullptr;
@@ -154,8 +157,30 @@ void File::snapshot(const std::string& newName) {
     Impl& f = *impl_;
     if (!f.db) return copy(newName);
     if (f.inTransaction) return Status::error(rt::TransactionAlreadyActive).report();
+    // The file's bytes as they are on the disk: with no transaction of this File's open, they are
+    // its last commit, and a read transaction held meanwhile keeps any other writer from
+    // committing. Read through the lock's descriptor: closing another one would drop the locks.
     sqlite3* from = f.db;
-    replaceWith(newName, [from](sqlite3* target) { return copyPages(from, target); }).report();
+    const FileLock& lock = f.lock;
+    replaceWith(newName, [from, &lock](sqlite3*, int to) {
+        const bool began = sqlite3_txn_state(from, "main") == SQLITE_TXN_NONE;
+        if (began) {
+            const int rc = sqlite3_exec(from, "BEGIN; SELECT count(*) FROM sqlite_schema;", nullptr,
+                                        nullptr, nullptr);
+            if (rc != SQLITE_OK) {
+                Status s = schema::fromSqlite(from, rc);
+                sqlite3_exec(from, "ROLLBACK", nullptr, nullptr, nullptr);
+                return s;
+            }
+        }
+        Status s = lock.copyInto(to);
+        if (s.ok() && ::fsync(to) != 0) s = Status::systemErrno(errno);
+        if (began) {
+            const int rc = sqlite3_exec(from, "COMMIT", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK && s.ok()) s = schema::fromSqlite(from, rc);
+        }
+        return s;
+    }).report();
 }
 
 }  // namespace driver

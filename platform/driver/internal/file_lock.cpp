@@ -210,6 +210,37 @@ Status FileLock::readStart(char* bytes, std::size_t size, std::size_t& got) cons
     return Status::OK();
 }
 
+Status FileLock::copyInto(int to) const {
+    off_t from = 0;
+    bool inKernel = true;
+    std::vector<char> block;
+    for (;;) {
+        ssize_t n = -1;
+        if (inKernel) {
+            n = ::copy_file_range(fd_, &from, to, nullptr, std::size_t{1} << 30, 0);
+            if (n < 0 &&
+                (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+                inKernel = false;
+                continue;
+            }
+        } else {
+            if (block.empty()) block.resize(std::size_t{1} << 20);
+            n = ::pread(fd_, block.data(), block.size(), from);
+            for (ssize_t done = 0; n > 0 && done < n;) {
+                const ssize_t put =
+                    ::write(to, block.data() + done, static_cast<std::size_t>(n - done));
+                if (put < 0 && errno == EINTR) continue;
+                if (put < 0) return Status::systemErrno(errno);
+                done += put;
+            }
+            if (n > 0) from += n;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Status::systemErrno(errno);
+        if (n == 0) return Status::OK();
+    }
+}
+
 Status FileLock::contents(Contents& now) const {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return Status::systemErrno(errno);

@@ -52,6 +52,10 @@ public:
     // Reads the first `size` bytes of the held file (fewer when it is shorter: `got`), through the
     // lock's own descriptor, so that no other descriptor of the file is ever opened and closed.
     Status readStart(char* bytes, std::size_t size, std::size_t& got) const;
+    // Copies every byte of the held file to the end of `to`, through the lock's own descriptor
+    // (in the kernel where the file system can, else in large blocks). The caller keeps writers
+    // off the file meanwhile.
+    Status copyInto(int to) const;
 
     // Notes what the held file is now: its identity, size, time of last change and SQLite's change
     // counter. Called after every change the driver makes, so that any other change shows.
