@@ -47,24 +47,32 @@ QString cjkRegion() {
 }  // namespace
 
 QFont withFallbacks(QFont font) {
+    // Built once per family: every control of every window asks for its font's list.
+    static std::map<QString, QStringList> lists;
     const QString family = installedFamily(font.family());
-    const QString cjk = cjkRegion();
-    QStringList families{family};
-    if (QFontDatabase::isFixedPitch(family)) {
-        families << QStringLiteral("Noto Sans Mono") << QStringLiteral("Noto Sans Arabic")
-                 << QStringLiteral("Noto Sans Hebrew")
-                 << QStringLiteral("Noto Sans Mono CJK ") + cjk;
-    } else if (family.contains(QLatin1String("Serif"), Qt::CaseInsensitive) &&
-               !family.contains(QLatin1String("Sans"), Qt::CaseInsensitive)) {
-        families << QStringLiteral("Noto Serif") << QStringLiteral("Noto Naskh Arabic")
-                 << QStringLiteral("Noto Serif Hebrew") << QStringLiteral("Noto Serif CJK ") + cjk;
-    } else {
-        families << QStringLiteral("Noto Sans") << QStringLiteral("Noto Sans Arabic")
-                 << QStringLiteral("Noto Sans Hebrew") << QStringLiteral("Noto Sans CJK ") + cjk;
+    auto known = lists.find(family);
+    if (known == lists.end()) {
+        const QString cjk = cjkRegion();
+        QStringList families{family};
+        if (QFontDatabase::isFixedPitch(family)) {
+            families << QStringLiteral("Noto Sans Mono") << QStringLiteral("Noto Sans Arabic")
+                     << QStringLiteral("Noto Sans Hebrew")
+                     << QStringLiteral("Noto Sans Mono CJK ") + cjk;
+        } else if (family.contains(QLatin1String("Serif"), Qt::CaseInsensitive) &&
+                   !family.contains(QLatin1String("Sans"), Qt::CaseInsensitive)) {
+            families << QStringLiteral("Noto Serif") << QStringLiteral("Noto Naskh Arabic")
+                     << QStringLiteral("Noto Serif Hebrew")
+                     << QStringLiteral("Noto Serif CJK ") + cjk;
+        } else {
+            families << QStringLiteral("Noto Sans") << QStringLiteral("Noto Sans Arabic")
+                     << QStringLiteral("Noto Sans Hebrew")
+                     << QStringLiteral("Noto Sans CJK ") + cjk;
+        }
+        known = lists.emplace(family, std::move(families)).first;
     }
     // The face named first is the one the machine resolved: a name it only stands in for (Arial)
     // would otherwise be passed over for the first fallback that is installed.
-    font.setFamilies(families);
+    font.setFamilies(known->second);
     return font;
 }
 

@@ -41,7 +41,7 @@ std::vector<Window*>& openWindows() {
 
 QFont fontOf(const Font& f, const QFont& base) {
     QFont font = base;
-    if (!f.face.empty()) font.setFamily(qt::installedFamily(QString::fromStdString(f.face)));
+    if (!f.face.empty()) font.setFamily(QString::fromStdString(f.face));
     if (f.points > 0) font.setPointSize(f.points);
     font.setBold(f.bold);
     font.setItalic(f.italic);
