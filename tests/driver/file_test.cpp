@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -584,6 +585,53 @@ TEST_F(DriverFile, SnapshotCopiesTheOpenFileBetweenTransactions) {
     copy.file.open();
     ASSERT_ERROR(0);
     EXPECT_EQ(copy.file.records(), 2);
+}
+
+// A snapshot onto a disk that fills up on the way is an error, leaves nothing beside the target
+// and the File and its walk as they were: the class on another file system (copied in blocks)
+// and on the full one itself (copied in the kernel).
+TEST_F(DriverFile, ASnapshotOntoAFullDiskIsAnErrorAndLeavesNothing) {
+    for (int i = 0; i < 8; ++i) f.add({.last = "Pupil " + std::to_string(i), .title = "Holes"});
+    f.file.close();
+    const std::uintmax_t size = std::filesystem::file_size(f.path);
+    for (const bool sameDisk : {false, true}) {
+        SCOPED_TRACE(sameDisk ? "class on the full disk" : "class on another disk");
+        const std::string small = dir.file(sameDisk ? "small disk 2" : "small disk 1");
+        std::filesystem::create_directory(small);
+        // Room for the class (when it is there) and half of its copy.
+        const std::uintmax_t room = (sameDisk ? size + size / 2 : size / 2) / 4096 * 4096;
+        if (::system(("mount -t tmpfs -o size=" + std::to_string(room) + " tmpfs '" + small +
+                      "' 2>/dev/null")
+                         .c_str()) != 0)
+            GTEST_SKIP() << "a small file system cannot be mounted here (it needs root)";
+        struct Unmount {
+            std::string at;
+            ~Unmount() { (void)::system(("umount '" + at + "'").c_str()); }
+        } unmount{small};
+        std::string path = f.path;
+        if (sameDisk) {
+            path = small + "/class.svl";
+            std::filesystem::copy_file(f.path, path);
+        }
+        EntryFile g(path);
+        g.file.open();
+        ASSERT_ERROR(0);
+        g.file.set();
+        g.file.next();
+        const std::string target = small + "/snapshot.svl";
+        g.file.snapshot(target);
+        EXPECT_ERROR(90);
+        EXPECT_EQ(rt::fileErrorCode(), std::to_string(ENOSPC));
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(small))
+            left.push_back(e.path().filename().string());
+        EXPECT_EQ(left,
+                  sameDisk ? std::vector<std::string>{"class.svl"} : std::vector<std::string>{});
+        g.file.next();
+        ASSERT_ERROR(0);
+        EXPECT_EQ(g.rec.LASTNAME.str(), "Pupil 1");
+        g.file.close();
+    }
 }
 
 TEST_F(DriverFile, AFailedCopyLeavesTheTargetAsItWas) {
