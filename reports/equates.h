@@ -37,5 +37,6 @@ enum : int {
     STRING18,
     LDQ_COMMENTS,
     PAGECOUNT,
+    HEADINGLINE,
 };
 }  // namespace REPORTFEQ

@@ -56,6 +56,11 @@ rt::ReportDeclaration reportLayout(const ReportLayout& l) {
             .right()
             .trn(),
     };
+    if (l.heading.variable)
+        r.header.controls.push_back(reportControl(K::Field, REPORTFEQ::HEADINGLINE)
+                                        .at(3458, 427, 2542, 177)
+                                        .withFont({"", 10, true})
+                                        .use(l.heading));
 
     rt::BandDeclaration detail;
     detail.feq = REPORTFEQ::DETAIL;
@@ -117,6 +122,9 @@ rt::ReportDeclaration reportLayout(const ReportLayout& l) {
             .withFont(arial(8, false, true))
             .use(rt::bind(LDQ.COMMENTS)),
     };
+    if (l.wholeTexts)
+        for (rt::ReportControl& c : detail.controls)
+            if (c.kind == K::TextBox) c.grows();
     r.details = {detail};
 
     r.footer.x = 1000, r.footer.y = 9700, r.footer.width = 6000, r.footer.height = 198;

@@ -17,6 +17,11 @@ struct ReportLayout {
     Bold bold = Bold::Names;
     // The author, the chapter and the grade stand in one of two places.
     bool wideAuthor = false;
+    // The report and the teacher's comments are printed whole, over as many lines and pages as
+    // they take; otherwise each shows the one line its box holds.
+    bool wholeTexts = false;
+    // A line under the title line, from this variable (whom the listing is for); unbound: none.
+    rt::Binding heading{};
 };
 
 // The report structure of a listing, its detail band printing from the record buffer LDQ.

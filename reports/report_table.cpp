@@ -1,11 +1,48 @@
 // The reports' table: one row a listing, in the order of the Reports menu.
 
+#include <cstring>
 #include <iterator>
+#include <string>
 
 #include "reports/reports.h"
 
 #include "common/equates.h"
 #include "data/ledgerquill.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/text.h"
+
+namespace {
+
+// Print One Student: the student of the entry shown, names as the file's keys compare them (in
+// upper case, trailing blanks aside), and as the page heading shows them.
+std::string ONESTUDENTLAST;
+std::string ONESTUDENTFIRST;
+rt::Text<42> ONESTUDENTNAME;
+
+bool noteShownStudent() {
+    LDQRecord shown;
+    std::memcpy(static_cast<void*>(&shown), CURRENTRECORD.data(), sizeof shown);
+    if (shown.LASTNAME.blank() && shown.FIRSTNAME.blank()) {
+        rt::message(
+            "Choose a student's entry first: Print One Student prints the books of the student "
+            "shown.",
+            "Print One Student", rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
+        return false;
+    }
+    ONESTUDENTLAST = rt::upper(shown.LASTNAME.clipped());
+    ONESTUDENTFIRST = rt::upper(shown.FIRSTNAME.clipped());
+    ONESTUDENTNAME = shown.FIRSTNAME.blank()  ? shown.LASTNAME.str()
+                     : shown.LASTNAME.blank() ? shown.FIRSTNAME.str()
+                                              : shown.LASTNAME.str() + ", " + shown.FIRSTNAME.str();
+    return true;
+}
+
+bool ofTheStudent() {
+    return rt::upper(LDQ.LASTNAME.clipped()) == ONESTUDENTLAST &&
+           rt::upper(LDQ.FIRSTNAME.clipped()) == ONESTUDENTFIRST;
+}
+
+}  // namespace
 
 // A build may give rows of its own after the program's (the tests build one with a row more).
 #ifndef SCRIVELANDER_MORE_REPORTS
@@ -39,6 +76,12 @@ std::span<const ReportRow> reportRows() {
          .name = "Print by Grade",
          .order = LDQ_GRADEKEY,
          .layout = {"- By Grade", 1344, B::Grade, false}},
+        {.menuText = "Print &One Student",
+         .name = "Print One Student",
+         .order = LDQ_STUDENTKEY,
+         .takes = ofTheStudent,
+         .prepare = noteShownStudent,
+         .layout = {"- One Student", 1344, B::Date, false, true, rt::bind(ONESTUDENTNAME)}},
         SCRIVELANDER_MORE_REPORTS  // and those a build adds
     };
     static_assert(

@@ -278,6 +278,11 @@ void ReportProcedure::PROCEDURERETURN() {
 }  // namespace
 
 void printReport(std::size_t row) {
-    ReportProcedure procedure(reportRows()[row]);
+    const ReportRow& listing = reportRows()[row];
+    if (listing.prepare && !listing.prepare()) {
+        GLOBALRESPONSE = RequestCancelled;
+        return;
+    }
+    ReportProcedure procedure(listing);
     procedure.run();
 }

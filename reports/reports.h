@@ -24,6 +24,10 @@ struct ReportRow {
     // Whether the entry in the record buffer goes on the listing, asked of every live entry (the
     // buffer holds the fields a listing prints); null takes them all.
     bool (*takes)() = nullptr;
+    // Runs once the listing is asked for, before anything is read: it notes what `takes` and
+    // the layout need from the entry the main window shows (CURRENTRECORD). False when there
+    // is nothing to print; it has told the teacher why. Null: nothing to note.
+    bool (*prepare)() = nullptr;
     ReportLayout layout;
 };
 

@@ -9,11 +9,13 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -63,7 +65,17 @@ struct Report::Impl {
     void startPage();
     bool finishPage();
     void layBand(const BandDeclaration& band, int x, int y);
-    void layControl(const ReportControl& c, int x, int y);
+    // A band with growing text boxes: laid apart, then placed, across pages when it must be.
+    bool printGrowing(const BandDeclaration& band);
+    void placeOnPage(const std::vector<PageItem>& laid, int from, int to);
+    // `lines`: a growing text box's whole text, wrapped (wrapText).
+    void layControl(const ReportControl& c, int x, int y,
+                    const std::vector<std::string>* lines = nullptr);
+    std::string textOf(const ReportControl& c) const;
+    // The lines of a text box's text wrapped at `width`, at most `limit` of them; a blank line
+    // is an empty one.
+    static std::vector<std::string> wrapText(const std::string& text, const LaidFont& laid,
+                                             int width, int limit);
     void addText(const ReportControl& c, const PageRect& box, const PageRect& clip,
                  std::string text);
     std::string valueOf(const ReportControl& c) const;
@@ -196,6 +208,9 @@ bool Report::print(int band) {
         return false;
     }
     const ReportDeclaration& r = d.declaration;
+    if (std::any_of(detail->controls.begin(), detail->controls.end(),
+                    [](const ReportControl& c) { return c.growing; }))
+        return d.printGrowing(*detail) ? (clearError(), true) : false;
     // A band taller than the body would never fit: it goes alone on a page.
     if (d.pageOpen && d.bandOnPage && d.bottom + detail->height > r.y + r.height) {
         if (!d.finishPage()) return false;
@@ -246,6 +261,108 @@ bool Report::Impl::finishPage() {
 
 void Report::Impl::layBand(const BandDeclaration& band, int x, int y) {
     for (const ReportControl& c : band.controls) layControl(c, x, y);
+}
+
+namespace {
+
+// Where a band of laid items may be cut so that the part above ends at or above `limit`: the
+// lowest place at or below `from`, no lower than `limit`, that no item reaches across. `from`
+// when there is none.
+int cutAbove(const std::vector<PageItem>& laid, int from, int limit) {
+    const auto across = [&laid](int y) {
+        for (const PageItem& item : laid)
+            if (item.box.y < y && item.box.y + std::max(0, item.box.height) > y) return true;
+        return false;
+    };
+    if (!across(limit)) return limit;
+    int best = from;
+    for (const PageItem& item : laid)
+        if (item.box.y > best && item.box.y < limit && !across(item.box.y)) best = item.box.y;
+    return best;
+}
+
+}  // namespace
+
+// The band is laid apart from the page, its top at 0: each growing text box as tall as its
+// lines, the controls below its declared box moved down by what it grew. When it fits under the
+// bands on the page it goes there; when it would fit an empty page it goes on a new one; a band
+// taller than the body is cut between its items, the parts on as many pages as it takes.
+bool Report::Impl::printGrowing(const BandDeclaration& band) {
+    std::vector<std::vector<std::string>> lines(band.controls.size());
+    std::vector<bool> grows(band.controls.size(), false);
+    std::vector<int> growth(band.controls.size(), 0);
+    int grown = 0;
+    for (std::size_t i = 0; i < band.controls.size(); ++i) {
+        const ReportControl& c = band.controls[i];
+        // A box without a width has nothing to wrap at: it stays as it is declared.
+        grows[i] = c.growing && c.kind == ReportControlKind::TextBox && c.width > 0;
+        if (!grows[i]) continue;
+        const LaidFont& laid = laidFont(fontOf(c));
+        const std::string text = textOf(c);
+        lines[i] = wrapText(text, laid, c.width, static_cast<int>(text.size()) + 1);
+        const int declared = c.height > 0 ? c.height : laid.lineHeight;
+        growth[i] = std::max(0, static_cast<int>(lines[i].size()) * laid.lineHeight - declared);
+        grown += growth[i];
+    }
+    std::vector<PageItem> laid;
+    std::swap(laid, page.items);
+    for (std::size_t i = 0; i < band.controls.size(); ++i) {
+        const ReportControl& c = band.controls[i];
+        int below = 0;
+        for (std::size_t g = 0; g < band.controls.size(); ++g)
+            if (growth[g] > 0 && c.y >= band.controls[g].y + band.controls[g].height)
+                below += growth[g];
+        layControl(c, declaration.x, below, grows[i] ? &lines[i] : nullptr);
+    }
+    std::swap(laid, page.items);
+
+    const int height = band.height + grown;
+    const int bodyBottom = declaration.y + declaration.height;
+    if (pageOpen && bandOnPage && bottom + height > bodyBottom && height <= declaration.height) {
+        if (!finishPage()) return false;
+    }
+    int from = 0;  // the top of what is still to be placed, in the band
+    for (;;) {
+        if (!pageOpen) startPage();
+        const bool rest = std::none_of(laid.begin(), laid.end(),
+                                       [from](const PageItem& item) { return item.box.y >= from; });
+        if (bottom + height - from <= bodyBottom || rest) {
+            placeOnPage(laid, from, std::numeric_limits<int>::max());
+            bottom = std::min(bottom + height - from, bodyBottom);
+            bandOnPage = true;
+            return true;
+        }
+        int cut = cutAbove(laid, from, from + bodyBottom - bottom);
+        if (cut <= from && bandOnPage) {
+            if (!finishPage()) return false;
+            continue;
+        }
+        if (cut <= from) {
+            // An item taller than the whole body: it goes on a page of its own, cut by it.
+            int top = std::numeric_limits<int>::max();
+            for (const PageItem& item : laid)
+                if (item.box.y >= from) top = std::min(top, item.box.y);
+            cut = top + 1;
+            for (const PageItem& item : laid)
+                if (item.box.y == top) cut = std::max(cut, item.box.y + item.box.height);
+        }
+        placeOnPage(laid, from, cut);
+        bandOnPage = true;
+        from = cut;
+        if (!finishPage()) return false;
+    }
+}
+
+// Places the laid items that start in [from, to) of their band at the page's bottom.
+void Report::Impl::placeOnPage(const std::vector<PageItem>& laid, int from, int to) {
+    const int shift = bottom - from;
+    for (const PageItem& item : laid) {
+        if (item.box.y < from || item.box.y >= to) continue;
+        PageItem placed = item;
+        placed.box.y += shift;
+        if (placed.kind == PageItem::Kind::Text) placed.clip.y += shift;
+        page.items.push_back(std::move(placed));
+    }
 }
 
 Report::Impl::LaidFont& Report::Impl::laidFont(const Font& f) {
@@ -323,7 +440,38 @@ void Report::Impl::addText(const ReportControl& c, const PageRect& box, const Pa
     page.items.push_back(std::move(item));
 }
 
-void Report::Impl::layControl(const ReportControl& c, int bandX, int bandY) {
+// The text a text control shows.
+std::string Report::Impl::textOf(const ReportControl& c) const {
+    switch (c.kind) {
+        case ReportControlKind::String:
+            return std::string(clip(c.text));
+        case ReportControlKind::PageNumber:
+            return std::string(
+                clip(format(static_cast<std::int64_t>(pages.size()) + 1, c.picture)));
+        default:
+            return valueOf(c);
+    }
+}
+
+// Each paragraph (CR LF, or a lone CR or LF, ends one) wrapped at word boundaries, or anywhere in
+// a word wider than the width.
+std::vector<std::string> Report::Impl::wrapText(const std::string& text, const LaidFont& laid,
+                                                int width, int limit) {
+    std::vector<std::string> lines;
+    QString whole = qt::toQString(text);
+    whole.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    whole.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString& paragraph : whole.split(QLatin1Char('\n'))) {
+        const int left = limit - static_cast<int>(lines.size());
+        for (const qt::LineSpan& line : qt::firstLines(paragraph, laid.font, width, left))
+            lines.push_back(qt::fromQString(paragraph.mid(line.start, line.length).trimmed()));
+        if (static_cast<int>(lines.size()) >= limit) break;
+    }
+    return lines;
+}
+
+void Report::Impl::layControl(const ReportControl& c, int bandX, int bandY,
+                              const std::vector<std::string>* lines) {
     PageRect box{bandX + c.x, bandY + c.y, c.width, c.height};
     const bool isText = c.kind == ReportControlKind::String || c.kind == ReportControlKind::Field ||
                         c.kind == ReportControlKind::TextBox ||
@@ -352,19 +500,7 @@ void Report::Impl::layControl(const ReportControl& c, int bandX, int bandY) {
         return;
     }
 
-    std::string text;
-    switch (c.kind) {
-        case ReportControlKind::String:
-            text = std::string(clip(c.text));
-            break;
-        case ReportControlKind::PageNumber:
-            text =
-                std::string(clip(format(static_cast<std::int64_t>(pages.size()) + 1, c.picture)));
-            break;
-        default:
-            text = valueOf(c);
-            break;
-    }
+    std::string text = lines ? std::string() : textOf(c);
     LaidFont& laid = laidFont(fontOf(c));
     const int lineHeight = laid.lineHeight;
     if (box.width <= 0) {
@@ -377,6 +513,28 @@ void Report::Impl::layControl(const ReportControl& c, int bandX, int bandY) {
         box.width = kept->second;
     }
     if (box.height <= 0) box.height = lineHeight;
+
+    if (lines) {
+        // A growing text box: every line of its text, each clipped to itself, on a background
+        // laid line by line, so that a band cut between two lines cuts nothing of either.
+        const int count = static_cast<int>(lines->size());
+        const int height = std::max(box.height, count * lineHeight);
+        for (int top = 0; top < height; top += lineHeight) {
+            const PageRect strip{box.x, box.y + top, box.width, std::min(lineHeight, height - top)};
+            if (!c.transparent && c.background != kNoColor) {
+                PageItem under;
+                under.kind = PageItem::Kind::Box;
+                under.box = strip;
+                under.color = kNoColor;
+                under.fill = c.background;
+                page.items.push_back(std::move(under));
+            }
+            const int number = top / lineHeight;
+            if (number < count && !(*lines)[number].empty())
+                addText(c, strip, strip, (*lines)[number]);
+        }
+        return;
+    }
 
     if (!c.transparent && c.background != kNoColor) {
         PageItem under;
@@ -392,25 +550,14 @@ void Report::Impl::layControl(const ReportControl& c, int bandX, int bandY) {
         return;
     }
 
-    // A text box: each paragraph (CR LF, or a lone CR or LF, ends one) wrapped at word
-    // boundaries, or anywhere in a word wider than the box; the lines that do not fit the box
-    // are not shown, except the first, which shows what fits of it.
-    QString whole = qt::toQString(text);
-    whole.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    whole.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // A text box: the lines that do not fit the box are not shown, except the first, which
+    // shows what fits of it.
     const int shownLines = std::max(1, box.height / lineHeight);
-    int lineNumber = 0;
-    for (const QString& paragraph : whole.split(QLatin1Char('\n'))) {
-        for (const qt::LineSpan& line :
-             qt::firstLines(paragraph, laid.font, box.width, shownLines - lineNumber)) {
-            const QString shown = paragraph.mid(line.start, line.length).trimmed();
-            if (!shown.isEmpty())
-                addText(c, {box.x, box.y + lineNumber * lineHeight, box.width, lineHeight}, box,
-                        qt::fromQString(shown));
-            ++lineNumber;
-        }
-        if (lineNumber >= shownLines) break;
-    }
+    const std::vector<std::string> shown = wrapText(text, laid, box.width, shownLines);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (!shown[i].empty())
+            addText(c, {box.x, box.y + static_cast<int>(i) * lineHeight, box.width, lineHeight},
+                    box, shown[i]);
 }
 
 bool savePagesAsPdf(const std::vector<std::string>& pages, const std::string& path) {

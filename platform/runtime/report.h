@@ -41,7 +41,7 @@ enum class ReportControlKind {
     String,      // a fixed text; width 0 gives it its natural width
     Field,       // a variable shown through its picture, on one line cut at its box
     TextBox,     // a variable's text word-wrapped in a fixed box; CR LF breaks a line; the lines
-                 // that do not fit the box are not shown
+                 // that do not fit the box are not shown, unless the box grows (grows())
     Image,       // an image of the program's resources by name ("ROZEV.BMP")
     Box,         // a rectangle: outline and fill colours
     Line,        // from (x, y) to (x + width, y + height)
@@ -63,6 +63,10 @@ struct ReportControl {
     std::uint32_t outline = 0x000000;  // Box and Line; kNoColor: none
     std::uint32_t fill = kNoColor;     // Box
     int thickness = 10;                // Box outline and Line
+    // TextBox: the box is as tall as its whole text needs (never less than its height), and
+    // the controls that stand below its declared box move down with its bottom, as does the
+    // band's bottom. A band that grows past the body is continued on the next pages.
+    bool growing = false;
 
     // Chained setters so a declaration reads as a table.
     ReportControl& at(int x_, int y_, int w = 0, int h = 0) {
@@ -75,6 +79,7 @@ struct ReportControl {
     ReportControl& right() { return align = Align::Right, *this; }
     ReportControl& center() { return align = Align::Center, *this; }
     ReportControl& trn() { return transparent = true, *this; }
+    ReportControl& grows() { return growing = true, *this; }
     ReportControl& colors(std::uint32_t outline_, std::uint32_t fill_) {
         outline = outline_, fill = fill_;
         return *this;
@@ -140,7 +145,10 @@ public:
 
     // Lays detail band `band` (its feq) on the page from its variables as they are now. The
     // page header comes first on each new page; a band that does not fit under the bands
-    // already on the page finishes the page (footer and all) and goes on a new one. False with
+    // already on the page finishes the page (footer and all) and goes on a new one. A band
+    // with a growing text box that has grown taller than the body is not moved: it starts
+    // under the bands already there and is cut between lines of its text, each part at the top
+    // of the next page's body, until all of it is laid. False with
     // the error set when a finished page could not be written (the page is not stored and the
     // report should end: nothing half-written is left in the folder) or the band is unknown.
     bool print(int band);

@@ -64,7 +64,7 @@ int lineHeight(int points, bool italic) {
 class ReportTest : public testing_support::ScriptedTest {
 protected:
     rt::Text<30> NAME;
-    rt::Text<2000> STORY;
+    rt::Text<6000> STORY;
     rt::Queue<PreviewRow> queue;
     rt::Report report;
     int storyHeight = 3 * lineHeight(8, true);
@@ -293,6 +293,143 @@ TEST_F(ReportTest, EachKindOfLineEndStartsOneNewLine) {
             EXPECT_EQ(line->box.y, 2400 + breaks * lineHeight(8, true)) << words[i];
         }
     }
+}
+
+// A growing text box shows all of its text: the band grows with it, the control under the box
+// moves down with its bottom, and a band taller than the body goes on over the next pages, each
+// with its header and footer, cut between lines. Every line is printed once, in order, inside
+// the body, and the band after it starts under it.
+TEST_F(ReportTest, AGrowingTextBoxPrintsItsWholeTextOverAsManyPagesAsItTakes) {
+    struct Case {
+        const char* what;
+        std::string story;
+        std::vector<std::string> words;  // the story's words, in order
+        int pages;
+    };
+    std::vector<Case> cases;
+    {
+        Case lines{"eighty short lines", {}, {}, 3};
+        for (int i = 1; i <= 80; ++i) {
+            char line[16];
+            std::snprintf(line, sizeof line, "Line %03d", i);
+            lines.story += std::string(line) + (i < 80 ? "\r\n" : "");
+            lines.words.insert(lines.words.end(), {"Line", line + 5});
+        }
+        cases.push_back(lines);
+        Case words{"one paragraph of 600 words", {}, {}, 2};
+        for (int i = 1; i <= 600; ++i) {
+            words.words.push_back("word" + std::to_string(i));
+            words.story += words.words.back() + " ";
+        }
+        cases.push_back(words);
+    }
+    const int line = lineHeight(8, true);
+    const int bodyTop = 2000, bodyBottom = 2000 + 5 * kBandHeight;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        report.close();
+        queue.free();
+        rt::ReportDeclaration d = declaration();
+        d.details[0].controls[2].grows();
+        d.details[0].controls.push_back(
+            reportControl(ReportControlKind::String, 9, "The end").at(427, 400 + storyHeight + 50));
+        ASSERT_TRUE(report.open(d)) << rt::error();
+        report.preview(queue, &PreviewRow::PRINTPREVIEWIMAGE);
+        NAME = "Student 1";
+        STORY = c.story;
+        ASSERT_TRUE(report.print(kDetail)) << rt::error();
+        NAME = "Student 2";
+        STORY = "Short";
+        ASSERT_TRUE(report.print(kDetail)) << rt::error();
+        ASSERT_TRUE(report.endPage());
+        const std::vector<rt::PageFile> all = pages();
+        ASSERT_EQ(static_cast<int>(all.size()), c.pages);
+        ASSERT_EQ(queue.records(), all.size());
+
+        std::vector<std::string> words;
+        int previous = 0;  // the last story line's top, page after page
+        for (std::size_t p = 0; p < all.size(); ++p) {
+            SCOPED_TRACE("page " + std::to_string(p + 1));
+            const rt::PageFile& page = all[p];
+            ASSERT_NE(rt::findText(page, "Class List"), nullptr);
+            char footer[24];
+            std::snprintf(footer, sizeof footer, "Page %4d", static_cast<int>(p) + 1);
+            ASSERT_NE(rt::findText(page, footer), nullptr) << footer;
+            std::vector<const rt::PageItem*> story;
+            for (const rt::PageItem* t : page.texts())
+                if (t->italic && t->points == 8 && t->text != "Short") story.push_back(t);
+            ASSERT_FALSE(story.empty());
+            // Continued lines start at the top of the body; each stands under the one before.
+            if (p > 0) {
+                EXPECT_EQ(story.front()->box.y, bodyTop);
+            }
+            for (const rt::PageItem* t : story) {
+                if (t != story.front()) {
+                    EXPECT_EQ(t->box.y, previous + line) << t->text;
+                }
+                previous = t->box.y;
+                EXPECT_GE(t->box.y, bodyTop) << t->text;
+                EXPECT_LE(t->box.y + t->box.height, bodyBottom) << t->text;
+                EXPECT_EQ(t->clip, t->box) << t->text;
+                std::string::size_type at = 0;
+                const std::string& text = t->text;
+                while (at < text.size()) {
+                    const auto end = text.find(' ', at);
+                    words.push_back(text.substr(at, end - at));
+                    at = end == std::string::npos ? text.size() : end + 1;
+                }
+            }
+            // The band's own controls are laid once, on the page it starts on and ends on.
+            EXPECT_EQ(rt::findText(page, "Student 1") != nullptr, p == 0);
+            EXPECT_EQ(rt::findText(page, "The end") != nullptr, p + 1 == all.size());
+            EXPECT_EQ(rt::findText(page, "Student 2") != nullptr, p + 1 == all.size());
+        }
+        EXPECT_EQ(words, c.words);
+        // Under the last line: the moved control, then the next band.
+        const rt::PageFile& last = all.back();
+        const rt::PageItem* end = rt::findText(last, "The end");
+        const rt::PageItem* next = rt::findText(last, "Student 2");
+        ASSERT_NE(end, nullptr);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(end->box.y, previous + line + 50);
+        EXPECT_EQ(next->box.y, previous + line + (kBandHeight - 400 - storyHeight) + 104);
+        EXPECT_LE(next->box.y + kBandHeight - 104, bodyBottom) << "the next band fits under it";
+    }
+}
+
+// A growing band that would fit an empty page but not what is left of this one starts a new
+// page whole, as a band of fixed height does; one that has not grown stays where it fits.
+TEST_F(ReportTest, AGrownBandThatFitsAPageIsNotCut) {
+    rt::ReportDeclaration d = declaration();
+    d.details[0].controls[2].grows();
+    ASSERT_TRUE(report.open(d)) << rt::error();
+    const int line = lineHeight(8, true);
+    std::string twenty;
+    for (int i = 1; i <= 20; ++i) twenty += (i > 1 ? "\r\nRow " : "Row ") + std::to_string(i);
+    const struct {
+        const char* name;
+        std::string story;
+    } bands[] = {{"First", "Short"}, {"Second", "Short"}, {"Third", twenty}, {"Fourth", "Short"}};
+    for (const auto& b : bands) {
+        NAME = b.name;
+        STORY = b.story;
+        ASSERT_TRUE(report.print(kDetail)) << rt::error();
+    }
+    ASSERT_TRUE(report.endPage());
+    const std::vector<rt::PageFile> all = pages();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_NE(rt::findText(all[0], "Second"), nullptr);
+    EXPECT_EQ(rt::findText(all[0], "Row 1"), nullptr);
+    ASSERT_NE(rt::findText(all[1], "Third"), nullptr);
+    EXPECT_EQ(rt::findText(all[1], "Third")->box.y, 2000 + 104);
+    for (int i = 1; i <= 20; ++i) {
+        const rt::PageItem* row = rt::findText(all[1], "Row " + std::to_string(i));
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(row->box.y, 2400 + (i - 1) * line);
+    }
+    ASSERT_NE(rt::findText(all[1], "Fourth"), nullptr);
+    EXPECT_EQ(rt::findText(all[1], "Fourth")->box.y,
+              2000 + kBandHeight + (20 * line - storyHeight) + 104);
 }
 
 // A text without a width of its own is as wide as it is, whatever was printed before it in that

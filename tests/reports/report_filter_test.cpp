@@ -36,15 +36,21 @@ TEST_F(ReportFilterTest, FlaggedVersionsStillInTheFileNeverPrintInAnyListing) {
                                            [](const LDQRecord& r) { return r.DELETED != 0; });
         ASSERT_EQ(flagged, 2) << "the flagged versions are still in the file for the listing";
     });
+    // Adams is shown: Print One Student lists Adams's entry alone.
+    user.then([&] { user.pickRow(MainFeq::BOOKLIST, 1); });
     for (const ReportRow& listing : reportRows()) {
         const std::string name = listing.name;
         printAndLook(reportItem(name), [name](const std::vector<rt::PageFile>& pages) {
             SCOPED_TRACE(name);
             ASSERT_EQ(pages.size(), 1u);
             const rt::PageFile& p = pages[0];
-            for (const char* shown : {"Holes Again", "Matilda", "Adams", "Clark"})
+            const bool all = name != "Print One Student";
+            for (const char* shown : {"Holes Again", "Adams"})
                 EXPECT_NE(rt::findText(p, shown), nullptr)
                     << shown << " in " << testing::PrintToString(textsOf(p));
+            for (const char* other : {"Matilda", "Clark"})
+                EXPECT_EQ(rt::findText(p, other) != nullptr, all)
+                    << other << " in " << testing::PrintToString(textsOf(p));
             for (const char* never : {"Holes", "Wonder", "Baker", "Palacio"})
                 EXPECT_EQ(rt::findText(p, never), nullptr)
                     << never << " in " << testing::PrintToString(textsOf(p));
