@@ -81,7 +81,7 @@ std::span<const ReportRow> reportRows() {
          .order = LDQ_STUDENTKEY,
          .takes = ofTheStudent,
          .prepare = noteShownStudent,
-         .layout = {"- One Student", 1344, B::Date, false, true, rt::bind(ONESTUDENTNAME)}},
+         .layout = {"- One Student", 2000, B::Date, false, true, rt::bind(ONESTUDENTNAME)}},
         SCRIVELANDER_MORE_REPORTS  // and those a build adds
     };
     static_assert(
