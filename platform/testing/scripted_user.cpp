@@ -626,7 +626,7 @@ bool ScriptedUser::showsScrollBar(AnyControl feq, bool horizontal) const {
 
 std::string ScriptedUser::caption() const {
     Window* w = currentWindow();
-    return w ? toUtf8(w->caption()) : std::string();
+    return w ? shownToUtf8(w->caption()) : std::string();
 }
 
 std::string ScriptedUser::fieldText(AnyControl feq) const {
