@@ -139,7 +139,7 @@ public:
             if (!(request.buttons & code)) continue;
             QPushButton* b = box.addButton(standardButton(code));
             for (const ButtonLabel& label : request.labels)
-                if (label.button == code) b->setText(qt::toQString(label.text));
+                if (label.button == code) b->setText(qt::shownQString(label.text));
             codes[b] = code;
             if (code == request.defaultButton)
                 box.setDefaultButton(b);

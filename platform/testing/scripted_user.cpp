@@ -632,6 +632,8 @@ std::string ScriptedUser::caption() const {
 std::string ScriptedUser::fieldText(AnyControl feq) const {
     Window* w = currentWindow();
     qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
+    // A menu item: its text as the menu shows it.
+    if (c && !c->widget && c->action) return c->action->text().toStdString();
     if (!c || !c->widget) return {};
     QWidget* input = inputOf(c->widget);
     if (auto* edit = qobject_cast<QLineEdit*>(input)) return edit->text().toStdString();
