@@ -626,7 +626,10 @@ bool ScriptedUser::showsScrollBar(AnyControl feq, bool horizontal) const {
 
 std::string ScriptedUser::caption() const {
     Window* w = currentWindow();
-    return w ? shownToUtf8(w->caption()) : std::string();
+    if (!w) return {};
+    // The title the window shows, once it is on the screen.
+    if (const auto& top = w->impl().top) return top->windowTitle().toStdString();
+    return shownToUtf8(w->caption());
 }
 
 std::string ScriptedUser::fieldText(AnyControl feq) const {
