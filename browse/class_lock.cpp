@@ -19,7 +19,6 @@ namespace {
 
 using Outcome = driver::LockFile::Outcome;
 
-
 // "08:02" for a time of today, "08:02 on 12/18/26" for one of another day.
 std::string sinceText(std::int64_t since) {
     const std::time_t then = static_cast<std::time_t>(since);
@@ -63,11 +62,11 @@ bool MainWindow::holdClassLock() {
             case Outcome::HeldHere:
             case Outcome::HeldElsewhere: {
                 const driver::LockHolder& holder = classLock.holder();
-                heldBy = "it is open on " + rt::literalName(holder.host) + " by " + rt::literalName(holder.user) +
-                         " since " + sinceText(holder.since);
+                heldBy = "it is open on " + rt::literalName(holder.host) + " by " +
+                         rt::literalName(holder.user) + " since " + sinceText(holder.since);
                 mayTakeOver = outcome == Outcome::HeldElsewhere;
-                text = name + " is open on " + rt::literalName(holder.host) + " by " + rt::literalName(holder.user) +
-                       " since " + sinceText(holder.since) + ".|" +
+                text = name + " is open on " + rt::literalName(holder.host) + " by " +
+                       rt::literalName(holder.user) + " since " + sinceText(holder.since) + ".|" +
                        (mayTakeOver ? "Two computers saving into one class would damage it."
                                     : "Two copies of Scrivelander saving into one class would "
                                       "damage it.") +

@@ -39,16 +39,14 @@ constexpr const char* kLineBreak =
 bool mayReplace(std::string_view title, const std::string& target, const std::string& copyOf) {
     std::error_code ignored;
     // A copy of the file onto itself loses nothing.
-    if (!copyOf.empty() &&
-        std::filesystem::equivalent(target, copyOf, ignored))
-        return true;
+    if (!copyOf.empty() && std::filesystem::equivalent(target, copyOf, ignored)) return true;
     const EntryCount count = countEntries(target);
     if (!count.classFile || (count.complete && count.entries == 0)) return true;
     const std::string held = !count.complete ? std::string("entries that could not all be read")
                              : count.entries == 1 ? std::string("1 entry")
                                                   : std::to_string(count.entries) + " entries";
-    const std::string with =
-        copyOf.empty() ? std::string("an empty class file") : "a copy of " + rt::literalName(copyOf);
+    const std::string with = copyOf.empty() ? std::string("an empty class file")
+                                            : "a copy of " + rt::literalName(copyOf);
     return rt::message(rt::literalName(target) + " is a class file that holds " + held +
                            ".|Replace it with " + with + "? Its entries will be lost.",
                        title, rt::Icon::Question, rt::Button::Yes + rt::Button::No,
@@ -63,9 +61,9 @@ bool chooseTarget(const char* title, rt::Path<N>& name, const std::string& copyO
     while (rt::fileDialog(title, name, kFilter, rt::FileMode::Save)) {
         const std::string chosen = name.str();
         if (holdsLineBreak(chosen)) {
-            rt::message(
-                rt::literalName(chosen) + " cannot be used.|" + kLineBreak + "|Choose another name.",
-                title, rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
+            rt::message(rt::literalName(chosen) + " cannot be used.|" + kLineBreak +
+                            "|Choose another name.",
+                        title, rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
             continue;
         }
         if (mayReplace(title, chosen, copyOf)) return true;
@@ -100,8 +98,8 @@ void MainWindow::OPENLEDGERQUILL() {
     }
     // Reloads of the same file (after a report, for List by Title) find it as it was.
     const bool newlyReadOnly = READONLYREASON != ReadOnlyReason::None && !readOnlyNoticeGiven;
-    WINDOW.setCaption(std::string(TITLESTRING.view()) + " (" + rt::shown(LEDGERQUILLFILE.str()) + ")" +
-                      (READONLYREASON != ReadOnlyReason::None ? " (read-only)" : ""));
+    WINDOW.setCaption(std::string(TITLESTRING.view()) + " (" + rt::shown(LEDGERQUILLFILE.str()) +
+                      ")" + (READONLYREASON != ReadOnlyReason::None ? " (read-only)" : ""));
     setFileCommandsUsable(true);
     if (READONLYREASON != ReadOnlyReason::None) disableChangingCommands();
     writeSetting(SETTING::CURRENTFILE, LEDGERQUILLFILE.str());

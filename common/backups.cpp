@@ -118,7 +118,6 @@ std::error_code makeFolder(const fs::path& folder) {
     return {};
 }
 
-
 // What the teacher is told when no backup could be kept, after the reason.
 constexpr const char* kNotKept =
     "|The class opens as usual, and the old versions of its entries stay in it until a backup "
@@ -165,8 +164,8 @@ bool keepBackup(driver::File& file) {
     while (fs::exists(fs::path(folder) / fileName(name), ec)) ++name.sequence;
     file.snapshot((fs::path(folder) / fileName(name)).string());
     if (rt::errorCode() != 0) {
-        fail("No backup of " + className + " could be kept in the folder " + rt::literalName(folder) + " (" +
-             rt::literal(rt::reason()) + ")." + kNotKept);
+        fail("No backup of " + className + " could be kept in the folder " +
+             rt::literalName(folder) + " (" + rt::literal(rt::reason()) + ")." + kNotKept);
         rt::restoreError(before);
         return false;
     }

@@ -284,7 +284,8 @@ std::int32_t STANDARDWARNING(std::int32_t WARNINGID, std::string_view WARNINGTEX
     bool nameShown = false;
     bool reasonShown = false;
     for (const Piece& piece : form.text) {
-        nameShown = nameShown || (piece.kind == Piece::Text1 && text1 == rt::shown(rt::clip(file.name)));
+        nameShown =
+            nameShown || (piece.kind == Piece::Text1 && text1 == rt::shown(rt::clip(file.name)));
         reasonShown = reasonShown || piece.kind == Piece::ErrorText;
         switch (piece.kind) {
             case Piece::Fixed:

@@ -84,8 +84,7 @@ const driver::FileDeclaration& ledgerquillDeclaration() {
 
 LedgerquillFile::LedgerquillFile()
     // The program's texts are Windows-1252; the system names files in UTF-8.
-    : driver::File(ledgerquillDeclaration(), &LDQ,
-                   [] { return LEDGERQUILLFILE.str(); }) {}
+    : driver::File(ledgerquillDeclaration(), &LDQ, [] { return LEDGERQUILLFILE.str(); }) {}
 
 LedgerquillFile LEDGERQUILL;
 

@@ -213,7 +213,8 @@ std::string shown(std::string_view utf8) {
             continue;
         }
         std::string digits;
-        for (char32_t v = c; v != 0 || digits.empty(); v >>= 4) digits.insert(digits.begin(), kHex[v & 0xF]);
+        for (char32_t v = c; v != 0 || digits.empty(); v >>= 4)
+            digits.insert(digits.begin(), kHex[v & 0xF]);
         out += kReference + digits + ';';
     }
     return out;

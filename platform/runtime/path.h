@@ -19,8 +19,8 @@ public:
     static constexpr std::size_t width = N;  // in characters
 
     Path() = default;
-    Path(std::string_view utf8) : path_(utf8) {}  // NOLINT: a path converts like a string
-    Path(const char* utf8) : path_(utf8) {}       // NOLINT
+    Path(std::string_view utf8) : path_(utf8) {}    // NOLINT: a path converts like a string
+    Path(const char* utf8) : path_(utf8) {}         // NOLINT
     Path(const std::string& utf8) : path_(utf8) {}  // NOLINT
     template <std::size_t M>
     Path(const Path<M>& other) : path_(other.str()) {}  // NOLINT

@@ -239,9 +239,8 @@ TEST_F(FileNamesTest, AClassRememberedInWindows1252ByAnEarlierVersionStillOpens)
     ASSERT_FALSE(rt::isUtf8(old));
     const std::string ini = rt::iniPath("Scrivelander.INI");
     fs::create_directories(fs::path(ini).parent_path());
-    std::ofstream(ini, std::ios::binary)
-        << "[CurrentFile]\r\nLedgerquillFile=" << old << "\r\n[RecentFiles]\r\nFile1=" << old
-        << "\r\n";
+    std::ofstream(ini, std::ios::binary) << "[CurrentFile]\r\nLedgerquillFile=" << old
+                                         << "\r\n[RecentFiles]\r\nFile1=" << old << "\r\n";
     user.then([&] { expectNamed(cls); });
     run();
     EXPECT_TRUE(user.messages().empty());

@@ -233,8 +233,10 @@ TEST(Charset, ShownNamesKeepEveryCharacterAndCountThem) {
 // Text that shown() did not make reads as Windows-1252: a 0x81 not followed by a reference is
 // the character U+0081.
 TEST(Charset, ABrokenReferenceReadsAsItsBytes) {
-    const char* kCases[] = {"\x81", "\x81;", "\x81"
-                                              "41A",
+    const char* kCases[] = {"\x81",
+                            "\x81;",
+                            "\x81"
+                            "41A",
                             "\x81"
                             "G;",
                             "\x81"

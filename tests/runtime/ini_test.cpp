@@ -226,7 +226,8 @@ TEST_F(IniTest, AnOldWindows1252ValueReadsAsItsCharacters) {
         EXPECT_EQ(rt::errorCode(), 0) << c.key;
     }
     rt::putIni("CurrentFile", "Dash", rt::getIni("CurrentFile", "Dash", "", "old.ini"), "old.ini");
-    EXPECT_NE(readRaw(path("old.ini")).find("Dash=/home/t/Klasse 4\xC3\xA4 \xE2\x80\x93 L\xC3\xA4sning.svl\r\n"),
+    EXPECT_NE(readRaw(path("old.ini"))
+                  .find("Dash=/home/t/Klasse 4\xC3\xA4 \xE2\x80\x93 L\xC3\xA4sning.svl\r\n"),
               std::string::npos);
 }
 
@@ -239,11 +240,21 @@ TEST_F(IniTest, WhatALineCannotHoldIsRefused) {
         const char* value;
     };
     constexpr Case kCases[] = {
-        {"S", "K", "two\nlines"}, {"S", "K", "cr\r"}, {"S", "", "v"},     {"S", "   ", "v"},
-        {"S", "a=b", "v"},        {"S", "[K", "v"},   {"S", ";K", "v"},   {"S", "#K", "v"},
-        {"S]", "K", "v"},         {"S\n", "K", "v"},  {"S", "K\nX", "v"},
+        {"S", "K", "two\nlines"},
+        {"S", "K", "cr\r"},
+        {"S", "", "v"},
+        {"S", "   ", "v"},
+        {"S", "a=b", "v"},
+        {"S", "[K", "v"},
+        {"S", ";K", "v"},
+        {"S", "#K", "v"},
+        {"S]", "K", "v"},
+        {"S\n", "K", "v"},
+        {"S", "K\nX", "v"},
         // Not UTF-8: it would read back as other characters.
-        {"S", "K", "Jos\xE9"},     {"S", "K\xE9", "v"}, {"S\xE9", "K", "v"},
+        {"S", "K", "Jos\xE9"},
+        {"S", "K\xE9", "v"},
+        {"S\xE9", "K", "v"},
     };
     for (const Case& c : kCases) {
         rt::putIni(c.section, c.key, c.value, "refuse.ini");

@@ -55,7 +55,8 @@ TEST_F(DialogsTest, SaveDialogAddsTheExtensionOnlyWhenThereIsNone) {
 // characters fits a variable of 20, one of 21 does not, and the path is kept as the system
 // names it.
 TEST_F(DialogsTest, APathTheVariableCannotHoldIsRefusedAndAskedAgain) {
-    const std::string folder = "/tmp/\xD0\x9A\xD0\xBB\xD0\xB0\xD1\x81\xD1\x81\xD1\x8B/";  // "Классы"
+    const std::string folder =
+        "/tmp/\xD0\x9A\xD0\xBB\xD0\xB0\xD1\x81\xD1\x81\xD1\x8B/";  // "Классы"
     const std::string fang = "\xE8\x8A\xB3";  // a Chinese character, three bytes
     const std::string twenty = folder + fang + fang + fang + fang + ".svl";  // 20 of 36 bytes
     rt::Path<20> path = "old.svl";
