@@ -19,13 +19,6 @@ namespace {
 
 using Outcome = driver::LockFile::Outcome;
 
-// A name from a lock file as the program shows it (the lock file holds UTF-8).
-std::string shown(const std::string& utf8) {
-    std::string text;
-    if (!rt::fromUtf8(utf8, text)) return "?";
-    return rt::literal(text);
-}
-
 // "08:02" for a time of today, "08:02 on 12/18/26" for one of another day.
 std::string sinceText(std::int64_t since) {
     const std::time_t then = static_cast<std::time_t>(since);
@@ -52,8 +45,8 @@ bool MainWindow::holdClassLock() {
     const std::string file = LEDGERQUILL.name();
     // A reload of the open class keeps its lock.
     if (classLock.held() && classLock.dataFile() == file) return true;
-    const std::string name = rt::literal(LEDGERQUILLFILE.str());
-    const std::string lockName = rt::literal(LEDGERQUILLFILE.str() + ".lock");
+    const std::string name = rt::literalName(LEDGERQUILLFILE.str());
+    const std::string lockName = rt::literalName(LEDGERQUILLFILE.str() + ".lock");
     Outcome outcome = classLock.take(file);
     for (;;) {
         std::string text;
@@ -69,11 +62,11 @@ bool MainWindow::holdClassLock() {
             case Outcome::HeldHere:
             case Outcome::HeldElsewhere: {
                 const driver::LockHolder& holder = classLock.holder();
-                heldBy = "it is open on " + shown(holder.host) + " by " + shown(holder.user) +
-                         " since " + sinceText(holder.since);
+                heldBy = "it is open on " + rt::literalName(holder.host) + " by " +
+                         rt::literalName(holder.user) + " since " + sinceText(holder.since);
                 mayTakeOver = outcome == Outcome::HeldElsewhere;
-                text = name + " is open on " + shown(holder.host) + " by " + shown(holder.user) +
-                       " since " + sinceText(holder.since) + ".|" +
+                text = name + " is open on " + rt::literalName(holder.host) + " by " +
+                       rt::literalName(holder.user) + " since " + sinceText(holder.since) + ".|" +
                        (mayTakeOver ? "Two computers saving into one class would damage it."
                                     : "Two copies of Scrivelander saving into one class would "
                                       "damage it.") +

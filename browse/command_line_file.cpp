@@ -20,24 +20,27 @@ void takeStartFile() {
 }
 
 bool storableFileName(const std::string& utf8, std::string& stored, const std::string& shownAs) {
-    if (!rt::fromUtf8(utf8, stored)) {
+    // The system names files in UTF-8; a name in other bytes could be neither shown nor
+    // remembered as it is.
+    if (!rt::isUtf8(utf8)) {
         explainCannotOpen(shownAs,
                           "Its name has characters that cannot be kept as a file name here.");
         return false;
     }
+    stored = utf8;
     return keepableFileName(stored);
 }
 
-bool keepableFileName(const std::string& stored) {
-    if (!stored.empty() && (stored.back() == ' ' || stored.back() == '\t')) {
-        explainCannotOpen("\"" + rt::literal(stored) + "\"",
+bool keepableFileName(const std::string& path) {
+    if (!path.empty() && (path.back() == ' ' || path.back() == '\t')) {
+        explainCannotOpen("\"" + rt::literalName(path) + "\"",
                           "Its name ends with a blank, which cannot be kept.");
         return false;
     }
-    if (stored.size() > LEDGERQUILLFILE.width) {
-        explainCannotOpen(rt::literal(stored), "Its path is longer than " +
-                                                   std::to_string(LEDGERQUILLFILE.width) +
-                                                   " characters and cannot be kept.");
+    if (!decltype(LEDGERQUILLFILE)::fits(path)) {
+        explainCannotOpen(rt::literalName(path), "Its path is longer than " +
+                                                     std::to_string(LEDGERQUILLFILE.width) +
+                                                     " characters and cannot be kept.");
         return false;
     }
     return true;

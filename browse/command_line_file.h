@@ -12,14 +12,14 @@
 void takeStartFile();
 
 // The class file at `utf8` as LEDGERQUILLFILE can name it, in `stored`. A path it cannot hold
-// (characters it cannot store, or any that keepableFileName refuses) is explained, calling the
+// (bytes that are not UTF-8, or any that keepableFileName refuses) is explained, calling the
 // file `shownAs` when its own name cannot be shown, and gives false.
 bool storableFileName(const std::string& utf8, std::string& stored, const std::string& shownAs);
 
-// Whether LEDGERQUILLFILE holds `stored` (a name in the program's own characters) exactly as it
-// is. A name ending in a blank (the field drops trailing blanks, so it would name another file)
-// or longer than its 100 characters (it would be cut) is explained and gives false.
-bool keepableFileName(const std::string& stored);
+// Whether LEDGERQUILLFILE can hold `path` (the system's name, UTF-8) exactly as it is. A name
+// ending in a blank (shown or typed again it reads as another) or longer than 100 characters
+// (code points, whatever their bytes) is explained and gives false: a path is never cut.
+bool keepableFileName(const std::string& path);
 
 // Tells the teacher that `name` cannot be opened and why, before another file is asked for. Both
 // are message text: a path or a system's text in them has passed through rt::literal.

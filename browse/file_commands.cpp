@@ -33,23 +33,21 @@ bool holdsLineBreak(const std::string& name) {
 constexpr const char* kLineBreak =
     "Its name holds a line break, which Scrivelander cannot remember for the next start.";
 
-// Whether the teacher lets the class file `target` (the name as the program keeps it) be
+// Whether the teacher lets the class file `target` (the system's name, UTF-8) be
 // replaced, by an empty class file or, for `copyOf` not empty, by a copy of that file. A class
 // file that holds entries is never replaced without its name and their number in the question.
 bool mayReplace(std::string_view title, const std::string& target, const std::string& copyOf) {
     std::error_code ignored;
     // A copy of the file onto itself loses nothing.
-    if (!copyOf.empty() &&
-        std::filesystem::equivalent(rt::toUtf8(target), rt::toUtf8(copyOf), ignored))
-        return true;
-    const EntryCount count = countEntries(rt::toUtf8(target));
+    if (!copyOf.empty() && std::filesystem::equivalent(target, copyOf, ignored)) return true;
+    const EntryCount count = countEntries(target);
     if (!count.classFile || (count.complete && count.entries == 0)) return true;
     const std::string held = !count.complete ? std::string("entries that could not all be read")
                              : count.entries == 1 ? std::string("1 entry")
                                                   : std::to_string(count.entries) + " entries";
-    const std::string with =
-        copyOf.empty() ? std::string("an empty class file") : "a copy of " + rt::literal(copyOf);
-    return rt::message(rt::literal(target) + " is a class file that holds " + held +
+    const std::string with = copyOf.empty() ? std::string("an empty class file")
+                                            : "a copy of " + rt::literalName(copyOf);
+    return rt::message(rt::literalName(target) + " is a class file that holds " + held +
                            ".|Replace it with " + with + "? Its entries will be lost.",
                        title, rt::Icon::Question, rt::Button::Yes + rt::Button::No,
                        rt::Button::No) == rt::Button::Yes;
@@ -58,14 +56,14 @@ bool mayReplace(std::string_view title, const std::string& target, const std::st
 // The Save dialog of New File and Save File As on `name`. False when the teacher cancels or will
 // not have the class file of that name replaced; `name` then holds what it held before.
 template <std::size_t N>
-bool chooseTarget(const char* title, rt::Text<N>& name, const std::string& copyOf) {
-    const rt::Text<N> before = name;
+bool chooseTarget(const char* title, rt::Path<N>& name, const std::string& copyOf) {
+    const rt::Path<N> before = name;
     while (rt::fileDialog(title, name, kFilter, rt::FileMode::Save)) {
         const std::string chosen = name.str();
         if (holdsLineBreak(chosen)) {
-            rt::message(
-                rt::literal(chosen) + " cannot be used.|" + kLineBreak + "|Choose another name.",
-                title, rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
+            rt::message(rt::literalName(chosen) + " cannot be used.|" + kLineBreak +
+                            "|Choose another name.",
+                        title, rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
             continue;
         }
         if (mayReplace(title, chosen, copyOf)) return true;
@@ -100,8 +98,8 @@ void MainWindow::OPENLEDGERQUILL() {
     }
     // Reloads of the same file (after a report, for List by Title) find it as it was.
     const bool newlyReadOnly = READONLYREASON != ReadOnlyReason::None && !readOnlyNoticeGiven;
-    WINDOW.setCaption(std::string(TITLESTRING.view()) + " (" + LEDGERQUILLFILE.str() + ")" +
-                      (READONLYREASON != ReadOnlyReason::None ? " (read-only)" : ""));
+    WINDOW.setCaption(std::string(TITLESTRING.view()) + " (" + rt::shown(LEDGERQUILLFILE.str()) +
+                      ")" + (READONLYREASON != ReadOnlyReason::None ? " (read-only)" : ""));
     setFileCommandsUsable(true);
     if (READONLYREASON != ReadOnlyReason::None) disableChangingCommands();
     writeSetting(SETTING::CURRENTFILE, LEDGERQUILLFILE.str());
@@ -158,7 +156,7 @@ void MainWindow::setFileCommandsUsable(bool usable) {
 // in plain words before the Open File dialog asks for another; keys that must be rebuilt are
 // rebuilt when the teacher agrees, so a file is never out of reach.
 bool MainWindow::openDataFile() {
-    const std::string name = rt::literal(LEDGERQUILLFILE.str());
+    const std::string name = rt::literalName(LEDGERQUILLFILE.str());
     if (holdsLineBreak(LEDGERQUILLFILE.str())) {
         // Refused before it is used: it could not be remembered.
         rt::message(
@@ -325,7 +323,7 @@ void MainWindow::tellDamaged(std::int64_t firstUnread) {
     const std::string reason = rt::reason();
     const std::string from =
         firstUnread == 1 ? "its first entry" : "entry " + std::to_string(firstUnread);
-    rt::message(rt::literal(LEDGERQUILLFILE.str()) + " is damaged: from " + from +
+    rt::message(rt::literalName(LEDGERQUILLFILE.str()) + " is damaged: from " + from +
                     " on, its entries could not be read (" + rt::literal(reason) + ").|" +
                     (firstUnread == 1 ? std::string("No entry is listed.")
                                       : "Only the entries before it are listed.") +
@@ -397,7 +395,7 @@ void MainWindow::fileSaveAs() {
     // is not cut short into another name: the dialog then starts where it did last. Cancelled,
     // the target name is the one given last.
     const decltype(CHANGEFILE) lastGiven = CHANGEFILE;
-    if (LEDGERQUILLFILE.clipped().size() <= CHANGEFILE.width) CHANGEFILE = LEDGERQUILLFILE.str();
+    if (CHANGEFILE.fits(LEDGERQUILLFILE.str())) CHANGEFILE = LEDGERQUILLFILE;
     if (!chooseTarget("Save File As ...", CHANGEFILE, LEDGERQUILLFILE.str())) {
         CHANGEFILE = lastGiven;
         return;
@@ -405,7 +403,7 @@ void MainWindow::fileSaveAs() {
     settleBeforeAnotherFile();
     closeClass();
     if (rt::errorCode() != 0) CHECKERROR("Can't Close Scrivelander", LEDGERQUILLFILE.str());
-    LEDGERQUILL.copy(rt::toUtf8(CHANGEFILE.str()));
+    LEDGERQUILL.copy(CHANGEFILE.str());
     if (rt::errorCode() != 0) CHECKERROR("Can't Copy Scrivelander", CHANGEFILE.str());
     LEDGERQUILLFILE = CHANGEFILE;
     enableNewAndCopy();
@@ -425,9 +423,9 @@ void MainWindow::fileRestore() {
         return;
     }
     if (!settleTypedChanges(title)) return;
-    const std::vector<Backup> backups = backupsOf(rt::toUtf8(LEDGERQUILLFILE.str()));
+    const std::vector<Backup> backups = backupsOf(LEDGERQUILLFILE.str());
     if (backups.empty()) {
-        rt::message("There is no backup of " + rt::literal(LEDGERQUILLFILE.str()) +
+        rt::message("There is no backup of " + rt::literalName(LEDGERQUILLFILE.str()) +
                         " yet.|A backup is kept each time the class is opened and old versions "
                         "of its entries are removed from it.",
                     title, rt::Icon::Information, rt::Button::Ok, rt::Button::Ok);
@@ -436,20 +434,18 @@ void MainWindow::fileRestore() {
     const std::size_t chosen = chooseBackup(LEDGERQUILLFILE.str(), backups);
     if (chosen == 0) return;
     const Backup& backup = backups[chosen - 1];
-    std::string source;
-    if (!rt::fromUtf8(backup.path, source)) source = backup.path;
     // The dialog offers a name beside the class, which the teacher may change.
-    std::string offered(LEDGERQUILLFILE.clipped());
+    std::string offered = LEDGERQUILLFILE.str();
     if (offered.ends_with(".svl")) offered.resize(offered.size() - 4);
     offered += " restored.svl";
     decltype(LEDGERQUILLFILE) target;
-    if (offered.size() <= target.width) target = offered;
-    if (!chooseTarget(title, target, source)) return;
+    if (target.fits(offered)) target = offered;
+    if (!chooseTarget(title, target, backup.path)) return;
     settleBeforeAnotherFile();
     closeClass();
     LDQRecord scratch;
     driver::File from(ledgerquillDeclaration(), &scratch, [&backup] { return backup.path; });
-    from.copy(rt::toUtf8(target.str()));
+    from.copy(target.str());
     // When the copy fails the class shown before is opened again.
     if (rt::errorCode() != 0)
         CHECKERROR("Can't Restore Backup", target.str());

@@ -11,6 +11,7 @@
 #include "common/equates.h"
 #include "common/settings.h"
 #include "data/ledgerquill.h"
+#include "platform/runtime/charset.h"
 #include "platform/runtime/ini.h"
 
 namespace {
@@ -30,10 +31,11 @@ std::vector<std::string> recentFiles() {
     return files;
 }
 
-// A menu item's text: the number as its access key, then the path, whose '&' stays a '&'.
+// A menu item's text: the number as its access key, then the path (UTF-8) with every character
+// of it, whose '&' stays a '&'.
 std::string itemText(int n, const std::string& file) {
     std::string text = "&" + std::to_string(n) + " ";
-    for (char c : file) text += c == '&' ? std::string("&&") : std::string(1, c);
+    for (char c : rt::shown(file)) text += c == '&' ? std::string("&&") : std::string(1, c);
     return text;
 }
 

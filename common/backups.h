@@ -38,8 +38,8 @@ struct Backup {
 // The backups of the class file `classFile`, newest first, with what each holds.
 std::vector<Backup> backupsOf(const std::string& classFile);
 
-// The Restore from Backup window: lists `backups` of the class `className` (as the program
-// names it) and answers the one chosen (from 1), 0 when the teacher cancels.
+// The Restore from Backup window: lists `backups` of the class `className` (the system's name,
+// UTF-8) and answers the one chosen (from 1), 0 when the teacher cancels.
 std::size_t chooseBackup(const std::string& className, const std::vector<Backup>& backups);
 
 // No failure told yet in this run.

@@ -18,11 +18,7 @@ struct CheckOpen {
     std::uint8_t OPENMODE;
 
     // The name under which the driver knows the file (the system's UTF-8), as the warnings' text.
-    std::string fileName() const {
-        std::string text;
-        rt::fromUtf8(file.name(), text);
-        return text;
-    }
+    std::string fileName() const { return rt::shown(file.name()); }
 
     void openFile() { file.open(OPENMODE); }
 

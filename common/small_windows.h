@@ -11,5 +11,6 @@ void TEACHERWIN();
 // When the last file or queue operation failed, shows its error text under `caption`; for a
 // failure of the system (90) the system's reason follows on the next line.
 void CHECKERROR(std::string_view caption);
-// The same for a failed operation on the file `fileName`, which the second line names.
+// The same for a failed operation on the file `fileName` (the system's name, UTF-8), which the
+// second line names.
 void CHECKERROR(std::string_view caption, std::string_view fileName);

@@ -23,14 +23,14 @@ std::int32_t STANDARDWARNING(std::int32_t WARNINGID, std::string_view WARNINGTEX
 // names it and, for a failure of the system, gives the system's reason, each only where the
 // warning's own text does not show it already.
 struct WarningFile {
-    std::string_view name;
+    std::string_view name;  // the system's name (UTF-8)
 };
 std::int32_t STANDARDWARNING(std::int32_t WARNINGID, std::string_view WARNINGTEXT1,
                              std::string_view WARNINGTEXT2, WarningFile file);
 
-// The line that follows a message about a failed operation on the file `fileName` (empty for
-// none): the file's name and, when the last error is a failure of the system, the system's
-// reason, as "name: reason.", "name" or "reason.". What the message shows already is left out:
-// the name when `nameShown`, the reason when `reasonShown`. It starts with the line break, or is
-// empty when nothing is left to say.
+// The line that follows a message about a failed operation on the file `fileName` (the system's
+// name, UTF-8; empty for none): the file's name and, when the last error is a failure of the
+// system, the system's reason, as "name: reason.", "name" or "reason.". What the message shows
+// already is left out: the name when `nameShown`, the reason when `reasonShown`. It starts with the
+// line break, or is empty when nothing is left to say.
 std::string fileFailureLine(std::string_view fileName, bool nameShown, bool reasonShown);

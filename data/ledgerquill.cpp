@@ -9,8 +9,8 @@
 
 LDQRecord LDQ;
 CHGRecord CHG;
-rt::Text<100> LEDGERQUILLFILE;
-rt::Text<80> CHANGEFILE;
+rt::Path<100> LEDGERQUILLFILE;
+rt::Path<80> CHANGEFILE;
 rt::Text<3373> CURRENTRECORD;
 
 // Every offset is binding; a change of a field's type or order breaks existing files.
@@ -84,8 +84,7 @@ const driver::FileDeclaration& ledgerquillDeclaration() {
 
 LedgerquillFile::LedgerquillFile()
     // The program's texts are Windows-1252; the system names files in UTF-8.
-    : driver::File(ledgerquillDeclaration(), &LDQ,
-                   [] { return rt::toUtf8(LEDGERQUILLFILE.str()); }) {}
+    : driver::File(ledgerquillDeclaration(), &LDQ, [] { return LEDGERQUILLFILE.str(); }) {}
 
 LedgerquillFile LEDGERQUILL;
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/driver/file.h"
+#include "platform/runtime/path.h"
 #include "platform/runtime/stored.h"
 #include "platform/runtime/text.h"
 
@@ -81,8 +82,8 @@ inline constexpr const char* LDQ_CHAPTERKEY = "LDQ:CHAPTERKEY";
 const driver::FileDeclaration& ledgerquillDeclaration();
 
 // Globals that belong to the file.
-extern rt::Text<100> LEDGERQUILLFILE;  // path of the data file; its physical name
-extern rt::Text<80> CHANGEFILE;        // target of Save File As
+extern rt::Path<100> LEDGERQUILLFILE;  // path of the data file (UTF-8); its physical name
+extern rt::Path<80> CHANGEFILE;        // target of Save File As (UTF-8)
 extern rt::Text<3373> CURRENTRECORD;   // byte copy of LDQ as it was read for display
 
 // Sets the name key and the title key of the record buffer from its names and title:

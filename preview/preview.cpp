@@ -585,9 +585,7 @@ void Preview::savePdf() {
     for (std::int32_t page = 1; page <= IMAGECOUNT; ++page) pages.push_back(pageFile(page));
     std::string saved;
     if (rt::choosePdfAndSave(pages, "Save the Report as a PDF File", saved)) {
-        std::string shown;
-        rt::fromUtf8(saved, shown);
-        rt::message("The report was saved as a PDF file:|" + rt::literal(shown), "Save as PDF",
+        rt::message("The report was saved as a PDF file:|" + rt::literalName(saved), "Save as PDF",
                     rt::Icon::Information);
     } else if (rt::errorCode() != 0) {
         rt::message("The report was not saved.|" + rt::literal(rt::reason()) + ".", "Save as PDF",

@@ -30,7 +30,7 @@ using rt::ControlKind;
 
 // The warnings name the data file's label; the teacher is told its path as well.
 WarningFile dataFile() {
-    return WarningFile{LEDGERQUILLFILE.clipped()};
+    return WarningFile{LEDGERQUILLFILE.view()};
 }
 
 // The fields a listing prints, and the flag by which it passes over superseded and deleted

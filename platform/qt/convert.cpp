@@ -24,6 +24,11 @@ QString toQString(std::string_view windows1252) {
     return QString(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size()));
 }
 
+QString shownQString(std::string_view text) {
+    const std::u16string u = rt::shownToUtf16(text);
+    return QString(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size()));
+}
+
 std::string fromQString(const QString& text, QString* leftOut) {
     std::string out;
     std::u16string left;

@@ -62,6 +62,10 @@ std::string literal(std::string_view text) {
     return out;
 }
 
+std::string literalName(std::string_view utf8) {
+    return literal(shown(utf8));
+}
+
 int message(std::string_view text, std::string_view caption, Icon icon, int buttons,
             int defaultButton) {
     return message(text, caption, icon, buttons, defaultButton, {});
@@ -86,7 +90,7 @@ bool fileDialog(std::string_view title, std::string& path, std::string_view filt
     request.filter = std::string(filter);
     request.mode = mode;
     // Asked again, the dialog comes back at the name last typed, not at the variable's.
-    std::string proposed = toUtf8(clip(path));
+    std::string proposed = path;
     for (;;) {
         request.path = proposed;
         std::string chosen = proposed;
@@ -94,25 +98,15 @@ bool fileDialog(std::string_view title, std::string& path, std::string_view filt
         const bool completed = mode == FileMode::Save && !hasExtension(chosen);
         if (completed) chosen += firstExtension(filter);
         proposed = chosen;
-        std::string stored;
-        std::string leftOut;
-        if (!fromUtf8(chosen, stored, &leftOut)) {
-            message(
-                "The name of that file has characters that cannot be kept as a file name "
-                "here.|Choose a name without them.",
-                title, Icon::Exclamation);
-            continue;
-        }
-        // The name is kept in a text that drops trailing blanks: such a name would act on
-        // another file than the one chosen.
-        if (!stored.empty() && (stored.back() == ' ' || stored.back() == '\t')) {
-            message("The name \"" + literal(stored) +
+        // A name that ends in a blank reads like another once it is shown or typed again.
+        if (!chosen.empty() && (chosen.back() == ' ' || chosen.back() == '\t')) {
+            message("The name \"" + literalName(chosen) +
                         "\" ends with a blank, which cannot be kept.|Choose a name without "
                         "blanks at its end.",
                     title, Icon::Exclamation);
             continue;
         }
-        if (stored.size() > width) {
+        if (characterCount(chosen) > width) {
             message("The path of the file is longer than " + std::to_string(width) +
                         " characters and cannot be kept.|Choose a file in a folder with a "
                         "shorter path.",
@@ -121,10 +115,10 @@ bool fileDialog(std::string_view title, std::string& path, std::string_view filt
         }
         // A name completed here is one the dialog never asked about replacing: asked now.
         if (completed && QFileInfo::exists(QString::fromStdString(chosen)) &&
-            message(literal(stored) + " already exists.|Do you want to replace it?", title,
+            message(literalName(chosen) + " already exists.|Do you want to replace it?", title,
                     Icon::Question, Button::Yes + Button::No, Button::No) != Button::Yes)
             continue;
-        path = stored;
+        path = chosen;
         return true;
     }
 }

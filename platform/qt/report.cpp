@@ -641,10 +641,9 @@ bool Report::printStoredPages() {
         std::string path;
         if (!choosePdfAndSave(impl_->pages, "No Printer: Save the Report as a PDF File", path))
             return false;
-        std::string shown;
-        fromUtf8(path, shown);
-        message("No printer is installed, so the report was saved as a PDF file:|" + literal(shown),
-                "Print", Icon::Information);
+        message(
+            "No printer is installed, so the report was saved as a PDF file:|" + literalName(path),
+            "Print", Icon::Information);
         clearError();
         return true;
     }

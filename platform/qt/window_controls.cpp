@@ -396,10 +396,10 @@ void Window::setText(int feq, std::string_view text) {
         if (c->decl.kind == ControlKind::Image)
             label->setPixmap(qt::image(text));
         else
-            label->setText(qt::toQString(text));
+            label->setText(qt::shownQString(text));
     }
     if (auto* button = qobject_cast<QAbstractButton*>(c->widget.data()))
-        button->setText(qt::toQString(text));
+        button->setText(qt::shownQString(text));
     if (c->widget) {
         d.settleMnemonics();
         d.nameControl(feq);
@@ -449,13 +449,13 @@ void Window::setAlerts(int feq, std::vector<int> keyCodes) {
 
 std::string Window::caption() const {
     const Impl& d = *impl_;
-    return d.top ? qt::fromQString(d.top->windowTitle()) : d.declaration.caption;
+    return d.declaration.caption;
 }
 
 void Window::setCaption(std::string_view caption) {
     Impl& d = *impl_;
     d.declaration.caption = std::string(caption);
-    if (d.top) d.top->setWindowTitle(qt::toQString(caption));
+    if (d.top) d.top->setWindowTitle(qt::shownQString(caption));
 }
 
 void Window::setIcon(std::string_view image) {

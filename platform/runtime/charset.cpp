@@ -1,6 +1,7 @@
 #include "platform/runtime/charset.h"
 
 #include <array>
+#include <cctype>
 #include <cstddef>
 #include <utility>
 
@@ -156,6 +157,81 @@ bool fromUtf8(std::string_view utf8, std::string& out, std::string* leftOut) {
     out = std::move(stored);
     if (leftOut) *leftOut = std::move(refused);
     return all;
+}
+
+std::size_t characterCount(std::string_view utf8) {
+    std::size_t n = 0;
+    for (char b : utf8) n += (static_cast<unsigned char>(b) & 0xC0) != 0x80;
+    return n;
+}
+
+namespace {
+
+constexpr char kReference = '\x81';
+
+// The character referred to at text[i] (a kReference byte), advancing i past the reference; -1
+// and i unchanged when no well-formed reference starts there.
+long readReference(std::string_view text, std::size_t& i) {
+    std::size_t k = i + 1;
+    long c = 0;
+    while (k < text.size() && k - i <= 6 && std::isxdigit(static_cast<unsigned char>(text[k]))) {
+        const char d = text[k++];
+        c = c * 16 + (d <= '9' ? d - '0' : (d | 0x20) - 'a' + 10);
+    }
+    if (k == i + 1 || k >= text.size() || text[k] != ';' || c > 0x10FFFF ||
+        (c >= 0xD800 && c <= 0xDFFF))
+        return -1;
+    i = k + 1;
+    return c;
+}
+
+template <typename Append>
+void readShown(std::string_view text, Append append) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == kReference) {
+            const long c = readReference(text, i);
+            if (c >= 0) {
+                append(static_cast<char32_t>(c));
+                continue;
+            }
+        }
+        append(toCodePoint(static_cast<unsigned char>(text[i++])));
+    }
+}
+
+}  // namespace
+
+std::string shown(std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t c = decodeUtf8(utf8, i);
+        const int byte = toByte(c);
+        if (byte >= 0 && byte != static_cast<unsigned char>(kReference)) {
+            out += static_cast<char>(byte);
+            continue;
+        }
+        std::string digits;
+        for (char32_t v = c; v != 0 || digits.empty(); v >>= 4)
+            digits.insert(digits.begin(), kHex[v & 0xF]);
+        out += kReference + digits + ';';
+    }
+    return out;
+}
+
+std::u16string shownToUtf16(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    readShown(text, [&out](char32_t c) { appendUtf16(out, c); });
+    return out;
+}
+
+std::string shownToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    readShown(text, [&out](char32_t c) { appendUtf8(out, c); });
+    return out;
 }
 
 std::u16string toUtf16(std::string_view bytes) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/path.h"
 #include "platform/runtime/text.h"
 
 namespace rt {
@@ -43,17 +44,21 @@ std::string literal(std::string_view text);
 
 enum class FileMode { Open, Save };
 
-// The file dialog. `filter` is "Name|pattern|Name|pattern". It shows `path` and, when the user
-// confirms, stores the chosen path there and returns true. In save mode a name typed without
-// an extension gets that of the filter's first pattern (".svl" when it names none), and when a
-// file of the completed name exists the user is asked whether to replace it (No: the dialog
-// again). A path longer than `width` characters, with
-// characters a Windows-1252 text cannot hold, or ending in a blank is refused with a message and
-// the dialog asked again; asked again, it shows the name last typed.
+// A name of the system's (a path, UTF-8) as a message shows it: every character of it (see
+// shown() in charset.h), and a "|" in it as itself.
+std::string literalName(std::string_view utf8);
+
+// The file dialog. `filter` is "Name|pattern|Name|pattern". It shows `path` (the system's name,
+// UTF-8) and, when the user confirms, stores the chosen path there, as the system names it, and
+// returns true. In save mode a name typed without an extension gets that of the filter's first
+// pattern (".svl" when it names none), and when a file of the completed name exists the user is
+// asked whether to replace it (No: the dialog again). A path longer than `width` characters
+// (code points: "Классы/4а.svl" is 13), or ending in a blank, is refused with a message and the
+// dialog asked again; asked again, it shows the name last typed.
 bool fileDialog(std::string_view title, std::string& path, std::string_view filter, FileMode mode,
                 std::size_t width);
 template <std::size_t N>
-bool fileDialog(std::string_view title, Text<N>& path, std::string_view filter, FileMode mode) {
+bool fileDialog(std::string_view title, Path<N>& path, std::string_view filter, FileMode mode) {
     std::string p = path.str();
     if (!fileDialog(title, p, filter, mode, N)) return false;
     path = p;

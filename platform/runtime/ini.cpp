@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/charset.h"
 #include "platform/runtime/error.h"
 
 namespace rt {
@@ -317,7 +318,8 @@ std::string getIni(std::string_view section, std::string_view key, std::string_v
     if (found.entry == std::string::npos) return std::string(defaultValue);
     std::string_view value = std::string_view(lines[found.entry]).substr(found.valueStart);
     if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
-    return std::string(value);
+    // Older versions of the program wrote their values in Windows-1252.
+    return isUtf8(value) ? std::string(value) : toUtf8(value);
 }
 
 void putIni(std::string_view section, std::string_view key, std::string_view value,
@@ -327,7 +329,8 @@ void putIni(std::string_view section, std::string_view key, std::string_view val
     // What the file could not hold as one line, or would read back as another line.
     if (key.empty() || hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
         section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
-        key.front() == '[' || key.front() == ';' || key.front() == '#') {
+        key.front() == '[' || key.front() == ';' || key.front() == '#' || !isUtf8(section) ||
+        !isUtf8(key) || !isUtf8(value)) {
         setError(BadValue);
         return;
     }

@@ -5,7 +5,9 @@
 // exist reads as empty; lines that are not "key=value" or "[section]" (comments starting with
 // ';' or '#', anything else) are ignored and kept when the file is written again, byte for byte,
 // as are the line endings. Lines before the first "[section]" belong to the section "".
-// A value is the bytes after the '=' up to the end of the line, kept as given (blanks included).
+// A value is the text after the '=' up to the end of the line, kept as given (blanks included).
+// Values are UTF-8: written as given, and read as UTF-8 when they are valid UTF-8, else as the
+// Windows-1252 that earlier versions of the program wrote (so an old file's paths still read).
 // A new key goes after the last entry of its section (a new section at the end of the file);
 // when a section appears twice, its key is looked for in both and a new key goes into the first.
 // Every call sets the error state; reading a missing file is no error.
@@ -25,7 +27,8 @@ std::string getIni(std::string_view section, std::string_view key, std::string_v
 // symbolic link keeps pointing at it). On failure sets the error state (90 with the system's
 // code and text) and leaves the file as it was. A key, section or value the file cannot hold
 // as one line (a line break in any of them, an empty key, a key with '=' or starting with '[',
-// ';' or '#', a section with ']') is refused with 75 and nothing is written.
+// ';' or '#', a section with ']', any of them not UTF-8) is refused with 75 and nothing is
+// written.
 void putIni(std::string_view section, std::string_view key, std::string_view value,
             std::string_view file);
 

@@ -626,12 +626,17 @@ bool ScriptedUser::showsScrollBar(AnyControl feq, bool horizontal) const {
 
 std::string ScriptedUser::caption() const {
     Window* w = currentWindow();
-    return w ? toUtf8(w->caption()) : std::string();
+    if (!w) return {};
+    // The title the window shows, once it is on the screen.
+    if (const auto& top = w->impl().top) return top->windowTitle().toStdString();
+    return shownToUtf8(w->caption());
 }
 
 std::string ScriptedUser::fieldText(AnyControl feq) const {
     Window* w = currentWindow();
     qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
+    // A menu item: its text as the menu shows it.
+    if (c && !c->widget && c->action) return c->action->text().toStdString();
     if (!c || !c->widget) return {};
     QWidget* input = inputOf(c->widget);
     if (auto* edit = qobject_cast<QLineEdit*>(input)) return edit->text().toStdString();

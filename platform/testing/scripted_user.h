@@ -104,7 +104,8 @@ public:
 
     // What the user sees on the current window.
     std::string caption() const;
-    std::string fieldText(AnyControl feq) const;  // UTF-8; a button's caption, a group's title
+    // UTF-8; a button's caption, a group's title, a menu item's text ("&1 /home/...").
+    std::string fieldText(AnyControl feq) const;
     std::vector<std::string> rows(AnyControl list) const;  // a list's rows, or a combo's drop list
     int selectedRow(AnyControl list) const;                // from 1, 0 none
     std::vector<std::string> tabs(AnyControl sheet) const;

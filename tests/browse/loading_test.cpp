@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/runtime/charset.h"
 #include "tests/browse/browse_fixture.h"
 
 namespace {
@@ -19,12 +18,6 @@ using testing_support::BrowseTest;
 using testing_support::Entry;
 
 using LoadingTest = BrowseTest;
-
-std::string windows1252(const std::string& utf8) {
-    std::string text;
-    rt::fromUtf8(utf8, text);
-    return text;
-}
 
 TEST_F(LoadingTest, FirstRunAsksForAFileAndTheNextStartOpensItDirectly) {
     makeFile({{"Adams", "Jo", "Holes"}});
@@ -50,7 +43,7 @@ TEST_F(LoadingTest, FirstRunAsksForAFileAndTheNextStartOpensItDirectly) {
 TEST_F(LoadingTest, AFileWithAnAccentedNameOpensAndIsRememberedByThatName) {
     const std::string accented =
         files_.file("Zo\xC3\xAB's class.svl");  // UTF-8, as the system names it
-    makeFile({{"Adams", "Jo", "Holes"}}, windows1252(accented));
+    makeFile({{"Adams", "Jo", "Holes"}}, accented);
     user.answer(rt::Button::No);  // Open File, not New File
     user.chooseFile(accented);
     user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"}); });

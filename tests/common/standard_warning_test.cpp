@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/charset.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 #include "platform/testing/scripted_user.h"
@@ -388,6 +389,12 @@ const AboutFile kAboutFile[] = {
     {"ATextThatNamesTheFileGetsTheReasonAlone", 2, kPath, kDiskFull, kPath, B::Yes,
      "/home/teacher/class.svl key file is invalid.  Do you want to rebuild the key?\n"
      "No space left on device."},
+    // The file's own characters, in any script, as the system names it.
+    {"ACyrillicPathIsNamedAsItIs", 36, nullptr, {47},
+     "/home/\u0443\u0447\u0438\u0442\u0435\u043B\u044C/4\u0430 \u2013 \u738B\u82B3.svl", B::Ok,
+     "Error: (Invalid Record Declaration (47)) attempting to open the current VIEW. Filter and "
+     "Range Limits ignored.\n/home/\u0443\u0447\u0438\u0442\u0435\u043B\u044C/4\u0430 \u2013 "
+     "\u738B\u82B3.svl"},
     {"NoFileAndNoSystemFailureAddsNothing", 36, nullptr, {47}, "", B::Ok,
      "Error: (Invalid Record Declaration (47)) attempting to open the current VIEW. Filter and "
      "Range Limits ignored."},
@@ -403,7 +410,7 @@ TEST_P(WarningAboutAFile, NamesWhatItsTextDoesNotShow) {
     user.answer(c.answer);
     STANDARDWARNING(c.id, c.text1 ? c.text1 : "", {}, WarningFile{c.file});
     ASSERT_EQ(user.messages().size(), 1u);
-    EXPECT_EQ(user.messages()[0].text, c.text);
+    EXPECT_EQ(rt::shownToUtf8(user.messages()[0].text), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WarningAboutAFile, ::testing::ValuesIn(kAboutFile),

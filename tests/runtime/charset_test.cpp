@@ -185,3 +185,68 @@ TEST(Charset, NulAndControlBytesSurvive) {
 }
 
 }  // namespace
+
+// A path is counted in characters, whatever bytes each takes, and shown with every character of
+// it: the shown text reads back as the path it was made from, and keeps as bytes what
+// Windows-1252 has.
+TEST(Charset, ShownNamesKeepEveryCharacterAndCountThem) {
+    struct Case {
+        const char* name;
+        const char* utf8;
+        std::size_t characters;
+        const char* shown;  // what shown() gives
+    };
+    const Case kCases[] = {
+        {"Ascii", "/home/t/class.svl", 17, "/home/t/class.svl"},
+        {"DashAndUmlaut", "Klasse 4\u00E4 \u2013 L\u00E4sning.svl", 23,
+         "Klasse 4\xE4 \x96 L\xE4sning.svl"},
+        {"Cyrillic", "\u041A\u043B\u0430\u0441\u0441\u044B/4\u0430.svl", 13,
+         "\x81"
+         "41A;\x81"
+         "43B;\x81"
+         "430;\x81"
+         "441;\x81"
+         "441;\x81"
+         "44B;/4\x81"
+         "430;.svl"},
+        {"Chinese", "\u738B\u82B3.svl", 6,
+         "\x81"
+         "738B;\x81"
+         "82B3;.svl"},
+        {"OutsideTheBasicPlane", "\U0001F4DA.svl", 5,
+         "\x81"
+         "1F4DA;.svl"},
+        // The one byte that starts a reference is itself written as one.
+        {"TheReferenceByte", "a\u0081b", 3,
+         "a\x81"
+         "81;b"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rt::characterCount(c.utf8), c.characters);
+        EXPECT_EQ(rt::shown(c.utf8), c.shown);
+        EXPECT_EQ(rt::shownToUtf8(rt::shown(c.utf8)), c.utf8);
+        EXPECT_EQ(rt::toUtf32(c.utf8).size(), c.characters);
+    }
+}
+
+// Text that shown() did not make reads as Windows-1252: a 0x81 not followed by a reference is
+// the character U+0081.
+TEST(Charset, ABrokenReferenceReadsAsItsBytes) {
+    const char* kCases[] = {"\x81",
+                            "\x81;",
+                            "\x81"
+                            "41A",
+                            "\x81"
+                            "G;",
+                            "\x81"
+                            "D800;",
+                            "\x81"
+                            "110000;",
+                            "\x81"
+                            "0000041A;"};
+    for (const char* text : kCases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(rt::shownToUtf8(text), rt::toUtf8(text));
+    }
+}

@@ -187,10 +187,12 @@ TEST_F(IniTest, ValuesAreStoredAsGiven) {
         {"Blanks", "  padded  "},
         {"Empty", ""},
         {"Equals", "a=b=c"},
-        {"Windows1252", "C:\\Klasse\\Jos\xE9 \x80 \x93quoted\x94"},
         {"Utf8",
          "Z\xC3\xB6"
          "e"},
+        {"Dash", "/home/t/Klasse 4\xC3\xA4 \xE2\x80\x93 L\xC3\xA4sning.svl"},
+        {"Cyrillic", "/home/t/\xD0\x9A\xD0\xBB\xD0\xB0\xD1\x81\xD1\x81\xD1\x8B/4\xD0\xB0.svl"},
+        {"Chinese", "/home/t/\xE7\x8E\x8B\xE8\x8A\xB3.svl"},
         {"Brackets", "[not a section]"},
         {"Semicolon", "; not a comment"},
         {"Nul", std::string("a\0b", 3)},
@@ -198,6 +200,35 @@ TEST_F(IniTest, ValuesAreStoredAsGiven) {
     for (const Case& c : kCases) rt::putIni("Values", c.key, c.value, "values.ini");
     for (const Case& c : kCases)
         EXPECT_EQ(rt::getIni("Values", c.key, "default", "values.ini"), c.value) << c.key;
+}
+
+// Earlier versions wrote their values in Windows-1252: such a value is not UTF-8 and reads as
+// the characters it meant; a value that is UTF-8 reads as it is. Written again, it is UTF-8.
+TEST_F(IniTest, AnOldWindows1252ValueReadsAsItsCharacters) {
+    struct Case {
+        const char* key;
+        std::string raw;   // the bytes in the file
+        std::string read;  // UTF-8
+    };
+    const Case kCases[] = {
+        {"Accents", "C:\\Klasse\\Jos\xE9 \x80 \x93quoted\x94",
+         "C:\\Klasse\\Jos\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cquoted\xE2\x80\x9D"},
+        {"Dash", "/home/t/Klasse 4\xE4 \x96 L\xE4sning.svl",
+         "/home/t/Klasse 4\xC3\xA4 \xE2\x80\x93 L\xC3\xA4sning.svl"},
+        {"Ascii", "/home/t/class.svl", "/home/t/class.svl"},
+        {"Utf8", "/home/t/4\xD0\xB0.svl", "/home/t/4\xD0\xB0.svl"},
+    };
+    std::string raw = "[CurrentFile]\r\n";
+    for (const Case& c : kCases) raw += std::string(c.key) + "=" + c.raw + "\r\n";
+    writeRaw(path("old.ini"), raw);
+    for (const Case& c : kCases) {
+        EXPECT_EQ(rt::getIni("CurrentFile", c.key, "", "old.ini"), c.read) << c.key;
+        EXPECT_EQ(rt::errorCode(), 0) << c.key;
+    }
+    rt::putIni("CurrentFile", "Dash", rt::getIni("CurrentFile", "Dash", "", "old.ini"), "old.ini");
+    EXPECT_NE(readRaw(path("old.ini"))
+                  .find("Dash=/home/t/Klasse 4\xC3\xA4 \xE2\x80\x93 L\xC3\xA4sning.svl\r\n"),
+              std::string::npos);
 }
 
 TEST_F(IniTest, WhatALineCannotHoldIsRefused) {
@@ -209,9 +240,21 @@ TEST_F(IniTest, WhatALineCannotHoldIsRefused) {
         const char* value;
     };
     constexpr Case kCases[] = {
-        {"S", "K", "two\nlines"}, {"S", "K", "cr\r"}, {"S", "", "v"},     {"S", "   ", "v"},
-        {"S", "a=b", "v"},        {"S", "[K", "v"},   {"S", ";K", "v"},   {"S", "#K", "v"},
-        {"S]", "K", "v"},         {"S\n", "K", "v"},  {"S", "K\nX", "v"},
+        {"S", "K", "two\nlines"},
+        {"S", "K", "cr\r"},
+        {"S", "", "v"},
+        {"S", "   ", "v"},
+        {"S", "a=b", "v"},
+        {"S", "[K", "v"},
+        {"S", ";K", "v"},
+        {"S", "#K", "v"},
+        {"S]", "K", "v"},
+        {"S\n", "K", "v"},
+        {"S", "K\nX", "v"},
+        // Not UTF-8: it would read back as other characters.
+        {"S", "K", "Jos\xE9"},
+        {"S", "K\xE9", "v"},
+        {"S\xE9", "K", "v"},
     };
     for (const Case& c : kCases) {
         rt::putIni(c.section, c.key, c.value, "refuse.ini");

@@ -43,7 +43,7 @@ TEST_F(DialogsTest, SaveDialogAddsTheExtensionOnlyWhenThereIsNone) {
         {"/tmp/class", rt::FileMode::Save, "/tmp/class.csv", "Spreadsheet (CSV)|*.csv|ALL|*.*"},
     };
     for (const Case& c : cases) {
-        rt::Text<100> path;
+        rt::Path<100> path;
         user.chooseFile(c.typed);
         ASSERT_TRUE(rt::fileDialog("Title", path, c.filter, c.mode)) << c.typed;
         EXPECT_EQ(path.str(), c.stored) << c.typed;
@@ -51,23 +51,34 @@ TEST_F(DialogsTest, SaveDialogAddsTheExtensionOnlyWhenThereIsNone) {
     EXPECT_EQ(user.fileRequests().front().filter, "Scrivelander|*.svl|ALL|*.*");
 }
 
+// The width counts characters, whatever their bytes: a path of 20 Cyrillic and Chinese
+// characters fits a variable of 20, one of 21 does not, and the path is kept as the system
+// names it.
 TEST_F(DialogsTest, APathTheVariableCannotHoldIsRefusedAndAskedAgain) {
-    rt::Text<20> path = "old.svl";
+    const std::string folder =
+        "/tmp/\xD0\x9A\xD0\xBB\xD0\xB0\xD1\x81\xD1\x81\xD1\x8B/";  // "Классы"
+    const std::string fang = "\xE8\x8A\xB3";  // a Chinese character, three bytes
+    const std::string twenty = folder + fang + fang + fang + fang + ".svl";  // 20 of 36 bytes
+    rt::Path<20> path = "old.svl";
     user.chooseFile("/a/folder/with/a/long/name/class.svl");  // 36 characters
     user.answer(rt::Button::Ok);
-    user.chooseFile("/tmp/\xE5\xAD\xA6.svl");  // a character Windows-1252 lacks
+    user.chooseFile(folder + fang + fang + fang + fang + fang + ".svl");  // 21 characters
     user.answer(rt::Button::Ok);
-    user.chooseFile("/tmp/Zo\xC3\xAB.svl");
+    user.chooseFile(twenty);
     ASSERT_TRUE(rt::fileDialog("Open", path, "Scrivelander|*.svl", rt::FileMode::Open));
-    EXPECT_EQ(path.str(), "/tmp/Zo\xEB.svl");
+    EXPECT_EQ(path.str(), twenty);
     EXPECT_EQ(user.fileRequests().size(), 3u);
-    EXPECT_EQ(user.messages().size(), 2u);
+    ASSERT_EQ(user.messages().size(), 2u);
+    for (const rt::MessageRequest& box : user.messages())
+        EXPECT_EQ(box.text,
+                  "The path of the file is longer than 20 characters and cannot be kept.\n"
+                  "Choose a file in a folder with a shorter path.");
 }
 
 // A trailing blank would be dropped by the variable, and the program would act on another file:
 // refused, and the dialog asked again at the name that was typed.
 TEST_F(DialogsTest, ANameEndingInABlankIsRefusedAndTheDialogAimsAtIt) {
-    rt::Text<40> path = "old.svl";
+    rt::Path<40> path = "old.svl";
     user.chooseFile("/tmp/class.svl ");
     user.answer(rt::Button::Ok);
     user.chooseFile("/tmp/other");
@@ -94,7 +105,7 @@ TEST_F(DialogsTest, ASaveNameCompletedAfterTheDialogIsAskedAboutWhenItsFileExist
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         const std::size_t before = user.messages().size();
-        rt::Text<100> path;
+        rt::Path<100> path;
         user.chooseFile(files_.file(c.typed));
         if (c.answer) user.answer(c.answer);
         ASSERT_TRUE(rt::fileDialog("Save", path, "Scrivelander|*.svl", rt::FileMode::Save));
@@ -111,7 +122,7 @@ TEST_F(DialogsTest, ASaveNameCompletedAfterTheDialogIsAskedAboutWhenItsFileExist
 // No: the dialog comes back at the name it asked about, and the next name typed is the one taken.
 TEST_F(DialogsTest, NoToReplacingAsksAgainAndTakesTheNextName) {
     std::ofstream(files_.file("victim.svl")) << "kept";
-    rt::Text<100> path = "old.svl";
+    rt::Path<100> path = "old.svl";
     user.chooseFile(files_.file("victim"));
     user.answer(rt::Button::No);
     user.chooseFile(files_.file("other"));
@@ -124,7 +135,7 @@ TEST_F(DialogsTest, NoToReplacingAsksAgainAndTakesTheNextName) {
 }
 
 TEST_F(DialogsTest, CancelledDialogLeavesTheVariable) {
-    rt::Text<100> path = "/tmp/keep.svl";
+    rt::Path<100> path = "/tmp/keep.svl";
     user.cancelFile();
     EXPECT_FALSE(rt::fileDialog("Open", path, "Scrivelander|*.svl", rt::FileMode::Open));
     EXPECT_EQ(path.str(), "/tmp/keep.svl");

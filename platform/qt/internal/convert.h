@@ -11,6 +11,9 @@
 namespace rt::qt {
 
 QString toQString(std::string_view windows1252);
+// A text that is only shown (a caption, a message, a menu item's or a label's text), which may
+// name files of any script (rt::shown in charset.h). A field's text is never read this way.
+QString shownQString(std::string_view text);
 // Characters that Windows-1252 cannot hold are left out and reported in `leftOut`.
 std::string fromQString(const QString& text, QString* leftOut = nullptr);
 bool isStorable(QChar c);
