@@ -52,7 +52,10 @@ std::string firstExtension(std::string_view filter) {
 
 }  // namespace
 
-std::string literal(std::string_view text) {
+namespace {
+
+// Every "|" of `text` doubled, so that it shows as itself.
+std::string barsKept(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -62,8 +65,16 @@ std::string literal(std::string_view text) {
     return out;
 }
 
+}  // namespace
+
+std::string literal(std::string_view text) {
+    // The program's texts are Windows-1252, whose byte 0x81 stands for U+0081: shown() writes it as
+    // a reference of its own, and every other byte as itself.
+    return barsKept(shown(toUtf8(text)));
+}
+
 std::string literalName(std::string_view utf8) {
-    return literal(shown(utf8));
+    return barsKept(shown(utf8));
 }
 
 int message(std::string_view text, std::string_view caption, Icon icon, int buttons,

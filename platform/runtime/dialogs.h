@@ -39,7 +39,8 @@ struct ButtonLabel {
 int message(std::string_view text, std::string_view caption, Icon icon, int buttons,
             int defaultButton, std::vector<ButtonLabel> labels);
 // `text` made safe to insert into a message: every "|" in it (a path may hold one) shows as
-// itself instead of starting a new line.
+// itself instead of starting a new line, and a byte 0x81 in it (which a class file may hold) as
+// the character it stands for, never as the start of a reference to another (see shown()).
 std::string literal(std::string_view text);
 
 enum class FileMode { Open, Save };

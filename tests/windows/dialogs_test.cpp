@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+
+#include "platform/runtime/charset.h"
 
 #include "platform/testing/scripted_user.h"
 #include "tests/support/scripted_test.h"
@@ -26,6 +29,30 @@ TEST_F(DialogsTest, MessageBoxShowsLinesAndReturnsTheButtonPressed) {
     EXPECT_EQ(box.icon, rt::Icon::Question);
     EXPECT_EQ(box.buttons, 70);
     EXPECT_EQ(box.defaultButton, rt::Button::Yes);
+}
+
+// A text from a class file goes into a message as it is: a "|" in it breaks no line, and the byte
+// that starts a reference to a character of a file's name refers to nothing in it.
+TEST_F(DialogsTest, ATextInsertedIntoAMessageShowsEachOfItsCharactersAsItself) {
+    struct Case {
+        const char* name;
+        const char* text;   // as the class file holds it, Windows-1252
+        const char* shows;  // in the message, UTF-8
+    };
+    const Case kCases[] = {
+        {"Bar", "Smith|Jones", "Smith|Jones"},
+        {"Accents", "M\xFCller \x96 Ka\xF1" "a", "M\u00FCller \u2013 Ka\u00F1a"},
+        {"ReferenceByte", "Ali\x81" "41;ce", "Ali\u0081" "41;ce"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        user.answer(rt::Button::Ok);
+        rt::message("The entry of " + rt::literal(c.text) + " is saved.|Next line", "Caption",
+                    rt::Icon::None, rt::Button::Ok);
+        ASSERT_FALSE(user.messages().empty());
+        EXPECT_EQ(rt::shownToUtf8(user.messages().back().text),
+                  std::string("The entry of ") + c.shows + " is saved.\nNext line");
+    }
 }
 
 TEST_F(DialogsTest, SaveDialogAddsTheExtensionOnlyWhenThereIsNone) {
