@@ -7,6 +7,15 @@
 #include "common/equates.h"
 #include "data/ledgerquill.h"
 
+namespace {
+
+// The entries the teacher has not given a grade yet.
+bool notYetGraded() {
+    return LDQ.GRADE.clipped().empty();
+}
+
+}  // namespace
+
 // A build may give rows of its own after the program's (the tests build one with a row more).
 #ifndef SCRIVELANDER_MORE_REPORTS
 #define SCRIVELANDER_MORE_REPORTS
@@ -39,6 +48,15 @@ std::span<const ReportRow> reportRows() {
          .name = "Print by Grade",
          .order = LDQ_GRADEKEY,
          .layout = {"- By Grade", 1344, B::Grade, false}},
+        {.menuText = "Print T&his Tab",
+         .name = "Print This Tab",
+         .source = ReportSource::ListShown,
+         .layout = {"- This Tab", 1375, B::Names, false}},
+        {.menuText = "Print &Not Yet Graded",
+         .name = "Print Not Yet Graded",
+         .order = LDQ_STUDENTKEY,
+         .takes = notYetGraded,
+         .layout = {"- Not Yet Graded", 2000, B::Names, false}},
         SCRIVELANDER_MORE_REPORTS  // and those a build adds
     };
     static_assert(

@@ -52,14 +52,15 @@ TEST_F(OneMoreReportTest, TheRowIsAnItemOfTheReportsMenuThatPrintsItsListing) {
         const rt::AnyControl shown = item;
         EXPECT_EQ(rt::currentWindow()->text(shown.feq), "Print Graded by &Entry");
         EXPECT_EQ(rt::currentWindow()->tip(shown.feq), "Only the graded entries, oldest first");
-        EXPECT_EQ(reportItem("Print by Grade") + 1, item) << "after the program's own";
+        EXPECT_EQ(reportItem("Print Not Yet Graded") + 1, item) << "after the program's own";
         user.answer(rt::Button::Ok);
         user.keys("Ctrl+P");
     });
     user.then([&] {
         ASSERT_EQ(user.messages().size(), 1u);
         const std::string& said = user.messages().front().text;
-        EXPECT_NE(said.find(", by Grade or Graded by Entry. Ctrl+P"), std::string::npos) << said;
+        EXPECT_NE(said.find(", Not Yet Graded or Graded by Entry. Ctrl+P"), std::string::npos)
+            << said;
         user.keys("Alt+R");
     });
     user.then([&] { user.keys("E"); });
