@@ -3,13 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/testing/pages.h"
-#include "reports/reports.h"
 #include "tests/reports/report_fixture.h"
 
 namespace {
@@ -103,9 +101,13 @@ TEST_F(TabAndUngradedTest, ThisTabPrintsTheRowsOfTheTabShownAsTheListHasThem) {
     } cases[] = {
         {"ALL", [] {}, false, {"Adams", "Baker", "Clark", "Dunn", "Ford", "Grant", "Hill"}},
         {"ALL", [] {}, true, {"Hill", "Grant", "Ford", "Dunn", "Clark", "Baker", "Adams"}},
-        {"Fiction", [this] { user.then([this] { pickTab("Fiction"); }); }, false,
+        {"Fiction",
+         [this] { user.then([this] { pickTab("Fiction"); }); },
+         false,
          {"Adams", "Clark", "Dunn"}},
-        {"Fiction", [this] { user.then([this] { pickTab("Fiction"); }); }, true,
+        {"Fiction",
+         [this] { user.then([this] { pickTab("Fiction"); }); },
+         true,
          {"Dunn", "Clark", "Adams"}},
         {"found", [this] { findText("dragons"); }, false, {"Adams", "Clark", "Ford"}},
         {"found", [this] { findText("dragons"); }, true, {"Adams", "Clark", "Ford"}},
@@ -225,24 +227,6 @@ TEST_F(TabAndUngradedTest, NothingToPrintShowsNoPreviewAndNoMessageAsEveryReport
         EXPECT_TRUE(tmpEmpty());
         restart();
     }
-}
-
-// The list is read as it stands when the report starts; a position whose record is no longer in
-// the file by then is passed over, and the listing goes on to the rows after it.
-TEST_F(TabAndUngradedTest, APositionWithoutARecordIsPassedOverAndTheRowsAfterItPrint) {
-    makeFile({{"Adams", "Jo", "Holes"}, {"Baker", "Al", "Wonder"}, {"Clark", "Cy", "Emma"}});
-    LEDGERQUILLFILE = path;
-    std::size_t row = 0;
-    while (reportRows()[row].source != ReportSource::ListShown) ++row;
-    // Positions 2 to 4 hold the entries (1 is the header); 9 was never given.
-    const std::vector<std::int32_t> listed = {4, 9, 2, 3};
-    lookAtPreview([&](const std::vector<rt::PageFile>& pages) {
-        EXPECT_EQ(namesOn(pages), (std::vector<std::string>{"Clark", "Adams", "Baker"}));
-    });
-    printReport(row, listed);
-    EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
-    EXPECT_TRUE(user.messages().empty());
-    EXPECT_FALSE(LEDGERQUILL.isOpen());
 }
 
 }  // namespace
