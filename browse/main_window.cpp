@@ -1,9 +1,11 @@
 #include "browse/main_window.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "browse/command_line_file.h"
 #include "browse/globals.h"
@@ -222,7 +224,11 @@ void MainWindow::runReport(std::size_t row) {
     if (!settleTypedChanges(caption)) return;
     DELETEPENDINGADD();
     lastReport = row;
-    printReport(row);
+    // A listing of the list shown is handed the list's rows as they stand once the typed changes
+    // are kept and a new entry left untouched is gone.
+    std::vector<std::int32_t> listed;
+    if (reportRows()[row].source == ReportSource::ListShown) listed = listedPositions(false);
+    printReport(row, listed);
     OPENLEDGERQUILL();
 }
 

@@ -90,6 +90,9 @@ struct MainWindow {
     // BUILDTABQUEUE where TABQUEUE has not been kept up to date by the steps since the last one.
     void refreshTabQueue();
     void bindAllView();
+    // The record positions of the list's rows top to bottom: the rows of the view shown, or of
+    // every entry (ALLQUEUE, in the list's order, whichever tab is shown).
+    std::vector<std::int32_t> listedPositions(bool wholeClass) const;
     void bindTabView(bool findView);
     std::string takeSelectedTab();
     void setUpView(const std::string& tabText);

@@ -106,13 +106,12 @@ void MainWindow::exportToSpreadsheet() {
     // The entries are read through the record buffer, which shows the displayed entry: it and the
     // file's current record are put back afterwards.
     const LDQRecord shown = LDQ;
-    const std::size_t rows = wholeClass ? ALLQUEUE.records() : ACT.QUEUE->records();
     std::string csv;
     appendSpreadsheetHeader(csv);
     std::size_t written = 0;
     rt::ErrorState failure{};
-    for (std::size_t row = 1; row <= rows; ++row) {
-        LEDGERQUILL.get(wholeClass ? ALLQUEUE.row(row).POINTER : TABQUEUE.row(row).POINTER);
+    for (const std::int32_t position : listedPositions(wholeClass)) {
+        LEDGERQUILL.get(position);
         if (rt::errorCode() != 0) {
             failure = rt::saveError();
             break;

@@ -1,6 +1,8 @@
 // The queues behind the list, the views the list shows, List by Title and the letter bar.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "browse/globals.h"
 #include "browse/main_window.h"
@@ -147,6 +149,20 @@ void MainWindow::bindAllView() {
     rt::Text<50> AllRow::*column = LISTBYTITLE == 1 ? &AllRow::TITLEKEY : &AllRow::NAMEKEY;
     ACT.FIND = [column](const rt::Text<50>& key) { return ALLQUEUE.find(column, key); };
     WINDOW.setListSource(MainFeq::BOOKLIST, rt::column(ALLQUEUE, column));
+}
+
+std::vector<std::int32_t> MainWindow::listedPositions(bool wholeClass) const {
+    std::vector<std::int32_t> positions;
+    if (wholeClass || CURRENTTEXT == "ALL") {
+        positions.reserve(ALLQUEUE.records());
+        for (std::size_t row = 1; row <= ALLQUEUE.records(); ++row)
+            positions.push_back(ALLQUEUE.row(row).POINTER);
+    } else {
+        positions.reserve(TABQUEUE.records());
+        for (std::size_t row = 1; row <= TABQUEUE.records(); ++row)
+            positions.push_back(TABQUEUE.row(row).POINTER);
+    }
+    return positions;
 }
 
 void MainWindow::bindTabView(bool findView) {

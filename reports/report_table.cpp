@@ -42,6 +42,11 @@ bool ofTheStudent() {
            rt::upper(LDQ.FIRSTNAME.clipped()) == ONESTUDENTFIRST;
 }
 
+// The entries the teacher has not given a grade yet.
+bool notYetGraded() {
+    return LDQ.GRADE.clipped().empty();
+}
+
 }  // namespace
 
 // A build may give rows of its own after the program's (the tests build one with a row more).
@@ -82,6 +87,15 @@ std::span<const ReportRow> reportRows() {
          .takes = ofTheStudent,
          .prepare = noteShownStudent,
          .layout = {"- One Student", 2000, B::Date, false, true, rt::bind(ONESTUDENTNAME)}},
+        {.menuText = "Print T&his Tab",
+         .name = "Print This Tab",
+         .source = ReportSource::ListShown,
+         .layout = {"- This Tab", 1375, B::Names, false}},
+        {.menuText = "Print &Not Yet Graded",
+         .name = "Print Not Yet Graded",
+         .order = LDQ_STUDENTKEY,
+         .takes = notYetGraded,
+         .layout = {"- Not Yet Graded", 2000, B::Names, false}},
         SCRIVELANDER_MORE_REPORTS  // and those a build adds
     };
     static_assert(

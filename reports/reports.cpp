@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "common/check_open.h"
@@ -72,12 +73,17 @@ enum : std::uint8_t { Usable = 0, OutOfRange = 1, Filtered = 2 };
 constexpr std::int64_t kTickBudgetMs = 5;
 
 struct ReportProcedure {
-    explicit ReportProcedure(const ReportRow& row)
+    ReportProcedure(const ReportRow& row, std::span<const std::int32_t> listed)
         : LISTING(row),
+          LISTED(listed),
           PROGRESSWINDOW(progressWindow(PROGRESS_THERMOMETER)),
           VIEW(LEDGERQUILL, projection()) {}
 
     const ReportRow& LISTING;
+    // The list's record positions, for a listing of the list shown, and the next one to read.
+    std::span<const std::int32_t> LISTED;
+    std::size_t NEXTLISTED = 0;
+    bool LISTEDGONE = false;  // the record at the position just read is no longer in the file
     std::int32_t LOCALREQUEST = 0;
     std::int32_t LOCALRESPONSE = 0;
     std::int32_t FILESOPENED = 0;
@@ -99,6 +105,7 @@ struct ReportProcedure {
     void windowOpened();
     void tick();
     void readAhead();
+    void readNext();
     void GETNEXTRECORD();
     void VALIDATERECORD();
     void PROCEDURERETURN();
@@ -113,8 +120,12 @@ void ReportProcedure::run() {
     if (LEDGERQUILL.USED == 0) CHECKOPEN(LEDGERQUILL, 1);
     ++LEDGERQUILL.USED;
     FILESOPENED = 1;
-    RECORDSTOPROCESS = LEDGERQUILL.records();
-    if (rt::errorCode() != 0) RECORDSTOPROCESS = 0;
+    if (LISTING.source == ReportSource::ListShown) {
+        RECORDSTOPROCESS = static_cast<std::int64_t>(LISTED.size());
+    } else {
+        RECORDSTOPROCESS = LEDGERQUILL.records();
+        if (rt::errorCode() != 0) RECORDSTOPROCESS = 0;
+    }
     RECORDSPERCYCLE = 25;
     RECORDSPROCESSED = 0;
     PERCENTPROGRESS = 0;
@@ -161,11 +172,13 @@ void ReportProcedure::run() {
 }
 
 void ReportProcedure::windowOpened() {
-    VIEW.setOrder(LISTING.order);
-    VIEW.setFilter("");
-    if (rt::errorCode() != 0) STANDARDWARNING(36, {}, {}, dataFile());
-    VIEW.open();
-    if (rt::errorCode() != 0) STANDARDWARNING(36, {}, {}, dataFile());
+    if (LISTING.source == ReportSource::Key) {
+        VIEW.setOrder(LISTING.order);
+        VIEW.setFilter("");
+        if (rt::errorCode() != 0) STANDARDWARNING(36, {}, {}, dataFile());
+        VIEW.open();
+        if (rt::errorCode() != 0) STANDARDWARNING(36, {}, {}, dataFile());
+    }
     readAhead();
     if (RECORDSTATUS == OutOfRange) {
         LOCALRESPONSE = RequestCancelled;
@@ -218,7 +231,7 @@ void ReportProcedure::readAhead() {
 // Reads the next entry in the listing's order and moves the progress on; a failed read other than
 // at the end of the data is told to the teacher and ends the listing.
 void ReportProcedure::GETNEXTRECORD() {
-    VIEW.next();
+    readNext();
     if (rt::errorCode() != 0) {
         if (rt::errorCode() != rt::RecordNotAvailable) {
             const rt::ErrorState failed = rt::saveError();
@@ -248,12 +261,33 @@ void ReportProcedure::GETNEXTRECORD() {
     rt::clearError();
 }
 
+// Reads the next entry of the listing into the record buffer: the next one the key holds, or the
+// record at the list's next position; 33 after the last. A position whose record has gone since
+// the list was shown reads as an entry to pass over.
+void ReportProcedure::readNext() {
+    LISTEDGONE = false;
+    if (LISTING.source == ReportSource::Key) {
+        VIEW.next();
+        return;
+    }
+    if (NEXTLISTED == LISTED.size()) {
+        rt::setError(rt::RecordNotAvailable);
+        return;
+    }
+    LEDGERQUILL.get(LISTED[NEXTLISTED++]);
+    if (rt::errorCode() == rt::RecordNotAvailable) {
+        LISTEDGONE = true;
+        rt::clearError();
+    }
+}
+
 // Whether the entry just read goes on the listing: out of range once the reading has stopped, left
-// out when it is marked deleted or is not one the listing takes.
+// out when it is gone, marked deleted or is not one the listing takes.
 void ReportProcedure::VALIDATERECORD() {
     RECORDSTATUS = OutOfRange;
     if (LOCALRESPONSE == RequestCancelled) return;
-    const bool taken = LDQ.DELETED == 0 && (LISTING.takes == nullptr || LISTING.takes());
+    const bool taken =
+        !LISTEDGONE && LDQ.DELETED == 0 && (LISTING.takes == nullptr || LISTING.takes());
     RECORDSTATUS = taken ? Usable : Filtered;
 }
 
@@ -277,12 +311,12 @@ void ReportProcedure::PROCEDURERETURN() {
 
 }  // namespace
 
-void printReport(std::size_t row) {
+void printReport(std::size_t row, std::span<const std::int32_t> listed) {
     const ReportRow& listing = reportRows()[row];
     if (listing.prepare && !listing.prepare()) {
         GLOBALRESPONSE = RequestCancelled;
         return;
     }
-    ReportProcedure procedure(listing);
+    ReportProcedure procedure(listing, listed);
     procedure.run();
 }

@@ -78,6 +78,8 @@ TEST_F(KeyboardTest, EachWindowsAccessKeysReachOneControlEach) {
           {reportItem("Print by Date"), "d"},
           {reportItem("Print by Chapter"), "c"},
           {reportItem("Print by Grade"), "g"},
+          {reportItem("Print This Tab"), "h"},
+          {reportItem("Print Not Yet Graded"), "n"},
           {MainFeq::PRINTAGAIN, "p"}}},
         {"teacher's",
          "Ctrl+T",
@@ -280,11 +282,10 @@ TEST_F(KeyboardTest, ControlPPrintsTheLastReportOrSaysWhereTheReportsAre) {
     run();
     ASSERT_EQ(user.messages().size(), 1u);
     EXPECT_EQ(user.messages().front().caption, "Print");
-    EXPECT_EQ(
-        user.messages().front().text,
-        "No report has been printed yet.\nChoose the report to print from the Reports menu: "
-        "Print by Student, by Author, by Title, by Date, by Chapter, by Grade or One Student. "
-        "Ctrl+P then prints the same report again.");
+    EXPECT_EQ(user.messages().front().text,
+              "No report has been printed yet.\nChoose the report to print from the Reports menu: "
+              "Print by Student, by Author, by Title, by Date, by Chapter, by Grade, One Student, "
+              "This Tab or Not Yet Graded. Ctrl+P then prints the same report again.");
     EXPECT_EQ(beforeAnyReport,
               (std::vector<std::string>{"Adams/Holes/", "Baker/Wonder/", "pending"}));
     EXPECT_EQ(afterAReport, (std::vector<std::string>{"Adams/Holes/", "Baker/Wonder/"}));

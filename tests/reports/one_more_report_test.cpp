@@ -60,7 +60,8 @@ TEST_F(OneMoreReportTest, TheRowIsAnItemOfTheReportsMenuThatPrintsItsListing) {
     user.then([&] {
         ASSERT_EQ(user.messages().size(), 1u);
         const std::string& said = user.messages().front().text;
-        EXPECT_NE(said.find(", One Student or Graded by Entry. Ctrl+P"), std::string::npos) << said;
+        EXPECT_NE(said.find(", Not Yet Graded or Graded by Entry. Ctrl+P"), std::string::npos)
+            << said;
         user.keys("Alt+R");
     });
     user.then([&] { user.keys("E"); });

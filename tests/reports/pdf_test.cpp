@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollArea>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -189,6 +190,59 @@ TEST_F(PdfTest, SaveAsPdfWritesThePagesThePreviewShowsAndTheyLookTheSame) {
     ASSERT_TRUE(movedDown(rt::qt::renderPage(previewPages[0], 425, 550), 2)
                     .save(QString::fromStdString(low)));
     EXPECT_GT(difference(raster + "-1.png", low), kSamePage);
+}
+
+// The listings of a tab and of the entries still to grade, as PDF: each name of the listing once,
+// in its order, and no other.
+TEST_F(PdfTest, ThisTabAndNotYetGradedWriteTheirEntriesInTheirOrder) {
+    const std::vector<std::string> everyone = {"Nguyen", "Adams", "Zeller", "Baker", "Okafor"};
+    const struct {
+        const char* item;
+        const char* title;
+        std::vector<std::string> order;
+    } cases[] = {
+        // The Group A tab, listed by title.
+        {"Print This Tab", "- This Tab", {"Okafor", "Zeller", "Adams"}},
+        {"Print Not Yet Graded", "- Not Yet Graded", {"Baker", "Nguyen", "Zeller"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        start({{"Nguyen", "Ny", "Dune", "Group B", "Herbert"},
+               {"Adams", "Ad", "Wonder", "Group A", "Palacio", "", "", 0, "A"},
+               {"Zeller", "Ze", "Matilda", "Group A", "Dahl"},
+               {"Baker", "Ba", "Emma", "Group B", "Austen"},
+               {"Okafor", "Ok", "Holes", "Group A", "Sachar", "", "", 0, "B+"}});
+        const std::string pdf = files_.file(std::string(c.item) + ".pdf");
+        user.then([&] { user.click(MainFeq::LISTBYTITLE); });
+        user.then([&] { pickTab("Group A"); });
+        user.then([&] { user.click(reportItem(c.item)); });
+        tickUntilDone([&] {
+            ASSERT_TRUE(inPreview());
+            user.chooseFile(pdf);
+            user.answer(rt::Button::Ok);
+            user.click(PreviewFeq::SAVEPDF);
+        });
+        user.then([&] { user.click(PreviewFeq::EXIT); });
+        run();
+        ASSERT_TRUE(fs::exists(pdf));
+        const std::string text = output("pdftotext " + quoted(pdf) + " - 2>&1");
+        EXPECT_NE(text.find(c.title), std::string::npos) << text;
+        std::size_t at = 0;
+        for (const std::string& name : c.order) {
+            const std::size_t found = text.find(name, at);
+            ASSERT_NE(found, std::string::npos) << name << " missing or out of order:\n" << text;
+            at = found + name.size();
+        }
+        for (const std::string& name : everyone) {
+            const auto listed = std::count(c.order.begin(), c.order.end(), name);
+            const std::size_t first = text.find(name);
+            const bool twice = first != std::string::npos &&
+                               text.find(name, first + name.size()) != std::string::npos;
+            EXPECT_EQ(first != std::string::npos, listed == 1) << name << " in\n" << text;
+            EXPECT_FALSE(twice) << name << " in\n" << text;
+        }
+        restart();
+    }
 }
 
 // Opens the preview, lets the file dialog be answered by `answer`, chooses Save as PDF, and

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/testing/pages.h"
 #include "reports/reports.h"
 #include "tests/reports/report_fixture.h"
 #include "tests/support/print_server.h"
@@ -105,7 +106,7 @@ protected:
         EXPECT_FALSE(user.halted());
     }
 
-    void unreadableEntry(int entry);
+    void unreadableEntry(int entry, const char* listing = "Print by Student");
 
     std::vector<std::pair<std::string, std::function<void()>>> acts_;
     std::vector<std::string> before_;
@@ -115,8 +116,9 @@ protected:
 constexpr const char* kRetrieval =
     ") attempting to access a record from the Ledgerquill file.  Returning to previous window.";
 
-// Entry `entry` of 60 (by student) cannot be read when the listing comes to it.
-void ReportFailuresTest::unreadableEntry(int entry) {
+// Entry `entry` of 60 (by student, as the list shows them too) cannot be read when the listing
+// comes to it.
+void ReportFailuresTest::unreadableEntry(int entry, const char* listing) {
     start(numbered(60));
     Meddler other(path);
     // Positions follow the order the file was written in: the header is 1.
@@ -132,7 +134,7 @@ void ReportFailuresTest::unreadableEntry(int entry) {
         });
     });
     user.answer(rt::Button::Ok);
-    runExpectingNoPreview(reportItem("Print by Student"));
+    runExpectingNoPreview(reportItem(listing));
     ASSERT_EQ(captions(), std::vector<std::string>{"Record Retrieval Error"});
     const std::string& text = user.messages()[0].text;
     EXPECT_EQ(text.rfind("Error: (", 0), 0u) << text;
@@ -148,6 +150,32 @@ TEST_F(ReportFailuresTest, AnEntryThatCannotBeReadWhilePrimingIsToldAndNothingIs
 TEST_F(ReportFailuresTest, AnEntryThatCannotBeReadMidReportIsToldAndNothingIsShown) {
     unreadableEntry(40);
     EXPECT_EQ(ticks, 2) << "the failure came in the second tick, after pages were laid";
+}
+
+TEST_F(ReportFailuresTest, AnEntryOfTheListShownThatCannotBeReadWhilePrimingIsTold) {
+    unreadableEntry(1, "Print This Tab");
+    EXPECT_EQ(ticks, 0);
+}
+
+TEST_F(ReportFailuresTest, AnEntryOfTheListShownThatCannotBeReadMidReportIsTold) {
+    unreadableEntry(40, "Print This Tab");
+    EXPECT_EQ(ticks, 2) << "the failure came in the second tick, after pages were laid";
+}
+
+// Another program deletes an entry the list shows just as the listing of the list starts: the
+// listing passes over it and prints the rows after it.
+TEST_F(ReportFailuresTest, AnEntryOfTheListShownGoneFromTheFileIsPassedOver) {
+    start({{"Adams", "Jo", "Holes"}, {"Baker", "Al", "Wonder"}, {"Clark", "Cy", "Emma"}});
+    Meddler other(path);
+    on("send QUICKSCAN=on", [&] { other.exec("DELETE FROM records WHERE pos = 3"); });
+    printAndLook(reportItem("Print This Tab"), [](const std::vector<rt::PageFile>& pages) {
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_NE(rt::findText(pages[0], "Adams"), nullptr);
+        EXPECT_EQ(rt::findText(pages[0], "Baker"), nullptr);
+        EXPECT_NE(rt::findText(pages[0], "Clark"), nullptr) << "the rows after it are printed";
+    });
+    run();
+    EXPECT_TRUE(user.messages().empty());
 }
 
 TEST_F(ReportFailuresTest, AViewThatCannotOpenIsToldAndThenTheReadDecides) {

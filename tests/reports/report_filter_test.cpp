@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/testing/pages.h"
@@ -18,7 +19,9 @@ using testing_support::textsOf;
 class ReportFilterTest : public testing_support::ReportFixture {};
 
 TEST_F(ReportFilterTest, FlaggedVersionsStillInTheFileNeverPrintInAnyListing) {
-    start({{"Adams", "Jo", "Holes", "Fiction", "Sachar", "", "", 0, "B", "80000"},
+    // Adams is not graded yet: Print by Grade leaves the entry out, Print Not Yet Graded lists it
+    // alone.
+    start({{"Adams", "Jo", "Holes", "Fiction", "Sachar", "", "", 0, "", "80000"},
            {"Baker", "Al", "Wonder", "Fiction", "Palacio", "", "", 0, "A", "80010"},
            {"Clark", "Cy", "Matilda", "Fiction", "Dahl", "", "", 0, "C", "80020"}});
     // Adams's title is edited and saved (the old version is flagged), Baker is deleted.
@@ -40,17 +43,20 @@ TEST_F(ReportFilterTest, FlaggedVersionsStillInTheFileNeverPrintInAnyListing) {
     user.then([&] { user.pickRow(MainFeq::BOOKLIST, 1); });
     for (const ReportRow& listing : reportRows()) {
         const std::string name = listing.name;
-        printAndLook(reportItem(name), [name](const std::vector<rt::PageFile>& pages) {
+        std::vector<std::string_view> shown = {"Holes Again", "Matilda", "Adams", "Clark"};
+        if (name == "Print by Grade") shown = {"Matilda", "Clark"};
+        if (name == "Print Not Yet Graded" || name == "Print One Student")
+            shown = {"Holes Again", "Adams"};
+        printAndLook(reportItem(name), [name, shown](const std::vector<rt::PageFile>& pages) {
             SCOPED_TRACE(name);
             ASSERT_EQ(pages.size(), 1u);
             const rt::PageFile& p = pages[0];
-            const bool all = name != "Print One Student";
-            for (const char* shown : {"Holes Again", "Adams"})
-                EXPECT_NE(rt::findText(p, shown), nullptr)
-                    << shown << " in " << testing::PrintToString(textsOf(p));
-            for (const char* other : {"Matilda", "Clark"})
-                EXPECT_EQ(rt::findText(p, other) != nullptr, all)
-                    << other << " in " << testing::PrintToString(textsOf(p));
+            for (const char* live : {"Holes Again", "Matilda", "Adams", "Clark"}) {
+                const bool listed =
+                    std::find(shown.begin(), shown.end(), std::string_view(live)) != shown.end();
+                EXPECT_EQ(rt::findText(p, live) != nullptr, listed)
+                    << live << " in " << testing::PrintToString(textsOf(p));
+            }
             for (const char* never : {"Holes", "Wonder", "Baker", "Palacio"})
                 EXPECT_EQ(rt::findText(p, never), nullptr)
                     << never << " in " << testing::PrintToString(textsOf(p));

@@ -41,8 +41,15 @@ TEST_F(DialogsTest, ATextInsertedIntoAMessageShowsEachOfItsCharactersAsItself) {
     };
     const Case kCases[] = {
         {"Bar", "Smith|Jones", "Smith|Jones"},
-        {"Accents", "M\xFCller \x96 Ka\xF1" "a", "M\u00FCller \u2013 Ka\u00F1a"},
-        {"ReferenceByte", "Ali\x81" "41;ce", "Ali\u0081" "41;ce"},
+        {"Accents",
+         "M\xFCller \x96 Ka\xF1"
+         "a",
+         "M\u00FCller \u2013 Ka\u00F1a"},
+        {"ReferenceByte",
+         "Ali\x81"
+         "41;ce",
+         "Ali\u0081"
+         "41;ce"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
