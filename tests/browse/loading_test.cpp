@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/runtime/charset.h"
+#include "platform/testing/paint_watch.h"
 #include "tests/browse/browse_fixture.h"
 
 namespace {
@@ -45,6 +46,17 @@ TEST_F(LoadingTest, FirstRunAsksForAFileAndTheNextStartOpensItDirectly) {
     user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"}); });
     run();
     EXPECT_EQ(user.fileRequests().size(), 1u);
+}
+
+// A start paints the class's rows before it makes the splash, so the teacher sees the class as
+// soon as it is read.
+TEST_F(LoadingTest, TheClassIsPaintedBeforeTheSplashIsMade) {
+    start({{"Adams", "Jo", "Holes"}, {"Baker", "Al", "Hatchet"}});
+    const rt::PaintWatch seen;
+    user.then([&] { EXPECT_EQ(rows().size(), 2u); });
+    run();
+    EXPECT_TRUE(seen.framelessWindowShown());
+    EXPECT_TRUE(seen.rowsPaintedBeforeFramelessWindow());
 }
 
 TEST_F(LoadingTest, AFileWithAnAccentedNameOpensAndIsRememberedByThatName) {
