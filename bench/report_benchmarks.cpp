@@ -50,10 +50,12 @@ double since(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-// Paints what the current window has to show now, as the screen would before the next input.
+// Paints what the current window has to show now, as the screen would before the next input:
+// the controls made and shown by the step are mapped and painted with the rest. (A repaint of
+// the window alone leaves controls made since its last pass to the next turn of the loop: of a
+// new 10 x 10 grid it painted 20 cells.)
 void paintNow() {
-    rt::Window* w = rt::currentWindow();
-    if (w && w->impl().top) w->impl().top->repaint();
+    if (rt::Window* w = rt::currentWindow()) w->present();
 }
 
 bool scriptFailed(benchmark::State& state) {
@@ -316,12 +318,13 @@ void Thumbnails10x10(benchmark::State& state) {
 
 // The least a 10 x 10 screen needs after a row of 10: the 90 pages not yet read read, and the
 // 100 pages painted at the program's thumbnail size (measured by Thumbnails10x10, which runs
-// first) into one image.
+// first; every cell is a new size, so none of the row's paintings can be kept) on white, into
+// one image of the screen's format as the window's cells are painted into its backing store.
 void ThumbnailPaintFloor(benchmark::State& state) {
     Pages& pages = twoThousandPages();
     const std::vector<std::string>& files = rt::pageFiles(pages.report);
     if (thumbnailSize.isEmpty()) return state.SkipWithError("no thumbnail size measured");
-    QImage image(thumbnailSize, QImage::Format_ARGB32_Premultiplied);
+    QImage image(thumbnailSize, QImage::Format_RGB32);
     std::vector<rt::PageFile> shown(100);
     for (auto _ : state) {
         for (std::size_t i = 10; i < shown.size(); ++i) shown[i] = {};

@@ -54,6 +54,9 @@ void MainWindow::startUp() {
     WINDOW.present();
     takeStartFile();
     OPENLEDGERQUILL();
+    // The class the teacher came for is painted before the splash is made over it, rather than
+    // once the splash's own loop first runs.
+    WINDOW.present();
     BOOKSPLASH();
 }
 

@@ -380,11 +380,11 @@ void Window::setText(int feq, std::string_view text) {
     if (!c) return;
     c->decl.text = std::string(text);
     if (c->decl.kind == ControlKind::Tab) {
-        // A tab given the text it shows keeps it: a new text lays out the tab bar again and
-        // paints the whole sheet, every control on it too.
+        // A tab given the text it shows keeps it: a new text lays out the tab bar again.
         if (QTabWidget* sheet = d.sheetOf(feq);
             sheet && sheet->tabText(d.tabIndex(feq)) != escapeTab(text)) {
-            sheet->setTabText(d.tabIndex(feq), escapeTab(text));
+            qt::TabType::changeTabs(*sheet,
+                                    [&] { sheet->setTabText(d.tabIndex(feq), escapeTab(text)); });
             sheet->widget(d.tabIndex(feq))->setAccessibleName(qt::toQString(text));
         }
         return;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/testing/paint_watch.h"
 #include "tests/browse/browse_fixture.h"
 
 namespace {
@@ -38,6 +39,17 @@ TEST_F(LoadingTest, FirstRunAsksForAFileAndTheNextStartOpensItDirectly) {
     user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"}); });
     run();
     EXPECT_EQ(user.fileRequests().size(), 1u);
+}
+
+// A start paints the class's rows before it makes the splash, so the teacher sees the class as
+// soon as it is read.
+TEST_F(LoadingTest, TheClassIsPaintedBeforeTheSplashIsMade) {
+    start({{"Adams", "Jo", "Holes"}, {"Baker", "Al", "Hatchet"}});
+    const rt::PaintWatch seen;
+    user.then([&] { EXPECT_EQ(rows().size(), 2u); });
+    run();
+    EXPECT_TRUE(seen.framelessWindowShown());
+    EXPECT_TRUE(seen.rowsPaintedBeforeFramelessWindow());
 }
 
 TEST_F(LoadingTest, AFileWithAnAccentedNameOpensAndIsRememberedByThatName) {

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QListView>
 #include <QPalette>
+#include <QTabBar>
 #include <QWidget>
 #include <QWindow>
 #include <cstdint>
@@ -137,6 +138,56 @@ TEST_F(WindowTest, APresentedWindowIsShownAtOnceAndKeepsItsEvents) {
     EXPECT_GT(paintsPresented, 0);
     ASSERT_FALSE(plain.empty());
     EXPECT_EQ(all, plain);
+}
+
+// Counts the paint events of one widget.
+class PaintsOf : public QObject {
+public:
+    explicit PaintsOf(QWidget* widget) : widget_(widget) {
+        if (widget_) widget_->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == widget_ && e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+
+private:
+    QWidget* widget_;
+};
+
+QWidget* widgetWithFeq(const char* caption, int feq) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowTitle() == QLatin1String(caption))
+            for (QWidget* w : top->findChildren<QWidget*>())
+                if (w->property("feq").toInt() == feq) return w;
+    return nullptr;
+}
+
+// Tabs made and named once the window is on the screen, as a class's chapters are when it is
+// read, paint their row of tabs again, and not the controls that stand on the sheet.
+TEST_F(WindowTest, TabsMadeOnAShownSheetRepaintTheirRowAlone) {
+    rt::WindowDeclaration d = declaration();
+    d.controls.push_back(control(ControlKind::Button, OTHER, "Other").at(10, 122, 50, 14));
+    int buttonPaints = -1, rowPaints = -1, tabs = 0;
+    user.then([&] { user.closeBox(); });
+    run(d, {}, [&](rt::Window& w) {
+        w.present();
+        QWidget* sheet = widgetWithFeq("Test", SHEET);
+        QWidget* button = widgetWithFeq("Test", OTHER);
+        ASSERT_TRUE(sheet && button);
+        PaintsOf onButton(button);
+        PaintsOf onRow(sheet->findChild<QTabBar*>());
+        for (const char* chapter : {"Adventure", "Biography", "Classics", "Fantasy", "Poetry"})
+            w.setText(w.create(0, ControlKind::Tab, SHEET), chapter);
+        w.present();
+        buttonPaints = onButton.paints;
+        rowPaints = onRow.paints;
+        tabs = w.tabCount(SHEET);
+    });
+    EXPECT_EQ(tabs, 6);
+    EXPECT_GT(rowPaints, 0);
+    EXPECT_EQ(buttonPaints, 0);
 }
 
 TEST_F(WindowTest, FocusedFieldWritesItsVariableBeforeAButtonEvent) {

@@ -1,7 +1,11 @@
 #pragma once
 // The kinds of control, one class each; each is defined in the file named beside it.
 
+#include <functional>
+
 #include "platform/qt/controls/control_type.h"
+
+class QTabWidget;
 
 namespace rt::qt {
 
@@ -38,6 +42,10 @@ public:
 class TabType final : public ControlType {
 public:
     QWidget* build(Window::Impl& window, ControlState& control) const override;
+    // Runs `change` to the sheet's tabs (one added, removed or renamed) so that only the row of
+    // tabs is painted again, not the sheet's page with every control on it, unless the page
+    // itself moved.
+    static void changeTabs(QTabWidget& sheet, const std::function<void()>& change);
 };
 
 // A group of radios bound to one number (option.cpp).
