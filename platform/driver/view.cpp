@@ -122,9 +122,9 @@ Status View::Impl::readRun() {
         if (rc != SQLITE_ROW) return rc;
         const std::string_view data = active->columnBytes(1);
         if (data.size() != recordSize) return SQLITE_CORRUPT;
-        held = {encodeTies(ties, caseInsensitive,
-                           reinterpret_cast<const unsigned char*>(data.data())),
-                lastPos};
+        held = {
+            encodeTies(ties, caseInsensitive, reinterpret_cast<const unsigned char*>(data.data())),
+            lastPos};
         return rc;
     };
     // A failed read leaves the view before the run, so the next read begins it again.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/runtime/calendar.h"
+#include "platform/runtime/charset.h"
 #include "platform/testing/pages.h"
 #include "tests/reports/report_fixture.h"
 
@@ -20,7 +21,7 @@ using Titles = std::vector<std::string>;
 class ReportTiesTest : public testing_support::ReportFixture {
 protected:
     struct Typed {
-        const char* last;   // UTF-8, as typed
+        const char* last;  // UTF-8, as typed
         const char* first;
         const char* title;
         const char* chapter;
@@ -57,12 +58,12 @@ protected:
 TEST_F(ReportTiesTest, OneLastNameIsNotSplitByStudentNorWithinAChapter) {
     start({});
     typeEntries({
-        {"Garc\xC3\xAD" "a", "Mar\xC3\xAD" "a", "Matilda", "Unit 1", "3/1/26"},
-        {"Garc\xC3\xAD" "a", "Jos\xC3\xA9", "Holes", "Unit 1", "3/9/26"},
+        {"Garc\u00EDa", "Mar\u00EDa", "Matilda", "Unit 1", "3/1/26"},
+        {"Garc\u00EDa", "Jos\u00E9", "Holes", "Unit 1", "3/9/26"},
         {"Adams", "Zoe", "Frindle", "Unit 2", "3/3/26"},
-        {"Garc\xC3\xAD" "a", "Mar\xC3\xAD" "a", "Coraline", "Unit 2", "3/5/26"},
-        {"Garc\xC3\xAD" "a", "Jos\xC3\xA9", "Hatchet", "Unit 1", ""},
-        {"garc\xC3\xAD" "a", "jos\xC3\xA9", "Wonder", "Unit 1", "3/2/26"},
+        {"Garc\u00EDa", "Mar\u00EDa", "Coraline", "Unit 2", "3/5/26"},
+        {"Garc\u00EDa", "Jos\u00E9", "Hatchet", "Unit 1", ""},
+        {"garc\u00EDa", "jos\u00E9", "Wonder", "Unit 1", "3/2/26"},
     });
     const Titles titles = {"Matilda", "Holes", "Frindle", "Coraline", "Hatchet", "Wonder"};
     const struct {
@@ -86,16 +87,17 @@ TEST_F(ReportTiesTest, OneLastNameIsNotSplitByStudentNorWithinAChapter) {
     std::vector<std::string> stored;
     for (const LDQRecord& r : records())
         if (r.DELETED == 0 && !r.TITLE.blank())
-            stored.push_back(r.LASTNAME.str() + ", " + r.FIRSTNAME.str() + ", " + r.TITLE.str() +
-                             ", " + r.CHAPTER.str() + ", " + r.DATE.str());
+            stored.push_back(rt::toUtf8(r.LASTNAME.str() + ", " + r.FIRSTNAME.str() + ", " +
+                                        r.TITLE.str() + ", " + r.CHAPTER.str() + ", " +
+                                        r.DATE.str()));
     const auto day = [](int d) { return std::to_string(rt::dayNumber(2026, 3, d)); };
     EXPECT_EQ(stored, (std::vector<std::string>{
-                          "Garc\xED" "a, Mar\xED" "a, Matilda, Unit 1, " + day(1),
-                          "Garc\xED" "a, Jos\xE9, Holes, Unit 1, " + day(9),
+                          "Garc\u00EDa, Mar\u00EDa, Matilda, Unit 1, " + day(1),
+                          "Garc\u00EDa, Jos\u00E9, Holes, Unit 1, " + day(9),
                           "Adams, Zoe, Frindle, Unit 2, " + day(3),
-                          "Garc\xED" "a, Mar\xED" "a, Coraline, Unit 2, " + day(5),
-                          "Garc\xED" "a, Jos\xE9, Hatchet, Unit 1, ",
-                          "garc\xED" "a, jos\xE9, Wonder, Unit 1, " + day(2),
+                          "Garc\u00EDa, Mar\u00EDa, Coraline, Unit 2, " + day(5),
+                          "Garc\u00EDa, Jos\u00E9, Hatchet, Unit 1, ",
+                          "garc\u00EDa, jos\u00E9, Wonder, Unit 1, " + day(2),
                       }));
 }
 
