@@ -72,6 +72,13 @@ void View::open() {
     rt::clearError();
 }
 
+namespace {
+
+// The most bytes of records a run read ahead holds; a longer run is read again record by record.
+constexpr std::size_t kRunBytes = 4u << 20;
+
+}  // namespace
+
 int View::Impl::step() {
     if (!stepping) {
         // Start, or resume after the last record read once a write interrupted the reading.
@@ -124,8 +131,13 @@ Status View::Impl::readRun() {
         if (data.size() != recordSize) return SQLITE_CORRUPT;
         held = {
             encodeTies(ties, caseInsensitive, reinterpret_cast<const unsigned char*>(data.data())),
-            lastPos};
+            lastPos, std::string(data)};
         return rc;
+    };
+    const auto hold = [&](Held&& held) {
+        if (holding && (run.size() + 1) * recordSize > kRunBytes) dropBytes();
+        if (!holding) std::string().swap(held.data);
+        run.push_back(std::move(held));
     };
     // A failed read leaves the view before the run, so the next read begins it again.
     const auto failed = [&](int rc) {
@@ -140,6 +152,7 @@ Status View::Impl::readRun() {
         return rc == SQLITE_CORRUPT ? Status::error(rt::InvalidDataFile)
                                     : schema::fromSqlite(file->db, rc);
     };
+    holding = true;
     Held held;
     if (ahead) {
         held = std::move(*ahead);
@@ -152,7 +165,7 @@ Status View::Impl::readRun() {
         if (rc != SQLITE_ROW) return failed(rc);
         runKey = lastKey;
     }
-    run.push_back(std::move(held));
+    hold(std::move(held));
     for (;;) {
         const int rc = readOne(held);
         if (rc == SQLITE_DONE) break;
@@ -161,7 +174,7 @@ Status View::Impl::readRun() {
             ahead = std::move(held);
             break;
         }
-        run.push_back(std::move(held));
+        hold(std::move(held));
     }
     // Stable: records equal in every tie stay in position order, as the statements read them.
     std::stable_sort(run.begin(), run.end(),
@@ -186,6 +199,7 @@ void View::next() {
             if (v.run.empty()) return Status::error(rt::RecordNotAvailable).report();
         }
         const Impl::Held& held = v.run[v.given++];
+        if (v.holding) return v.give(held.data, held.pos).report();
         Statement& st = v.record;
         st.reset();
         st.bindInt(1, held.pos);

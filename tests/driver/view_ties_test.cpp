@@ -143,6 +143,8 @@ const TieCase kTieCases[] = {
       {.last = "Garcia", .first = "Jose", .title = "two-jose", .chapter = "Two"}},
      {"one-jose", "one-maria", "two-adams", "two-jose", "two-maria"}},
     {"ALongRunOfOneLastName", LDQ_STUDENTKEY, longRun(700), longRunInOrder(700)},
+    // More records than a run holds the bytes of (4 MiB): read again one by one as given.
+    {"ARunTooLongToHold", LDQ_STUDENTKEY, longRun(1400), longRunInOrder(1400)},
 };
 
 class ViewTieOrder : public ViewTies, public ::testing::WithParamInterface<TieCase> {};
