@@ -229,11 +229,12 @@ public:
     // Reads the next record in key order and makes it the file's current record; 33 after the
     // last, 37 when the view or its file is closed. Records with equal key values come in the
     // order of the ties, else in position order. Writes to the file meanwhile are seen from the
-    // reading point on. With ties, the reading point is the end of the run of equal key values
-    // read ahead: the view holds each of its records' position and tie values (not its bytes)
-    // and reads the record again when it gives it, passing over one removed meanwhile or whose
-    // key value has changed. A read that fails while a run is read ahead leaves the view before
-    // that run.
+    // reading point on. With ties, the view reads each run of equal key values ahead, and one
+    // record past it, holding its records' bytes up to 4 MiB; a write or rollback meanwhile
+    // makes it read the rest of the run again record by record (as it does for a longer run),
+    // passing over a record removed or moved to another key value since, and the record past
+    // the run as well. A record added to the run after it was read is not seen. A read that
+    // fails while a run is read ahead leaves the view before that run.
     void next();
     void close();
 
