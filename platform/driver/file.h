@@ -233,8 +233,9 @@ public:
     // record past it, holding its records' bytes up to 4 MiB; a write or rollback meanwhile
     // makes it read the rest of the run again record by record (as it does for a longer run),
     // passing over a record removed or moved to another key value since, and the record past
-    // the run as well. A record added to the run after it was read is not seen. A read that
-    // fails while a run is read ahead leaves the view before that run.
+    // the run as well. A record added meanwhile with the run's key value is not seen unless no
+    // record follows the run. A read that fails while a run is read ahead leaves the view before
+    // that run.
     void next();
     void close();
 
