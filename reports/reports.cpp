@@ -34,17 +34,33 @@ WarningFile dataFile() {
     return WarningFile{LEDGERQUILLFILE.view()};
 }
 
+// Where a field of the record buffer lies in the record.
+int offsetOf(const auto& member) {
+    return static_cast<int>(reinterpret_cast<const char*>(&member) -
+                            reinterpret_cast<const char*>(&LDQ));
+}
+
 // The fields a listing prints, and the flag by which it passes over superseded and deleted
 // versions of entries.
 std::vector<driver::View::Field> projection() {
     const auto field = [](const auto& member) {
-        return driver::View::Field{static_cast<int>(reinterpret_cast<const char*>(&member) -
-                                                    reinterpret_cast<const char*>(&LDQ)),
-                                   static_cast<int>(sizeof member)};
+        return driver::View::Field{offsetOf(member), static_cast<int>(sizeof member)};
     };
     return {field(LDQ.DELETED), field(LDQ.AUTHOR),    field(LDQ.CHAPTER), field(LDQ.COMMENTS),
             field(LDQ.DATE),    field(LDQ.FIRSTNAME), field(LDQ.GRADE),   field(LDQ.LASTNAME),
             field(LDQ.REPORT),  field(LDQ.TITLE)};
+}
+
+// What orders the entries of one key value on every listing: the student, last name then first
+// name, then the date (a day number, so compared as a number; undated entries last); entries
+// equal in all three keep the order they were added in. So "Garcia, Jose" comes before
+// "Garcia, Maria" by student and within one chapter.
+std::vector<driver::View::Tie> ties() {
+    using As = driver::View::Tie::As;
+    const auto tie = [](const auto& member, As as) {
+        return driver::View::Tie{offsetOf(member), static_cast<int>(sizeof member), as};
+    };
+    return {tie(LDQ.LASTNAME, As::Text), tie(LDQ.FIRSTNAME, As::Text), tie(LDQ.DATE, As::Number)};
 }
 
 rt::WindowDeclaration progressWindow(std::uint8_t& thermometer) {
@@ -176,6 +192,7 @@ void ReportProcedure::windowOpened() {
         VIEW.setOrder(LISTING.order);
         VIEW.setFilter("");
         if (rt::errorCode() != 0) STANDARDWARNING(36, {}, {}, dataFile());
+        VIEW.setTies(ties());
         VIEW.open();
         if (rt::errorCode() != 0) STANDARDWARNING(36, {}, {}, dataFile());
     }

@@ -198,6 +198,18 @@ public:
         int offset;
         int width;
     };
+    // A field of the record that orders records with equal key values among themselves.
+    struct Tie {
+        enum class As {
+            Text,    // compared as the order's key compares its texts: upper-cased when the key
+                     // ignores case, trailing blanks ignored, by character code
+            Number,  // decimal digits read as a whole number, surrounding blanks ignored; a
+                     // field that is blank or holds anything else comes after every number
+        };
+        int offset;
+        int width;
+        As as = As::Text;
+    };
     View(File& file, std::vector<Field> projection);
     ~View();
     View(const View&) = delete;
@@ -207,12 +219,23 @@ public:
     void setOrder(const std::string& keyName);
     // Only the empty filter is supported: any other text gives 75 and changes nothing.
     void setFilter(const std::string& filter);
+    // The fields that order records with equal key values, the first before the second and so
+    // on; records equal in all of them keep position order. None (the default): position order.
+    // Takes effect at the next open().
+    void setTies(std::vector<Tie> ties);
     // Starts reading at the first record the key holds. 37 if the file is not open; 30 if no order
-    // was chosen; 75 for a projected field outside the record.
+    // was chosen; 75 for a projected field or a tie outside the record.
     void open();
     // Reads the next record in key order and makes it the file's current record; 33 after the
-    // last, 37 when the view or its file is closed. Records with equal key values come in position
-    // order. Writes to the file meanwhile are seen from the reading point on.
+    // last, 37 when the view or its file is closed. Records with equal key values come in the
+    // order of the ties, else in position order. Writes to the file meanwhile are seen from the
+    // reading point on. With ties, the view reads each run of equal key values ahead, and one
+    // record past it, holding its records' bytes up to 4 MiB; a write or rollback meanwhile
+    // makes it read the rest of the run again record by record (as it does for a longer run),
+    // passing over a record removed or moved to another key value since, and the record past
+    // the run as well. A record added meanwhile with the run's key value is not seen unless no
+    // record follows the run. A read that fails while a run is read ahead leaves the view before
+    // that run.
     void next();
     void close();
 

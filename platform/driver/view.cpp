@@ -1,7 +1,9 @@
 #include "platform/driver/internal/file_impl.h"
+#include "platform/driver/internal/key_codec.h"
 #include "platform/driver/internal/schema.h"
 #include "platform/runtime/error.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace driver {
@@ -35,19 +37,30 @@ void View::setFilter(const std::string& filter) {
         .report();
 }
 
+void View::setTies(std::vector<Tie> ties) {
+    impl_->tiesChosen = std::move(ties);
+    rt::clearError();
+}
+
 void View::open() {
     Impl& v = *impl_;
     if (!v.file || !v.file->db) return Status::error(rt::FileNotOpen).report();
     if (v.key < 0) return Status::error(rt::EntryNotFound).report();
+    const int size = v.file->decl.recordSize;
+    const auto outside = [size](int offset, int width) {
+        return offset < 0 || width <= 0 || offset + width > size;
+    };
     for (const Field& field : v.projection)
-        if (field.offset < 0 || field.width <= 0 ||
-            field.offset + field.width > v.file->decl.recordSize)
-            return Status::error(rt::BadValue).report();
+        if (outside(field.offset, field.width)) return Status::error(rt::BadValue).report();
+    for (const Tie& tie : v.tiesChosen)
+        if (outside(tie.offset, tie.width)) return Status::error(rt::BadValue).report();
     v.closeStatements();
+    v.ties = v.tiesChosen;
     sqlite3* db = v.file->db;
     const auto key = static_cast<std::size_t>(v.key);
     int rc = v.first.prepare(db, schema::keyOrderSql(key));
     if (rc == SQLITE_OK) rc = v.resume.prepare(db, schema::keyResumeSql(key));
+    if (rc == SQLITE_OK && !v.ties.empty()) rc = v.record.prepare(db, schema::keyRecordSql(key));
     if (rc != SQLITE_OK) {
         Status s = schema::fromSqlite(db, rc);
         v.closeStatements();
@@ -59,44 +72,153 @@ void View::open() {
     rt::clearError();
 }
 
-void View::next() {
-    Impl& v = *impl_;
-    if (!v.open || !v.file || !v.file->db) return Status::error(rt::FileNotOpen).report();
-    if (!v.stepping) {
+namespace {
+
+// The most bytes of records a run read ahead holds; a longer run is read again record by record.
+constexpr std::size_t kRunBytes = 4u << 20;
+
+}  // namespace
+
+int View::Impl::step() {
+    if (!stepping) {
         // Start, or resume after the last record read once a write interrupted the reading.
-        if (!v.started) {
-            v.active = &v.first;
-            v.first.reset();
+        if (!started) {
+            active = &first;
+            first.reset();
         } else {
-            v.active = &v.resume;
-            v.resume.reset();
-            v.resume.bindBlob(1, v.lastKey.data(), static_cast<int>(v.lastKey.size()));
-            v.resume.bindInt(2, v.lastPos);
+            active = &resume;
+            resume.reset();
+            resume.bindBlob(1, lastKey.data(), static_cast<int>(lastKey.size()));
+            resume.bindInt(2, lastPos);
         }
-        v.stepping = true;
+        stepping = true;
     }
-    Statement& st = *v.active;
+    Statement& st = *active;
     const int rc = st.step();
     if (rc != SQLITE_ROW) {
         st.reset();
-        v.stepping = false;
-        return (rc == SQLITE_DONE ? Status::error(rt::RecordNotAvailable)
-                                  : schema::fromSqlite(v.file->db, rc))
-            .report();
+        stepping = false;
+        return rc;
     }
-    const std::string_view data = st.columnBytes(1);
-    v.lastPos = st.columnInt(0);
-    v.lastKey.assign(st.columnBytes(2));
-    v.started = true;
-    File::Impl& f = *v.file;
+    lastPos = st.columnInt(0);
+    lastKey.assign(st.columnBytes(2));
+    started = true;
+    return rc;
+}
+
+Status View::Impl::give(std::string_view data, sqlite3_int64 pos) {
+    File::Impl& f = *file;
     if (data.size() != static_cast<std::size_t>(f.decl.recordSize))
-        return Status::error(rt::InvalidDataFile).report();
-    if (v.projection.empty()) std::memcpy(f.record, data.data(), data.size());
-    for (const Field& field : v.projection)
+        return Status::error(rt::InvalidDataFile);
+    if (projection.empty()) std::memcpy(f.record, data.data(), data.size());
+    for (const Field& field : projection)
         std::memcpy(f.record + field.offset, data.data() + field.offset,
                     static_cast<std::size_t>(field.width));
-    f.current = static_cast<std::int32_t>(v.lastPos);
-    rt::clearError();
+    f.current = static_cast<std::int32_t>(pos);
+    return Status::OK();
+}
+
+Status View::Impl::readRun() {
+    run.clear();
+    given = 0;
+    const bool caseInsensitive = file->decl.keys[static_cast<std::size_t>(key)].caseInsensitive;
+    const std::size_t recordSize = static_cast<std::size_t>(file->decl.recordSize);
+    // Reads one record into `held`, or gives SQLite's code.
+    const auto readOne = [&](Held& held) {
+        const int rc = step();
+        if (rc != SQLITE_ROW) return rc;
+        const std::string_view data = active->columnBytes(1);
+        if (data.size() != recordSize) return SQLITE_CORRUPT;
+        held = {
+            encodeTies(ties, caseInsensitive, reinterpret_cast<const unsigned char*>(data.data())),
+            lastPos, std::string(data)};
+        return rc;
+    };
+    const auto hold = [&](Held&& held) {
+        if (holding && (run.size() + 1) * recordSize > kRunBytes) dropBytes();
+        if (!holding) std::string().swap(held.data);
+        run.push_back(std::move(held));
+    };
+    // A failed read leaves the view before the run, so the next read begins it again.
+    const auto failed = [&](int rc) {
+        if (!run.empty()) {
+            if (active) active->reset();
+            stepping = false;
+            lastKey = runKey;
+            lastPos = run.front().pos - 1;
+        }
+        run.clear();
+        ahead.reset();
+        return rc == SQLITE_CORRUPT ? Status::error(rt::InvalidDataFile)
+                                    : schema::fromSqlite(file->db, rc);
+    };
+    holding = true;
+    Held held;
+    if (ahead) {
+        held = std::move(*ahead);
+        ahead.reset();
+        // The record read ahead is the last the statements read, so its key is theirs.
+        runKey = lastKey;
+    } else {
+        const int rc = readOne(held);
+        if (rc == SQLITE_DONE) return Status::OK();
+        if (rc != SQLITE_ROW) return failed(rc);
+        runKey = lastKey;
+    }
+    hold(std::move(held));
+    for (;;) {
+        const int rc = readOne(held);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) return failed(rc);
+        if (lastKey != runKey) {
+            ahead = std::move(held);
+            break;
+        }
+        hold(std::move(held));
+    }
+    // Stable: records equal in every tie stay in position order, as the statements read them.
+    std::stable_sort(run.begin(), run.end(),
+                     [](const Held& a, const Held& b) { return a.ties < b.ties; });
+    return Status::OK();
+}
+
+void View::next() {
+    Impl& v = *impl_;
+    if (!v.open || !v.file || !v.file->db) return Status::error(rt::FileNotOpen).report();
+    if (v.ties.empty()) {
+        const int rc = v.step();
+        if (rc != SQLITE_ROW)
+            return (rc == SQLITE_DONE ? Status::error(rt::RecordNotAvailable)
+                                      : schema::fromSqlite(v.file->db, rc))
+                .report();
+        return v.give(v.active->columnBytes(1), v.lastPos).report();
+    }
+    for (;;) {
+        if (v.given == v.run.size()) {
+            if (Status s = v.readRun(); !s.ok()) return s.report();
+            if (v.run.empty()) return Status::error(rt::RecordNotAvailable).report();
+        }
+        const Impl::Held& held = v.run[v.given++];
+        if (v.holding) return v.give(held.data, held.pos).report();
+        Statement& st = v.record;
+        st.reset();
+        st.bindInt(1, held.pos);
+        st.bindBlob(2, v.runKey.data(), static_cast<int>(v.runKey.size()));
+        const int rc = st.step();
+        if (rc == SQLITE_DONE) {
+            st.reset();
+            continue;  // removed, or moved to another key value, since the run was read
+        }
+        if (rc != SQLITE_ROW) {
+            --v.given;
+            Status s = schema::fromSqlite(v.file->db, rc);
+            st.reset();
+            return s.report();
+        }
+        Status s = v.give(st.columnBytes(0), held.pos);
+        st.reset();
+        return s.report();
+    }
 }
 
 void View::close() {

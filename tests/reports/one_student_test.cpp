@@ -155,6 +155,24 @@ TEST_F(OneStudentTest, TheShownStudentsBooksWithWholeReportsAndCommentsAndNoOneE
 
 // With no student's entry shown there is nothing to print: the teacher is told, nothing is
 // laid on a page and the file is as it was.
+// The student's books come by their dates, whatever the order they were entered in; a book
+// without a date comes last.
+TEST_F(OneStudentTest, TheBooksComeByDateNotByTheOrderTheyWereEntered) {
+    start({{"Ruiz", "Ana", "Wonder", "Fiction", "Palacio", "Third.", "", 0, "B", "80020"},
+           {"Ruiz", "Ana", "Undated", "Fiction", "Nobody", "Last.", "", 0, "C", ""},
+           {"Ruiz", "Ana", "Holes", "Fiction", "Sachar", "First.", "", 0, "A", "80000"},
+           {"Ruiz", "Ana", "Matilda", "Fiction", "Dahl", "Second.", "", 0, "A-", "80010"}});
+    user.then([&] { user.pickRow(MainFeq::BOOKLIST, 1); });
+    std::vector<std::string> titles;
+    printAndLook(reportItem("Print One Student"), [&](const std::vector<rt::PageFile>& pages) {
+        for (const rt::PageFile& page : pages)
+            for (const rt::PageItem* t : page.texts())
+                if (t->points == 10 && t->italic) titles.push_back(t->text);
+    });
+    run();
+    EXPECT_EQ(titles, (std::vector<std::string>{"Holes", "Matilda", "Wonder", "Undated"}));
+}
+
 TEST_F(OneStudentTest, WithNoStudentShownItSaysSoAndPrintsNothing) {
     struct Case {
         const char* what;

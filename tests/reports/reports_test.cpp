@@ -56,7 +56,7 @@ TEST_F(ReportsTest, EachListingPrintsTheLiveEntriesInItsOrderWithItsTitleAndBold
          6708},
         {reportItem("Print by Author"),
          "- By Author",
-         {"Brown", "Zo\xEB", "Adams"},
+         {"Brown", "Adams", "Zo\xEB"},  // one author in two cases: then by student
          "Louis Sachar",
          4979,
          6688},

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,22 +72,62 @@ struct File::Impl {
 struct View::Impl {
     File::Impl* file;
     std::vector<Field> projection;
+    std::vector<Tie> tiesChosen;  // by setTies(), for the next open()
+    std::vector<Tie> ties;        // of this reading
     int key = -1;
     bool open = false;
     bool started = false;   // a record was read since open()
     bool stepping = false;  // `first` or `resume` is positioned after the last record read
     Statement first, resume;
     Statement* active = nullptr;
-    std::string lastKey;
+    std::string lastKey;  // of the last record the statements read
     sqlite3_int64 lastPos = 0;
 
+    // With ties: the run of equal key values read ahead, in tie order, `given` of them given so
+    // far, and the record read after it, which begins the next run. A run holds its records'
+    // bytes while they fit in a bound and no write came; otherwise each record is read again by
+    // `record` as it is given.
+    struct Held {
+        std::string ties;  // encodeTies() of the record
+        sqlite3_int64 pos;
+        std::string data;  // the record's bytes, while the run holds them
+    };
+    std::vector<Held> run;
+    std::size_t given = 0;
+    std::string runKey;
+    bool holding = false;
+    std::optional<Held> ahead;
+    Statement record;  // keyRecordSql()
+
+    // Steps the reading statement, starting or resuming it as needed; SQLite's result code.
+    int step();
+    // Reads the next run ahead; an empty run at the end of the data.
+    Status readRun();
+    // Fills the record buffer with a record read and makes it the current record.
+    Status give(std::string_view data, sqlite3_int64 pos);
+
+    // Drops the bytes the run holds: each record left is read again as it is given.
+    void dropBytes() {
+        for (Held& held : run) std::string().swap(held.data);
+        holding = false;
+    }
     void interrupt() {
         if (active) active->reset();
         stepping = false;
+        // A write may change what was read ahead: the rest of the run, and the record after it.
+        dropBytes();
+        if (ahead) {
+            lastPos = ahead->pos - 1;  // the reading resumes at that record
+            ahead.reset();
+        }
     }
     void closeStatements() {
         first.finalize();
         resume.finalize();
+        record.finalize();
+        run.clear();
+        given = 0;
+        ahead.reset();
         active = nullptr;
         stepping = false;
         open = false;

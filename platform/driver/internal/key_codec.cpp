@@ -1,5 +1,7 @@
 #include "platform/driver/internal/key_codec.h"
 
+#include <algorithm>
+
 #include "platform/runtime/text.h"
 
 namespace driver {
@@ -25,7 +27,46 @@ bool componentBlank(const KeyComponent& c, const unsigned char* record) {
     return true;
 }
 
+void appendText(std::string& out, const unsigned char* p, int width, bool caseInsensitive) {
+    std::size_t n = static_cast<std::size_t>(width);
+    while (n > 0 && p[n - 1] == ' ') --n;
+    const std::string_view text(reinterpret_cast<const char*>(p), n);
+    out += caseInsensitive ? rt::upper(text) : std::string(text);
+    out.append(static_cast<std::size_t>(width) - n, '\0');
+}
+
+// Digits in a field of blanks: their count without leading zeros, then those digits, so that
+// memcmp orders numbers of any length by value.
+void appendNumber(std::string& out, const unsigned char* p, int width) {
+    const std::string_view field(reinterpret_cast<const char*>(p), static_cast<std::size_t>(width));
+    const std::size_t begin = field.find_first_not_of(' ');
+    const std::size_t end = field.find_last_not_of(' ');
+    bool number = begin != std::string_view::npos;
+    std::string_view digits = number ? field.substr(begin, end - begin + 1) : field;
+    for (char c : digits) number = number && c >= '0' && c <= '9';
+    if (!number) {
+        out += '\x01';
+        return;
+    }
+    digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+    out += '\0';
+    out += static_cast<char>(digits.size());
+    out += digits;
+}
+
 }  // namespace
+
+std::string encodeTies(const std::vector<View::Tie>& ties, bool caseInsensitive,
+                       const unsigned char* record) {
+    std::string out;
+    for (const View::Tie& tie : ties) {
+        if (tie.as == View::Tie::As::Number)
+            appendNumber(out, record + tie.offset, tie.width);
+        else
+            appendText(out, record + tie.offset, tie.width, caseInsensitive);
+    }
+    return out;
+}
 
 std::string encodeInt32(std::int32_t v) {
     const std::uint32_t u = static_cast<std::uint32_t>(v) ^ 0x80000000u;
@@ -51,14 +92,9 @@ std::optional<std::string> encodeKey(const KeyDeclaration& key, const unsigned c
     for (const KeyComponent& c : key.components) {
         const unsigned char* p = record + c.offset;
         switch (c.kind) {
-            case Kind::Text: {
-                std::size_t n = static_cast<std::size_t>(c.width);
-                while (n > 0 && p[n - 1] == ' ') --n;
-                const std::string_view text(reinterpret_cast<const char*>(p), n);
-                out += key.caseInsensitive ? rt::upper(text) : std::string(text);
-                out.append(static_cast<std::size_t>(c.width) - n, '\0');
+            case Kind::Text:
+                appendText(out, p, c.width, key.caseInsensitive);
                 break;
-            }
             case Kind::Int32:
                 out += encodeInt32(readLittleEndian(p));
                 break;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/driver/file.h"
 
@@ -24,6 +25,13 @@ namespace driver {
 // The key value of `record` (declaration.recordSize bytes) for `key`; nullopt when an optional
 // key does not hold the record.
 std::optional<std::string> encodeKey(const KeyDeclaration& key, const unsigned char* record);
+
+// The value of `record` in a view's ties, compared with memcmp: each tie in turn, a Text as a key
+// of the case rule `caseInsensitive` encodes it, a Number as 0x00, the count of its digits
+// without leading zeros (one byte) and those digits, or a single 0x01 when the field does not
+// hold a number.
+std::string encodeTies(const std::vector<View::Tie>& ties, bool caseInsensitive,
+                       const unsigned char* record);
 
 // The total width of a key value in bytes.
 int keyWidth(const KeyDeclaration& key);

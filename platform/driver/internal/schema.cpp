@@ -180,6 +180,10 @@ std::string keyResumeSql(std::size_t i) {
            ", pos) > (?1, ?2) ORDER BY " + k + ", pos";
 }
 
+std::string keyRecordSql(std::size_t i) {
+    return "SELECT data FROM records WHERE pos = ?1 AND " + keyColumn(i) + " = ?2";
+}
+
 bool declarationValid(const FileDeclaration& d) {
     if (d.recordSize <= 0) return false;
     for (const KeyDeclaration& key : d.keys) {

@@ -41,6 +41,8 @@ inline constexpr const char* kLastPositionSql =
 // pos) once a write interrupted the reading.
 std::string keyOrderSql(std::size_t i);
 std::string keyResumeSql(std::size_t i);
+// A record read again by (?1 pos) while key i still holds it with (?2 key value).
+std::string keyRecordSql(std::size_t i);
 
 // Writes the tables, indexes and meta rows of an empty data file into `db`, in one transaction.
 Status createTables(sqlite3* db, const FileDeclaration& declaration);
