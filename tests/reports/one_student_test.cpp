@@ -173,6 +173,36 @@ TEST_F(OneStudentTest, TheBooksComeByDateNotByTheOrderTheyWereEntered) {
     EXPECT_EQ(titles, (std::vector<std::string>{"Holes", "Matilda", "Wonder", "Undated"}));
 }
 
+// A name typed into the entry shown and not kept (No to saving it, as the find tab asks) is not
+// the student printed: the report prints the student of the entry as the class file holds it.
+TEST_F(OneStudentTest, ANameTypedAndNotKeptIsNotTheStudentPrinted) {
+    start(
+        {{"Adams", "Jo", "Holes", "Fiction", "Sachar", "Adams's report.", "", 0, "B", "80000"},
+         {"Baker", "Al", "Wonder", "Fiction", "Palacio", "Baker's report.", "", 0, "C", "80010"}});
+    user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKFIND)); });
+    user.then([&] {
+        user.replace(DialogFeq::FINDSTRING, "Holes");
+        user.click(DialogFeq::OK);
+    });
+    user.then([&] { user.pickRow(MainFeq::BOOKLIST, 1); });
+    user.then([&] {
+        user.replace(MainFeq::LDQ_LASTNAME, "Baker");
+        user.replace(MainFeq::LDQ_FIRSTNAME, "Al");
+        user.answer(rt::Button::No);
+    });
+    std::vector<std::string> titles;
+    printAndLook(reportItem("Print One Student"), [&](const std::vector<rt::PageFile>& pages) {
+        for (const rt::PageFile& page : pages)
+            for (const rt::PageItem* t : page.texts())
+                if (t->points == 10 && t->italic) titles.push_back(t->text);
+    });
+    run();
+    ASSERT_EQ(user.messages().size(), 1u) << "asked whether to save the name typed";
+    EXPECT_EQ(user.messages()[0].text,
+              "The changes to this entry have not been saved.\nSave them now?");
+    EXPECT_EQ(titles, (std::vector<std::string>{"Holes"}));
+}
+
 TEST_F(OneStudentTest, WithNoStudentShownItSaysSoAndPrintsNothing) {
     struct Case {
         const char* what;
