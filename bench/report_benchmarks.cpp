@@ -348,7 +348,9 @@ void PdfOf2000Pages(benchmark::State& state) {
     bool saved = true, floorWritten = true;
     inTurns(
         state, [&] { saved = pages.report.savePdf(pdf) && saved; },
-        [&] { floorWritten = writeFloorPdf(rt::pageFiles(pages.report), floorPdf) && floorWritten; },
+        [&] {
+            floorWritten = writeFloorPdf(rt::pageFiles(pages.report), floorPdf) && floorWritten;
+        },
         [] {});
     if (!saved) return state.SkipWithError("the PDF was not written");
     if (!floorWritten) return state.SkipWithError("the floor's PDF was not written");
@@ -359,8 +361,7 @@ void PdfOf2000Pages(benchmark::State& state) {
         // For a look at the files' content: both kept in that folder.
         std::error_code failed;
         for (const std::string& file : {pdf, floorPdf})
-            if (!std::filesystem::copy_file(file,
-                                            keep / std::filesystem::path(file).filename(),
+            if (!std::filesystem::copy_file(file, keep / std::filesystem::path(file).filename(),
                                             std::filesystem::copy_options::overwrite_existing,
                                             failed))
                 return state.SkipWithError(("the PDF was not kept: " + failed.message()).c_str());

@@ -258,8 +258,8 @@ bool fillsPdfSheet(QPainter& painter, const QRectF& target) {
     const QPaintEngine* engine = painter.paintEngine();
     const QPaintDevice* device = painter.device();
     if (!engine || engine->type() != QPaintEngine::Pdf || !device) return false;
-    const QRectF sheet = painter.transform().inverted().mapRect(
-        QRectF(0, 0, device->width(), device->height()));
+    const QRectF sheet =
+        painter.transform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
     return target.adjusted(-1, -1, 1, 1).contains(sheet);
 }
 
