@@ -15,8 +15,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "bench/data_files.h"
 #include "bench/harness.h"
@@ -340,16 +343,32 @@ void ThumbnailPaintFloor(benchmark::State& state) {
 }
 
 // 2,000 pages to PDF, and beside it in each repetition the same pages through a bare PDF
-// writer (the floor), in turns: the times and the files' sizes.
+// writer (the floor), in turns: the times and the files' sizes. Each of the two starts as the
+// other did: its last file gone and what the other wrote on the disk, untimed, so that neither
+// pays for freeing or writing out the other's ten megabytes.
+double timedWrite(const std::string& path, const std::function<bool()>& write, bool& written) {
+    std::filesystem::remove(path);
+    ::sync();
+    const Clock::time_point start = Clock::now();
+    written = write() && written;
+    return since(start);
+}
+
 void PdfOf2000Pages(benchmark::State& state) {
     Pages& pages = twoThousandPages();
     const std::string pdf = workFolder() + "/report.pdf";
     const std::string floorPdf = workFolder() + "/floor.pdf";
     bool saved = true, floorWritten = true;
     inTurns(
-        state, [&] { saved = pages.report.savePdf(pdf) && saved; },
+        state,
         [&] {
-            floorWritten = writeFloorPdf(rt::pageFiles(pages.report), floorPdf) && floorWritten;
+            return timedWrite(
+                pdf, [&] { return pages.report.savePdf(pdf); }, saved);
+        },
+        [&] {
+            return timedWrite(
+                floorPdf, [&] { return writeFloorPdf(rt::pageFiles(pages.report), floorPdf); },
+                floorWritten);
         },
         [] {});
     if (!saved) return state.SkipWithError("the PDF was not written");
