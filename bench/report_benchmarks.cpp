@@ -401,7 +401,8 @@ BENCHMARK(PageTurn100)->FIVE->Iterations(1)->UseManualTime();
 BENCHMARK(PageTurn300)->FIVE->Iterations(1)->UseManualTime();
 BENCHMARK(Thumbnails10x10)->FIVE->Iterations(1)->UseManualTime();
 BENCHMARK(ThumbnailPaintFloor)->FIVE->Iterations(1)->UseManualTime();
-BENCHMARK(PdfOf2000Pages)->FIVE->Iterations(1)->UseManualTime();
+// Two iterations a repetition: each of the two goes first once in every one.
+BENCHMARK(PdfOf2000Pages)->FIVE->Iterations(2)->UseManualTime();
 
 }  // namespace
 
