@@ -15,11 +15,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bench/data_files.h"
 #include "bench/harness.h"
+#include "bench/in_turns.h"
 #include "bench/memory_probe.h"
 #include "bench/pdf_floor.h"
 #include "bench/report_benchmarks.h"
@@ -342,25 +346,48 @@ void ThumbnailPaintFloor(benchmark::State& state) {
 }
 
 // 2,000 pages to PDF, and beside it in each repetition the same pages through a bare PDF
-// writer (the floor): the times and the files' sizes.
+// writer (the floor), in turns: the times and the files' sizes. Each of the two starts as the
+// other did: its last file gone and what the other wrote on the disk, untimed, so that neither
+// pays for freeing or writing out the other's ten megabytes.
+double timedWrite(const std::string& path, const std::function<bool()>& write, bool& written) {
+    std::filesystem::remove(path);
+    ::sync();
+    const Clock::time_point start = Clock::now();
+    written = write() && written;
+    return since(start);
+}
+
 void PdfOf2000Pages(benchmark::State& state) {
     Pages& pages = twoThousandPages();
     const std::string pdf = workFolder() + "/report.pdf";
     const std::string floorPdf = workFolder() + "/floor.pdf";
-    double floorSeconds = 0;
-    for (auto _ : state) {
-        if (!pages.report.savePdf(pdf)) return state.SkipWithError("the PDF was not written");
-        state.PauseTiming();
-        const Clock::time_point start = Clock::now();
-        if (!writeFloorPdf(rt::pageFiles(pages.report), floorPdf))
-            return state.SkipWithError("the floor's PDF was not written");
-        floorSeconds = since(start);
-        state.ResumeTiming();
-    }
+    bool saved = true, floorWritten = true;
+    inTurns(
+        state,
+        [&] {
+            return timedWrite(
+                pdf, [&] { return pages.report.savePdf(pdf); }, saved);
+        },
+        [&] {
+            return timedWrite(
+                floorPdf, [&] { return writeFloorPdf(rt::pageFiles(pages.report), floorPdf); },
+                floorWritten);
+        },
+        [] {});
+    if (!saved) return state.SkipWithError("the PDF was not written");
+    if (!floorWritten) return state.SkipWithError("the floor's PDF was not written");
     constexpr double kMB = 1024.0 * 1024.0;
-    state.counters["floor_s"] = floorSeconds;
     state.counters["pdf_MB"] = static_cast<double>(std::filesystem::file_size(pdf)) / kMB;
     state.counters["floor_MB"] = static_cast<double>(std::filesystem::file_size(floorPdf)) / kMB;
+    if (const char* keep = std::getenv("SCRIVELANDER_BENCH_KEEP_PDF")) {
+        // For a look at the files' content: both kept in that folder.
+        std::error_code failed;
+        for (const std::string& file : {pdf, floorPdf})
+            if (!std::filesystem::copy_file(file, keep / std::filesystem::path(file).filename(),
+                                            std::filesystem::copy_options::overwrite_existing,
+                                            failed))
+                return state.SkipWithError(("the PDF was not kept: " + failed.message()).c_str());
+    }
     std::filesystem::remove(pdf);
     std::filesystem::remove(floorPdf);
 }
@@ -377,7 +404,8 @@ BENCHMARK(PageTurn100)->FIVE->Iterations(1)->UseManualTime();
 BENCHMARK(PageTurn300)->FIVE->Iterations(1)->UseManualTime();
 BENCHMARK(Thumbnails10x10)->FIVE->Iterations(1)->UseManualTime();
 BENCHMARK(ThumbnailPaintFloor)->FIVE->Iterations(1)->UseManualTime();
-BENCHMARK(PdfOf2000Pages)->FIVE->Iterations(1)->UseRealTime();
+// Two iterations a repetition: each of the two goes first once in every one.
+BENCHMARK(PdfOf2000Pages)->FIVE->Iterations(2)->UseManualTime();
 
 }  // namespace
 

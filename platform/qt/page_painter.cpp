@@ -2,15 +2,17 @@
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRawFont>
 #include <QSvgRenderer>
+#include <QTextLayout>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <deque>
 #include <string>
-#include <unordered_map>
 
 #include "platform/qt/internal/convert.h"
 #include "platform/qt/internal/fonts.h"
@@ -49,8 +51,9 @@ int alignmentOf(Align align) {
 }
 
 // The texts of a page as they are drawn one after the other: a run of texts in one font sets
-// the font once and measures with it, and a text is cut at its clip box only where it would
-// cross it; one that fits is drawn as it is.
+// the font once, and a text is cut at its clip box only where it would cross it; one that fits
+// is drawn as it is. A text the quick answer is not sure of is laid out once, for its measure
+// and its drawing both.
 class TextRun {
 public:
     // A PDF keeps the clip as a path and the text as outlines, so a text inside its clip box is
@@ -70,17 +73,52 @@ public:
         useFont(item);
         const QString text = toQString(item.text);
         const QRectF box = rectOf(item.box);
+        painter_.setPen(colorOf(item.color));
+        // A QString drawn this way is plain text: no markup, no mnemonics. A text with a control
+        // character in it is laid out otherwise (one line, whitespace as spaces): it is cut.
         const int flags =
             alignmentOf(item.align) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
-        painter_.setPen(colorOf(item.color));
-        // A QString drawn this way is plain text: no markup, no mnemonics.
-        if (fits(item, text, box)) {
+        const bool plainText = plain(text);
+        if (plainText && surelyFits(item, box)) {
             painter_.drawText(box, flags, text);
+            return;
+        }
+        if (!plainText) {
+            painter_.save();
+            painter_.setClipRect(rectOf(item.clip), Qt::IntersectClip);
+            painter_.drawText(box, flags, text);
+            painter_.restore();
+            return;
+        }
+        // Laid out once, to be measured and drawn: the line as the painter lays a text of one
+        // line, placed where it places it, at the top of the box and where the alignment puts
+        // the line's advance. A text whose ink lies inside its clip box, keeping `spare_` from
+        // its edges, is drawn as it is.
+        QTextLayout layout(text, painter_.font(), painter_.device());
+        QTextOption option;
+        option.setTextDirection(painter_.layoutDirection());
+        layout.setTextOption(option);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(kOneLine);
+        line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        double start = box.left();
+        if (item.align != Align::Left) {
+            const double room = box.width() - line.horizontalAdvance();
+            start += item.align == Align::Right ? room : room / 2;
+        }
+        const QPointF origin(start, box.top());
+        const QRectF ink = inkOf(line).translated(origin);
+        if (ink.isNull() ||
+            rectOf(item.clip).adjusted(spare_, spare_, -spare_, -spare_).contains(ink)) {
+            layout.draw(&painter_, origin);
             return;
         }
         painter_.save();
         painter_.setClipRect(rectOf(item.clip), Qt::IntersectClip);
-        painter_.drawText(box, flags, text);
+        layout.draw(&painter_, origin);
         painter_.restore();
     }
 
@@ -107,13 +145,6 @@ private:
             double advance = 0, left = 0, right = 0, top = 0, bottom = 0;
         };
         std::array<Reach, 256> chars{};
-        // Texts laid out in this font, by their characters: the ink from the start on the
-        // baseline, and the advance. The labels of a report come back on every page.
-        struct Measure {
-            QRectF ink;
-            double advance = -1;  // not measured yet
-        };
-        mutable std::unordered_map<std::string, Measure> measured{};
     };
     static const LaidFont& laidFont(const PageItem& item) {
         // The GUI thread's; entries never move. Never destroyed: fonts outlive the toolkit's
@@ -142,20 +173,29 @@ private:
         return f;
     }
     static constexpr std::size_t kFontsKept = 32;
-    static constexpr std::size_t kMeasuresKept = 1024;  // a font's, dropped all together past it
+    // As wide as no line of a page is, so a text is never broken.
+    static constexpr double kOneLine = 0x01000000;
 
-    // The ink of `text` in `f` and, where `advance` is asked for, its advance.
-    static const LaidFont::Measure& measure(const LaidFont& f, const std::string& bytes,
-                                            const QString& text, bool advance) {
-        auto kept = f.measured.find(bytes);
-        if (kept == f.measured.end()) {
-            if (f.measured.size() >= kMeasuresKept) f.measured.clear();
-            kept = f.measured.emplace(bytes, LaidFont::Measure{f.metrics.tightBoundingRect(text)})
-                       .first;
+    static bool plain(const QString& text) {
+        for (const QChar ch : text)
+            if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) return false;
+        return true;
+    }
+
+    // What the glyphs of a laid line cover, from the line's origin: each glyph's own bounds
+    // where the line places it.
+    static QRectF inkOf(const QTextLine& line) {
+        QRectF ink;
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            const QRawFont font = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+                const QRectF glyph = font.boundingRect(glyphs[i]).translated(positions[i]);
+                if (!glyph.isEmpty()) ink = ink.isNull() ? glyph : ink.united(glyph);
+            }
         }
-        LaidFont::Measure& m = kept->second;
-        if (advance && m.advance < 0) m.advance = f.metrics.horizontalAdvance(text);
-        return m;
+        return ink;
     }
 
     // The quick answer for most texts, from the bounds of its characters taken alone: the
@@ -187,26 +227,6 @@ private:
         return rectOf(item.clip).adjusted(spare_, spare_, -spare_, -spare_).contains(reach);
     }
 
-    // Whether all the text covers lies inside its clip box, keeping `spare_` from its edges.
-    // Where the quick answer is not sure, the text is laid out: the tight bounding rectangle of
-    // its characters is their ink, from the start of the text on its baseline, and the box
-    // places that start as the painter does, at the top of the box and where the alignment
-    // puts the text's width. A text with a control character in it is laid out otherwise (one
-    // line, whitespace as spaces): it is cut.
-    bool fits(const PageItem& item, const QString& text, const QRectF& box) const {
-        for (const QChar ch : text)
-            if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) return false;
-        if (surelyFits(item, box)) return true;
-        const LaidFont::Measure& m = measure(*font_, item.text, text, item.align != Align::Left);
-        double start = box.left();
-        if (item.align != Align::Left) {
-            const double room = box.width() - m.advance;
-            start += item.align == Align::Right ? room : room / 2;
-        }
-        const QRectF ink = m.ink.translated(start, box.top() + font_->metrics.ascent());
-        return rectOf(item.clip).adjusted(spare_, spare_, -spare_, -spare_).contains(ink);
-    }
-
     QPainter& painter_;
     double spare_ = 0;  // page units
     const LaidFont* font_ = nullptr;
@@ -231,17 +251,30 @@ void drawImage(QPainter& painter, const PageItem& item) {
     if (last->isValid()) last->render(&painter, rectOf(item.box));
 }
 
+// Whether `target` covers a whole sheet of a PDF: the sheet's edge cuts what crosses it as a
+// clip would, and a clip the file does not need is written out again after every change of
+// state that follows it.
+bool fillsPdfSheet(QPainter& painter, const QRectF& target) {
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device = painter.device();
+    if (!engine || engine->type() != QPaintEngine::Pdf || !device) return false;
+    const QRectF sheet =
+        painter.transform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+    return target.adjusted(-1, -1, 1, 1).contains(sheet);
+}
+
 }  // namespace
 
 void paintPage(QPainter& painter, const PageFile& page, const QRectF& target) {
     if (page.width <= 0 || page.height <= 0 || target.isEmpty()) return;
+    const bool clip = !fillsPdfSheet(painter, target);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(target.topLeft());
     painter.scale(target.width() / page.width, target.height() / page.height);
-    painter.setClipRect(QRectF(0, 0, page.width, page.height), Qt::IntersectClip);
+    if (clip) painter.setClipRect(QRectF(0, 0, page.width, page.height), Qt::IntersectClip);
     TextRun texts(painter);
     for (const PageItem& item : page.items) {
         switch (item.kind) {

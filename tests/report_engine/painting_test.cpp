@@ -7,6 +7,9 @@
 #include <QColor>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <string>
 #include <vector>
 
@@ -154,6 +157,49 @@ QImage drawn(const rt::PageFile& page, Output output) {
                             quoted(dir.file("raster")));
     return QImage(QString::fromStdString(dir.file("raster.png")))
         .convertToFormat(QImage::Format_RGB32);
+}
+
+// What crosses the page's edges is cut there: a page drawn into part of a picture or of a PDF's
+// sheet leaves the rest of it as it was.
+TEST(PagePainter, WhatCrossesThePagesEdgesIsCutAtThem) {
+    ASSERT_TRUE(testing_support::onPath("pdftoppm")) << "scripts/deps installs it";
+    rt::PageFile page = blankPage();
+    page.items.push_back(box({7500, 1000, 3000, 1000}, 0x000000));  // past the right edge
+    page.items.push_back(text(std::string(40, 'W'), 20, {1000, 10800, 6000, 400},
+                              {1000, 10800, 12000, 400}));  // past the bottom and the right
+    // The page in pixels 100 to 950 across and 100 to 1200 down, of 1000 x 1300.
+    const QRectF target(100, 100, 850, 1100);
+    for (const Output output : {Output::Picture, Output::Pdf}) {
+        SCOPED_TRACE(output == Output::Pdf ? "PDF" : "picture");
+        QImage image(1000, 1300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        if (output == Output::Picture) {
+            QPainter painter(&image);
+            rt::qt::paintPage(painter, page, target);
+        } else {
+            // A sheet of 10 x 13 inches at 100 dots an inch.
+            testing_support::TempDir dir;
+            const std::string pdf = dir.file("sheet.pdf");
+            {
+                QPdfWriter writer(QString::fromStdString(pdf));
+                writer.setPageSize(QPageSize(QSizeF(10, 13), QPageSize::Inch));
+                writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+                writer.setResolution(100);
+                QPainter painter(&writer);
+                rt::qt::paintPage(painter, page, target);
+            }
+            using testing_support::quoted;
+            testing_support::output("pdftoppm -r 100 -singlefile -png " + quoted(pdf) + " " +
+                                    quoted(dir.file("raster")));
+            image = QImage(QString::fromStdString(dir.file("raster.png")))
+                        .convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(image.size(), QSize(1000, 1300));
+        }
+        EXPECT_TRUE(inked(image, 860, 210, 949, 290));    // the box, on the page
+        EXPECT_TRUE(inked(image, 210, 1180, 700, 1199));  // the text, on the page
+        EXPECT_FALSE(inked(image, 952, 0, 1000, 1300));
+        EXPECT_FALSE(inked(image, 0, 1202, 1000, 1300));
+    }
 }
 
 // A text is cut at its clip box where it would cross it, on the screen and in a PDF alike, and a
