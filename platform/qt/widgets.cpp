@@ -177,10 +177,8 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
     QPlainTextEdit::keyPressEvent(event);
 }
 
-void TextBox::insertFromMimeData(const QMimeData* source) {
-    if (!source->hasText()) return;
-    // Every line break, however the pasted text ends its lines, is stored as CR LF: counted so.
-    QString text = source->text();
+QString TextBox::admitted(QString text, QString& notice) const {
+    // Every line break, however the text ends its lines, is stored as CR LF: counted so.
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
@@ -190,14 +188,44 @@ void TextBox::insertFromMimeData(const QMimeData* source) {
     for (QChar c : text) (c == QLatin1Char('\n') || isStorable(c) ? kept : leftOut).append(c);
     const std::size_t replaced = storedLength(
         textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
-    const std::size_t room = capacity_ - (storedLength(toPlainText()) - replaced);
+    const std::size_t used = storedLength(toPlainText()) - replaced;
+    const std::size_t room = capacity_ > used ? capacity_ - used : 0;
     QString cutOff;
     while (storedLength(kept) > room) {
         cutOff.prepend(kept.back());
         kept.chop(1);
     }
-    insertPlainText(kept);
-    const QString told = pasteNotice(leftOut, cutOff, capacity_, true);
+    notice = pasteNotice(leftOut, cutOff, capacity_, true);
+    return kept;
+}
+
+void TextBox::insertFromMimeData(const QMimeData* source) {
+    if (!source->hasText()) return;
+    QString told;
+    insertPlainText(admitted(source->text(), told));
+    if (!told.isEmpty() && onRefused_) onRefused_(told);
+}
+
+// An input method (a dead key, a compose sequence, a method for Chinese or Korean) shows what is
+// being composed in the box, then commits the text. The commit is put in as a key is, when it is
+// one character, or as a paste: nothing the file cannot store is put in, and what is left out or
+// does not fit is told.
+void TextBox::inputMethodEvent(QInputMethodEvent* event) {
+    const QString commit = event->commitString();
+    if (commit.isEmpty()) return QPlainTextEdit::inputMethodEvent(event);
+    QString told;
+    QString kept = admitted(commit, told);
+    if (commit.size() == 1 && kept.isEmpty()) {
+        told.clear();
+        if (!isStorable(commit[0])) {
+            if (onRefusedKey_) onRefusedKey_(commit[0]);
+        } else {
+            QApplication::beep();  // one key more than the box holds
+        }
+    }
+    QInputMethodEvent admittedEvent(event->preeditString(), event->attributes());
+    admittedEvent.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&admittedEvent);
     if (!told.isEmpty() && onRefused_) onRefused_(told);
 }
 

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -465,6 +466,20 @@ void ScriptedUser::replace(AnyControl feq, std::string_view utf8) {
     sendKey(inputOf(c->widget), Qt::Key_A, QStringLiteral("a"), Qt::ControlModifier);
     sendKey(inputOf(c->widget), Qt::Key_Delete);
     type(feq, utf8);
+}
+
+void ScriptedUser::compose(AnyControl feq, std::string_view utf8) {
+    focus(feq);
+    Window* w = currentWindow();
+    qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
+    if (!c || !c->widget || c->decl.disabled) return;
+    QWidget* input = inputOf(c->widget);
+    const QString text = fromUtf8(utf8);
+    QInputMethodEvent composing(text, {});
+    QApplication::sendEvent(input, &composing);
+    QInputMethodEvent committed;
+    committed.setCommitString(text);
+    QApplication::sendEvent(input, &committed);
 }
 
 void ScriptedUser::paste(AnyControl feq, std::string_view utf8) {

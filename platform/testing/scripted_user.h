@@ -84,10 +84,13 @@ public:
     void type(AnyControl feq, std::string_view utf8);     // focus the field and type, key by key
     void replace(AnyControl feq, std::string_view utf8);  // select all the field's text, then type
     void paste(AnyControl feq, std::string_view utf8);    // focus the field and paste at the cursor
-    void closeBox();                                      // the window's close box
-    void minimize();                                      // the window's minimise button
-    void spinUp(AnyControl feq);                          // a click on a spin's up arrow
-    void spinDown(AnyControl feq);                        // and on its down arrow
+    // Focus the field and put the text in through an input method: it is shown being composed,
+    // then committed, as a compose key or an input method for Chinese does.
+    void compose(AnyControl feq, std::string_view utf8);
+    void closeBox();                // the window's close box
+    void minimize();                // the window's minimise button
+    void spinUp(AnyControl feq);    // a click on a spin's up arrow
+    void spinDown(AnyControl feq);  // and on its down arrow
     // A click at a point of a control (dialog units from its top-left corner).
     void clickAt(AnyControl feq, int x, int y, int keyCode = Key::MouseLeft);
     void resize(int width, int height);  // drags the window's frame to that size (dialog units)

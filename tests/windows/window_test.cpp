@@ -295,6 +295,48 @@ TEST_F(WindowTest, CharactersTheFileCannotHoldAreRefusedNeverReplaced) {
     EXPECT_NE(user.messages()[1].text.find("were left out: U+0142 and U+017A."), std::string::npos);
 }
 
+// What an input method commits (a dead key's or compose key's one character, or the word a
+// method for Vietnamese or Chinese puts together) is kept as typed or pasted text is: never a
+// character the file cannot store, never more than the field holds, and what is left out is told.
+TEST_F(WindowTest, AnInputMethodsTextIsTakenAsTypedOrPastedTextIs) {
+    struct Case {
+        const char* name;
+        int field;
+        const char* composed;  // UTF-8
+        const char* stored;    // Windows-1252
+        const char* told;      // nullptr: nothing told
+    };
+    const Case cases[] = {
+        {"AccentKeptInTheBox", NOTES, "\xC3\xA9", "\xE9", nullptr},
+        {"OneCharacterRefusedInTheBox", NOTES, "\xE1\xBB\x85", "",
+         "The character U+1EC5 cannot be typed"},
+        {"AWordWithOneRefusedInTheBox", NOTES, "Nguy\xE1\xBB\x85n", "Nguyn",
+         "were left out: U+1EC5."},
+        {"MoreThanTheBoxHolds", NOTES, "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyy", "from \"yyyyyy\" on"},
+        {"AWordWithOneRefusedInALine", NAME, "\xC5\x81ukasz", "ukasz", "were left out: U+0141."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notes.clear();
+        name.clear();
+        const std::size_t before = user.messages().size();
+        user.then([&] { user.compose(c.field, c.composed); });
+        if (c.told) user.answer(rt::Button::Ok);
+        user.then([&] { user.click(GO); });
+        user.then([&] { user.closeBox(); });
+        run(declaration());
+        EXPECT_EQ((c.field == NOTES ? notes.str() : name.str()), c.stored);
+        if (c.told) {
+            ASSERT_EQ(user.messages().size(), before + 1);
+            EXPECT_NE(user.messages().back().text.find(c.told), std::string::npos)
+                << user.messages().back().text;
+        } else {
+            EXPECT_EQ(user.messages().size(), before);
+        }
+    }
+}
+
 // Pasted line breaks count as they are stored, CR LF, whatever the pasted text used; what does
 // not fit is named.
 TEST_F(WindowTest, APasteIsCountedAsStoredAndWhatIsCutIsNamed) {

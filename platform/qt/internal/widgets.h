@@ -96,8 +96,14 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    // Of a text put in at the cursor (pasted, dropped or committed by an input method), what
+    // the box keeps: the characters the file can store, as many as there is room for. `notice`
+    // says what was left out and why, empty when everything was kept.
+    QString admitted(QString text, QString& notice) const;
+
     std::size_t capacity_;
     Refused onRefused_;
     RefusedKey onRefusedKey_;
