@@ -29,11 +29,16 @@ QString shownQString(std::string_view text) {
     return QString(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size()));
 }
 
+QString composed(const QString& text) {
+    return text.normalized(QString::NormalizationForm_C);
+}
+
 std::string fromQString(const QString& text, QString* leftOut) {
     std::string out;
     std::u16string left;
-    rt::fromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                      static_cast<std::size_t>(text.size())),
+    const QString taken = composed(text);
+    rt::fromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(taken.utf16()),
+                                      static_cast<std::size_t>(taken.size())),
                   out, leftOut ? &left : nullptr);
     if (leftOut)
         *leftOut = QString(reinterpret_cast<const QChar*>(left.data()),

@@ -12,9 +12,16 @@
 #include <QStyleOptionFocusRect>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <algorithm>
 #include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <unicode/uchar.h>
 
 #include "platform/qt/internal/convert.h"
+#include "platform/runtime/charset.h"
+#include "platform/runtime/dialogs.h"
 
 namespace rt::qt {
 
@@ -23,73 +30,155 @@ void TopWidget::closeEvent(QCloseEvent* event) {
     if (onClose_) onClose_();
 }
 
-QString namesOf(const QString& characters) {
-    QStringList names;
-    for (int i = 0; i < characters.size(); ++i) {
-        char32_t code = characters[i].unicode();
-        if (characters[i].isHighSurrogate() && i + 1 < characters.size() &&
-            characters[i + 1].isLowSurrogate()) {
-            code = QChar::surrogateToUcs4(characters[i], characters[i + 1]);
-            ++i;
-        }
-        const QString name =
-            QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
-        if (!names.contains(name)) names << name;
+namespace {
+
+// What a class file holds, said for a teacher: its text is Windows-1252.
+constexpr const char* kFileHolds = "only the letters and signs of Western European languages";
+
+// The character's Unicode name; a character without one (a control, a private-use or unassigned
+// code point) by the name's longer form ("<control-0080>").
+std::string unicodeName(char32_t c) {
+    char name[128];
+    for (UCharNameChoice choice : {U_UNICODE_CHAR_NAME, U_CHAR_NAME_ALIAS, U_EXTENDED_CHAR_NAME}) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t n = u_charName(static_cast<UChar32>(c), choice, name, sizeof name, &status);
+        if (U_SUCCESS(status) && n > 0) return std::string(name, static_cast<std::size_t>(n));
     }
-    if (names.size() <= 1) return names.value(0);
-    const QString last = names.takeLast();
-    return names.join(QLatin1String(", ")) + QLatin1String(" and ") + last;
+    return "U+" + QString::number(static_cast<uint>(c), 16).toUpper().toStdString();
 }
 
-QString pasteNotice(const QString& leftOut, const QString& cutOff, std::size_t capacity,
-                    bool lineBreaksTakeTwo) {
-    QStringList told;
-    if (!leftOut.isEmpty())
-        told << QStringLiteral(
-                    "These characters cannot be kept in a Scrivelander file, which stores "
-                    "its text as Windows-1252, and were left out: %1.")
-                    .arg(namesOf(leftOut));
+// Whether the character shows nothing of its own: the blank is the one space a reader sees as
+// a blank.
+bool showsNoInk(char32_t c) {
+    if (c == U' ') return false;
+    const auto cp = static_cast<UChar32>(c);
+    if (u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return true;
+    switch (u_charType(cp)) {
+        case U_CONTROL_CHAR:
+        case U_FORMAT_CHAR:
+        case U_SPACE_SEPARATOR:
+        case U_LINE_SEPARATOR:
+        case U_PARAGRAPH_SEPARATOR:
+        case U_SURROGATE:
+        case U_PRIVATE_USE_CHAR:
+        case U_UNASSIGNED:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isMark(char32_t c) {
+    const auto type = u_charType(static_cast<UChar32>(c));
+    return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK ||
+           type == U_COMBINING_SPACING_MARK;
+}
+
+// One character as a message names it, in message text.
+std::string nameOf(char32_t c) {
+    if (showsNoInk(c)) return unicodeName(c);
+    QString ink;
+    if (isMark(c)) ink += QChar(0x25CC);  // a mark alone is shown on a dotted circle
+    ink += QString::fromUcs4(&c, 1);
+    return '"' + literalName(ink.toStdString()) + '"';
+}
+
+// The code points of a text; a lone surrogate is one of its own.
+std::vector<char32_t> codePoints(const QString& text) {
+    std::vector<char32_t> out;
+    for (int i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+// Splits `text` into what the file can store and what it cannot, by character.
+void sortOut(const QString& text, QString& kept, QString& leftOut) {
+    for (char32_t c : codePoints(text))
+        (c == U'\n' || rt::isStorable(c) ? kept : leftOut) += QString::fromUcs4(&c, 1);
+}
+
+// The names of the characters of a text, each once, in the order of the text.
+std::vector<std::string> namesIn(const QString& characters) {
+    std::vector<std::string> names;
+    for (char32_t c : codePoints(characters)) {
+        std::string name = nameOf(c);
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
+}  // namespace
+
+std::string namesOf(const QString& characters) {
+    const std::vector<std::string> names = namesIn(characters);
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+        out += names[i];
+    }
+    return out;
+}
+
+std::string pasteNotice(const QString& leftOut, const QString& cutOff, std::size_t capacity,
+                        bool lineBreaksTakeTwo) {
+    std::string out;
+    if (!leftOut.isEmpty()) {
+        const bool one = namesIn(leftOut).size() == 1;
+        out += std::string(one ? "This character" : "These characters") +
+               " cannot be kept in this class file, which holds " + kFileHolds +
+               (one ? ", and was left out: " : ", and were left out: ") + namesOf(leftOut) + ".";
+    }
     if (!cutOff.isEmpty()) {
         QString shown = cutOff.simplified();
         if (shown.size() > 30) shown = shown.left(30) + QStringLiteral("...");
+        if (!out.empty()) out += '|';
         // The pasted text is shown as it is: a "|" in it does not start a line.
-        shown.replace(QLatin1Char('|'), QLatin1String("||"));
-        told << QStringLiteral(
-                    "The field holds %1 characters%2; the end of the pasted text did not fit "
-                    "and was left out, from \"%3\" on.")
-                    .arg(capacity)
-                    .arg(lineBreaksTakeTwo ? QStringLiteral(" (a line break takes two)")
-                                           : QString())
-                    .arg(shown);
+        out += "The field holds " + std::to_string(capacity) + " characters" +
+               (lineBreaksTakeTwo ? " (a line break takes two)" : "") +
+               "; the end of the pasted text did not fit and was left out, from \"" +
+               literal(fromQString(shown)) + "\" on.";
     }
-    return told.join(QLatin1Char('|'));
+    return out;
+}
+
+std::string refusedKeyNotice(char32_t typed) {
+    return "The character " + nameOf(typed) + " cannot be typed here: this class file holds " +
+           kFileHolds + ".";
 }
 
 StorableValidator::StorableValidator(QObject* parent, int capacity, Refused onRefused)
     : QValidator(parent), capacity_(capacity), onRefused_(std::move(onRefused)) {}
 
 QValidator::State StorableValidator::validate(QString& input, int& pos) const {
+    // One key more than the field held: a typed key, or one character an input method committed.
+    const int grown = static_cast<int>(input.size()) - lastLength_;
+    const bool oneKey = grown == 1 || (grown == 2 && pos >= 2 && input[pos - 2].isHighSurrogate() &&
+                                       input[pos - 1].isLowSurrogate());
+    // Counted and checked as it is composed: a mark typed after its letter joins it.
+    const QString whole = composed(input);
+    int at =
+        whole.size() == input.size() ? pos : static_cast<int>(composed(input.left(pos)).size());
+    at = std::min(at, static_cast<int>(whole.size()));
     QString leftOut;
     QString kept;
-    kept.reserve(input.size());
-    int removedBeforeCursor = 0;
-    for (int i = 0; i < input.size(); ++i) {
-        if (isStorable(input[i])) {
-            kept.append(input[i]);
-        } else {
-            leftOut.append(input[i]);
-            if (i < pos) ++removedBeforeCursor;
-        }
-    }
-    const bool oneKey = input.size() == lastLength_ + 1;
+    sortOut(whole.left(at), kept, leftOut);
+    const int cursor = at;
+    at = static_cast<int>(kept.size());
+    sortOut(whole.mid(cursor), kept, leftOut);
     if (oneKey && !leftOut.isEmpty()) {
         if (onRefused_) onRefused_(leftOut, {}, true);
         input = kept;
-        pos -= removedBeforeCursor;
+        pos = at;
         lastLength_ = static_cast<int>(input.size());
         return Acceptable;
     }
-    pos -= removedBeforeCursor;
     QString cutOff;
     const int excess = static_cast<int>(kept.size()) - capacity_;
     if (excess > 0) {
@@ -99,19 +188,19 @@ QValidator::State StorableValidator::validate(QString& input, int& pos) const {
             return Invalid;
         }
         // What was just put in ends at the cursor: its end is what does not fit.
-        const int from = std::max(0, pos - excess);
+        const int from = std::max(0, at - excess);
         cutOff = kept.mid(from, excess);
         kept.remove(from, excess);
-        pos = from;
+        at = from;
     }
-    if (!leftOut.isEmpty() || !cutOff.isEmpty()) {
+    if (kept != input) {
         input = kept;
-        if (onRefused_) onRefused_(leftOut, cutOff, false);
+        pos = at;
     }
+    if ((!leftOut.isEmpty() || !cutOff.isEmpty()) && onRefused_) onRefused_(leftOut, cutOff, false);
     lastLength_ = static_cast<int>(input.size());
     return Acceptable;
 }
-
 TextBox::TextBox(QWidget* parent, std::size_t capacity, Refused onRefused, RefusedKey onRefusedKey)
     : QPlainTextEdit(parent),
       capacity_(capacity),
@@ -159,51 +248,80 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
     QString typed = event->text();
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         typed = QStringLiteral("\n");
-    const bool printable = !typed.isEmpty() && (typed[0].isPrint() || typed == QLatin1String("\n"));
-    if (printable && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        for (QChar c : typed) {
-            if (c != QLatin1Char('\n') && !isStorable(c)) {
-                if (onRefusedKey_) onRefusedKey_(c);
-                return;
-            }
-        }
-        const std::size_t replaced = storedLength(
-            textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
-        if (storedLength(toPlainText()) - replaced + storedLength(typed) > capacity_) {
-            QApplication::beep();
-            return;
-        }
+    // Every key the box would put text in for is text: a format character (U+200B) and a
+    // character beyond the first 65,536 (two units, the first a surrogate) are too.
+    const bool text = typed == QLatin1String("\n") ||
+                      (!typed.isEmpty() && typed[0].category() != QChar::Other_Control);
+    if (text && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const Admitted a = admitted(typed, true);
+        if (!a.leftOut.isEmpty() || !a.cutOff.isEmpty()) return refuseKey(a);
+        // A key whose text is taken as it came is the box's own to put in.
+        if (a.joinsBefore || a.kept != typed) return putIn(a);
     }
     QPlainTextEdit::keyPressEvent(event);
 }
 
-QString TextBox::admitted(QString text, QString& notice) const {
+TextBox::Admitted TextBox::admitted(QString text, bool mayJoin) const {
     // Every line break, however the text ends its lines, is stored as CR LF: counted so.
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    QString kept;
-    QString leftOut;
-    for (QChar c : text) (c == QLatin1Char('\n') || isStorable(c) ? kept : leftOut).append(c);
-    const std::size_t replaced = storedLength(
-        textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+    Admitted a{{}, {}, {}, false};
+    const QTextCursor cursor = textCursor();
+    QString whole = composed(text);
+    // The box holds no mark of its own (the file stores none), so a text that begins with one
+    // composes only with the character before it.
+    const int start = cursor.selectionStart();
+    const QChar before = start > 0 ? document()->characterAt(start - 1) : QChar();
+    if (mayJoin && !whole.isEmpty() && !before.isNull() && before != QChar::ParagraphSeparator &&
+        !before.isSurrogate()) {
+        const QString joined = composed(before + text);
+        if (!joined.startsWith(before)) {
+            whole = joined;
+            a.joinsBefore = true;
+        }
+    }
+    sortOut(whole, a.kept, a.leftOut);
+    const std::size_t replaced =
+        storedLength(cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'))) +
+        (a.joinsBefore ? 1 : 0);
     const std::size_t used = storedLength(toPlainText()) - replaced;
     const std::size_t room = capacity_ > used ? capacity_ - used : 0;
-    QString cutOff;
-    while (storedLength(kept) > room) {
-        cutOff.prepend(kept.back());
-        kept.chop(1);
+    while (storedLength(a.kept) > room) {
+        a.cutOff.prepend(a.kept.back());
+        a.kept.chop(1);
     }
-    notice = pasteNotice(leftOut, cutOff, capacity_, true);
-    return kept;
+    return a;
+}
+
+void TextBox::putIn(const Admitted& text) {
+    QTextCursor cursor = textCursor();
+    if (text.joinsBefore) {
+        const int start = cursor.selectionStart();
+        cursor.setPosition(cursor.selectionEnd());
+        cursor.setPosition(start - 1, QTextCursor::KeepAnchor);
+    }
+    cursor.insertText(text.kept);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void TextBox::tell(const Admitted& text) const {
+    if ((text.leftOut.isEmpty() && text.cutOff.isEmpty()) || !onRefused_) return;
+    onRefused_(pasteNotice(text.leftOut, text.cutOff, capacity_, true));
+}
+
+void TextBox::refuseKey(const Admitted& text) const {
+    if (text.leftOut.isEmpty()) return QApplication::beep();  // one key more than the box holds
+    if (onRefusedKey_) onRefusedKey_(text.leftOut.toUcs4().value(0));
 }
 
 void TextBox::insertFromMimeData(const QMimeData* source) {
     if (!source->hasText()) return;
-    QString told;
-    insertPlainText(admitted(source->text(), told));
-    if (!told.isEmpty() && onRefused_) onRefused_(told);
+    const Admitted a = admitted(source->text(), true);
+    putIn(a);
+    tell(a);
 }
 
 // An input method (a dead key, a compose sequence, a method for Chinese or Korean) shows what is
@@ -213,20 +331,19 @@ void TextBox::insertFromMimeData(const QMimeData* source) {
 void TextBox::inputMethodEvent(QInputMethodEvent* event) {
     const QString commit = event->commitString();
     if (commit.isEmpty()) return QPlainTextEdit::inputMethodEvent(event);
-    QString told;
-    QString kept = admitted(commit, told);
-    if (commit.size() == 1 && kept.isEmpty()) {
-        told.clear();
-        if (!isStorable(commit[0])) {
-            if (onRefusedKey_) onRefusedKey_(commit[0]);
-        } else {
-            QApplication::beep();  // one key more than the box holds
-        }
-    }
+    // A commit that replaces text of its own is not joined to what is before it.
+    const bool mayJoin = event->replacementLength() == 0 && event->replacementStart() == 0;
+    const Admitted a = admitted(commit, mayJoin);
+    const bool whole = a.leftOut.isEmpty() && a.cutOff.isEmpty();
+    const bool oneKey = commit.toUcs4().size() == 1;
+    if (oneKey && !whole) refuseKey(a);
+    const int joined = a.joinsBefore ? 1 : 0;
     QInputMethodEvent admittedEvent(event->preeditString(), event->attributes());
-    admittedEvent.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    admittedEvent.setCommitString(oneKey && !whole ? QString() : a.kept,
+                                  event->replacementStart() - joined,
+                                  event->replacementLength() + joined);
     QPlainTextEdit::inputMethodEvent(&admittedEvent);
-    if (!told.isEmpty() && onRefused_) onRefused_(told);
+    if (!oneKey) tell(a);
 }
 
 void ListModel::setSource(ListSource source) {

@@ -146,14 +146,11 @@ void Window::Impl::notice(std::string text, int feq, bool stops) {
     if (waiting) waiting->quit();
 }
 
-void Window::Impl::refusedKey(QChar typed, int feq) {
-    if (std::find(toldKeys.begin(), toldKeys.end(), typed.unicode()) != toldKeys.end())
+void Window::Impl::refusedKey(char32_t typed, int feq) {
+    if (std::find(toldKeys.begin(), toldKeys.end(), typed) != toldKeys.end())
         return QApplication::beep();
-    toldKeys.push_back(typed.unicode());
-    notice("The character " + qt::fromQString(qt::namesOf(typed)) +
-               " cannot be typed here: a Scrivelander file stores its text as Windows-1252, "
-               "which has no such character.",
-           feq);
+    toldKeys.push_back(typed);
+    notice(qt::refusedKeyNotice(typed), feq);
 }
 
 // What the action a refusal stopped had set off: its events are not delivered, and a list's

@@ -450,11 +450,12 @@ void ScriptedUser::type(AnyControl feq, std::string_view utf8) {
     qt::ControlState* c = w ? w->impl().find(feq) : nullptr;
     if (!c || !c->widget || c->decl.disabled) return;
     QWidget* input = inputOf(c->widget);
-    for (QChar ch : fromUtf8(utf8)) {
-        if (ch == QLatin1Char('\n'))
+    // One key a character: a character beyond the first 65,536 is one key, as a keyboard sends it.
+    for (char32_t ch : fromUtf8(utf8).toUcs4()) {
+        if (ch == U'\n')
             sendKey(input, Qt::Key_Return, QStringLiteral("\r"));
         else
-            sendKey(input, 0, QString(ch));
+            sendKey(input, 0, QString::fromUcs4(&ch, 1));
     }
 }
 

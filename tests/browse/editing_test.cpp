@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/runtime/charset.h"
 #include "platform/runtime/picture.h"
 #include "tests/browse/browse_fixture.h"
 
@@ -406,7 +407,8 @@ TEST_F(EditingTest, APasteLongerThanALineFieldIsCutAndWhatWasCutIsNamed) {
          "out, from \"uvwxy\" on."},
         // Both told at once: what the file cannot store, then what did not fit.
         {MainFeq::LDQ_LASTNAME, "\xC5\x81ukasz Abcdefghijklmnopq", "ukasz Abcdefghijklmn",
-         "were left out: U+0141.\nThe field holds 20 characters; the end of the pasted text did "
+         "was left out: \"\xC5\x81\".\nThe field holds 20 characters; the end of the pasted text "
+         "did "
          "not fit and was left out, from \"opq\" on."},
         // A "|" of the pasted text shows as itself.
         {MainFeq::LDQ_FIRSTNAME, "Jo|Ann|Beth|Carol|Dee|Eve", "Jo|Ann|Beth|Carol|De",
@@ -429,8 +431,8 @@ TEST_F(EditingTest, APasteLongerThanALineFieldIsCutAndWhatWasCutIsNamed) {
         run();
         restart();
         ASSERT_EQ(user.messages().size(), before + 1);
-        EXPECT_NE(user.messages().back().text.find(c.told), std::string::npos)
-            << user.messages().back().text;
+        const std::string told = rt::shownToUtf8(user.messages().back().text);
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
         const LDQRecord saved = records().back();
         const std::string stored = c.field == MainFeq::LDQ_LASTNAME    ? saved.LASTNAME.str()
                                    : c.field == MainFeq::LDQ_FIRSTNAME ? saved.FIRSTNAME.str()

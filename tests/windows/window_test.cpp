@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/runtime/calendar.h"
+#include "platform/runtime/charset.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/queue.h"
 #include "platform/testing/scripted_user.h"
@@ -272,6 +273,19 @@ TEST_F(WindowTest, FieldsTakeNoMoreThanTheirWidth) {
     EXPECT_EQ(notes.view(), std::string(30, 'x'));
 }
 
+// What the teacher is told of a character the file cannot store, as the screen shows it.
+std::string typedNotice(const std::string& named) {
+    return "The character " + named +
+           " cannot be typed here: this class file holds only the letters and signs of Western "
+           "European languages.";
+}
+std::string pastedNotice(const std::string& named, bool several = false) {
+    return std::string(several ? "These characters" : "This character") +
+           " cannot be kept in this class file, which holds only the letters and signs of "
+           "Western European languages, and " +
+           (several ? "were" : "was") + " left out: " + named + ".";
+}
+
 TEST_F(WindowTest, CharactersTheFileCannotHoldAreRefusedNeverReplaced) {
     user.then([&] { user.type(NAME, "Jos\xC3\xA9\xC5\x82\xC5\x82"); });  // José, then ł twice
     user.answer(rt::Button::Ok);  // told once which character cannot be typed, and why
@@ -289,10 +303,118 @@ TEST_F(WindowTest, CharactersTheFileCannotHoldAreRefusedNeverReplaced) {
               "Zo\xEB \xF3"
               "d \x93ok\x94");
     ASSERT_EQ(user.messages().size(), 2u);
-    EXPECT_NE(user.messages()[0].text.find("The character U+0142 cannot be typed"),
-              std::string::npos);
-    EXPECT_NE(user.messages()[0].text.find("Windows-1252"), std::string::npos);
-    EXPECT_NE(user.messages()[1].text.find("were left out: U+0142 and U+017A."), std::string::npos);
+    EXPECT_EQ(rt::shownToUtf8(user.messages()[0].text), typedNotice("\"\xC5\x82\""));
+    EXPECT_EQ(rt::shownToUtf8(user.messages()[1].text),
+              pastedNotice("\"\xC5\x82\" and \"\xC5\xBA\"", true));
+}
+
+// Text is taken composed, however it comes (typed key by key, pasted, or committed by an input
+// method): an accent sent after its letter as a mark of its own is the accented letter, which the
+// file stores, and the field's count is of the composed text. A character the file cannot store
+// is named by itself, a mark alone on a dotted circle, and one without ink of its own by its
+// Unicode name.
+TEST_F(WindowTest, ARefusedCharacterIsNamedByItselfAndAnAccentAfterItsLetterJoinsIt) {
+    enum class Put { Type, Paste, Compose };
+    struct Case {
+        const char* name;
+        int field;
+        std::string typedFirst;  // typed key by key before the text is put in
+        Put put;
+        const char* text;    // UTF-8
+        const char* stored;  // Windows-1252
+        std::string told;    // as the screen shows it; empty: nothing told
+    };
+    const std::string x29(29, 'x');
+    const std::string x19(19, 'x');
+    const Case cases[] = {
+        {"AVietnameseLetterTypedInALine", NAME, "", Put::Type, "Nguy\xE1\xBB\x85n", "Nguyn",
+         typedNotice("\"\xE1\xBB\x85\"")},
+        {"AVietnameseLetterTypedInTheBox", NOTES, "", Put::Type, "Nguy\xE1\xBB\x85n", "Nguyn",
+         typedNotice("\"\xE1\xBB\x85\"")},
+        {"ALetterPastedInALine", NAME, "", Put::Paste, "\xC5\x81ukasz", "ukasz",
+         pastedNotice("\"\xC5\x81\"")},
+        {"TwoLettersPastedInTheBox", NOTES, "", Put::Paste,
+         "\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         "\xF3"
+         "d",
+         pastedNotice("\"\xC5\x81\" and \"\xC5\xBA\"", true)},
+        {"AZeroWidthSpacePastedInALine", NAME, "", Put::Paste,
+         "Jo\xE2\x80\x8B"
+         "Ann",
+         "JoAnn", pastedNotice("ZERO WIDTH SPACE")},
+        {"AZeroWidthSpaceTypedInTheBox", NOTES, "", Put::Type,
+         "Jo\xE2\x80\x8B"
+         "Ann",
+         "JoAnn", typedNotice("ZERO WIDTH SPACE")},
+        {"ADirectionOverridePastedInTheBox", NOTES, "", Put::Paste,
+         "a\xE2\x80\xAE"
+         "b",
+         "ab", pastedNotice("RIGHT-TO-LEFT OVERRIDE")},
+        {"AMarkAloneTypedInALine", NAME, "", Put::Type, "x\xCC\x81", "x",
+         typedNotice("\"\xE2\x97\x8C\xCC\x81\"")},
+        {"AMarkAlonePastedInTheBox", NOTES, "", Put::Paste, "\xCC\x81", "",
+         pastedNotice("\"\xE2\x97\x8C\xCC\x81\"")},
+        {"AnEmojiTypedInALine", NAME, "", Put::Type, "ok\xF0\x9F\x98\x80", "ok",
+         typedNotice("\"\xF0\x9F\x98\x80\"")},
+        {"AnEmojiTypedInTheBox", NOTES, "", Put::Type, "ok\xF0\x9F\x98\x80", "ok",
+         typedNotice("\"\xF0\x9F\x98\x80\"")},
+        {"ADecomposedLetterPastedIsNamedComposed", NAME, "", Put::Paste, "Nguye\xCC\x82\xCC\x83n",
+         "Nguyn", pastedNotice("\"\xE1\xBB\x85\"")},
+        {"AnAccentTypedAfterItsLetterInALine", NAME, "", Put::Type, "Jose\xCC\x81", "Jos\xE9", ""},
+        {"AnAccentTypedAfterItsLetterInTheBox", NOTES, "", Put::Type, "Jose\xCC\x81", "Jos\xE9",
+         ""},
+        {"AnAccentPastedAfterItsLetterInALine", NAME, "", Put::Paste, "Jose\xCC\x81", "Jos\xE9",
+         ""},
+        {"AnAccentPastedAfterItsLetterInTheBox", NOTES, "", Put::Paste, "Jose\xCC\x81", "Jos\xE9",
+         ""},
+        {"AnAccentComposedWithItsLetterInALine", NAME, "", Put::Compose, "e\xCC\x81", "\xE9", ""},
+        {"AnAccentComposedWithItsLetterInTheBox", NOTES, "", Put::Compose, "e\xCC\x81", "\xE9", ""},
+        {"AnAccentComposedAfterATypedLetterInTheBox", NOTES, "Jose", Put::Compose, "\xCC\x81",
+         "Jos\xE9", ""},
+        {"AnAccentPastedAfterATypedLetterInTheBox", NOTES, "Jose", Put::Paste, "\xCC\x81",
+         "Jos\xE9", ""},
+        {"TwoComposedLettersFillTheGrade", GRADE, "", Put::Paste,
+         "e\xCC\x81"
+         "e\xCC\x81",
+         "\xE9\xE9", ""},
+        {"AnAccentTypedIntoAFullLine", NAME, x19 + "e", Put::Type, "\xCC\x81",
+         "xxxxxxxxxxxxxxxxxxx\xE9", ""},
+        {"AnAccentTypedIntoAFullBox", NOTES, x29 + "e", Put::Type, "\xCC\x81",
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxx\xE9", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notes.clear();
+        name.clear();
+        grade.clear();
+        const std::size_t before = user.messages().size();
+        if (!c.typedFirst.empty()) user.then([&] { user.type(c.field, c.typedFirst); });
+        user.then([&] {
+            switch (c.put) {
+                case Put::Type:
+                    return user.type(c.field, c.text);
+                case Put::Paste:
+                    return user.paste(c.field, c.text);
+                case Put::Compose:
+                    return user.compose(c.field, c.text);
+            }
+        });
+        if (!c.told.empty()) user.answer(rt::Button::Ok);
+        user.then([&] { user.click(GO); });
+        user.then([&] { user.closeBox(); });
+        run(declaration());
+        EXPECT_EQ(c.field == NOTES  ? notes.str()
+                  : c.field == NAME ? name.str()
+                                    : grade.str(),
+                  c.stored);
+        if (c.told.empty()) {
+            EXPECT_EQ(user.messages().size(), before);
+        } else {
+            ASSERT_EQ(user.messages().size(), before + 1);
+            EXPECT_EQ(rt::shownToUtf8(user.messages().back().text), c.told);
+        }
+    }
 }
 
 // What an input method commits (a dead key's or compose key's one character, or the word a
@@ -309,12 +431,13 @@ TEST_F(WindowTest, AnInputMethodsTextIsTakenAsTypedOrPastedTextIs) {
     const Case cases[] = {
         {"AccentKeptInTheBox", NOTES, "\xC3\xA9", "\xE9", nullptr},
         {"OneCharacterRefusedInTheBox", NOTES, "\xE1\xBB\x85", "",
-         "The character U+1EC5 cannot be typed"},
+         "The character \"\xE1\xBB\x85\" cannot be typed"},
         {"AWordWithOneRefusedInTheBox", NOTES, "Nguy\xE1\xBB\x85n", "Nguyn",
-         "were left out: U+1EC5."},
+         "was left out: \"\xE1\xBB\x85\"."},
         {"MoreThanTheBoxHolds", NOTES, "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
          "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyy", "from \"yyyyyy\" on"},
-        {"AWordWithOneRefusedInALine", NAME, "\xC5\x81ukasz", "ukasz", "were left out: U+0141."},
+        {"AWordWithOneRefusedInALine", NAME, "\xC5\x81ukasz", "ukasz",
+         "was left out: \"\xC5\x81\"."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,8 +452,8 @@ TEST_F(WindowTest, AnInputMethodsTextIsTakenAsTypedOrPastedTextIs) {
         EXPECT_EQ((c.field == NOTES ? notes.str() : name.str()), c.stored);
         if (c.told) {
             ASSERT_EQ(user.messages().size(), before + 1);
-            EXPECT_NE(user.messages().back().text.find(c.told), std::string::npos)
-                << user.messages().back().text;
+            const std::string told = rt::shownToUtf8(user.messages().back().text);
+            EXPECT_NE(told.find(c.told), std::string::npos) << told;
         } else {
             EXPECT_EQ(user.messages().size(), before);
         }

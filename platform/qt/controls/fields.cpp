@@ -49,10 +49,8 @@ QValidator* storableValidator(Window::Impl& w, QObject* parent, const ControlDec
     return new StorableValidator(
         parent, capacity,
         [&w, feq, capacity](const QString& leftOut, const QString& cutOff, bool typed) {
-            if (typed) return w.refusedKey(leftOut[0], feq);
-            w.notice(fromQString(
-                         pasteNotice(leftOut, cutOff, static_cast<std::size_t>(capacity), false)),
-                     feq);
+            if (typed) return w.refusedKey(leftOut.toUcs4().value(0), feq);
+            w.notice(pasteNotice(leftOut, cutOff, static_cast<std::size_t>(capacity), false), feq);
         });
 }
 

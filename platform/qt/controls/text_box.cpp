@@ -12,9 +12,8 @@ QWidget* TextBoxType::build(Window::Impl& w, ControlState& s) const {
     const std::size_t capacity =
         s.decl.binding.type == Binding::Type::Text ? s.decl.binding.width : 32767;
     auto* box = new TextBox(
-        w.canvas, capacity,
-        [&w, feq](const QString& message) { w.notice(fromQString(message), feq); },
-        [&w, feq](QChar typed) { w.refusedKey(typed, feq); });
+        w.canvas, capacity, [&w, feq](const std::string& message) { w.notice(message, feq); },
+        [&w, feq](char32_t typed) { w.refusedKey(typed, feq); });
     box->setTabChangesFocus(true);
     QObject::connect(box, &QPlainTextEdit::textChanged, w.top, [&w, feq] {
         if (w.quiet == 0) w.edited(feq);

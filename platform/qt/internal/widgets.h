@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/runtime/window.h"
 
@@ -51,20 +52,25 @@ private:
     Filter filter_;
 };
 
-// How the user is told which characters a field cannot keep: "U+0141", "U+0141 and U+017A", ...
-// (the message itself is Windows-1252 text, so it names them by their code).
-QString namesOf(const QString& characters);
+// How a message names the characters of a text (message text, see literalName() in dialogs.h):
+// each by itself in quotes ("\"Ł\" and \"ź\""), a combining mark on a dotted circle, and one that
+// shows no ink of its own (a control or format character, a space other than the blank) by its
+// Unicode name (ZERO WIDTH SPACE). Each character once, in the order of the text.
+std::string namesOf(const QString& characters);
+
+// What the user is told of a key that typed a character the file cannot store. Message text.
+std::string refusedKeyNotice(char32_t typed);
 
 // What the user is told of a paste the field could not take whole: the characters the file
 // cannot store (`leftOut`), and the end that did not fit in `capacity` characters (`cutOff`).
 // Message text, "|" between its parts.
-QString pasteNotice(const QString& leftOut, const QString& cutOff, std::size_t capacity,
-                    bool lineBreaksTakeTwo);
+std::string pasteNotice(const QString& leftOut, const QString& cutOff, std::size_t capacity,
+                        bool lineBreaksTakeTwo);
 
-// Accepts only text a one-line Windows-1252 field of `capacity` characters can hold. Characters
-// outside the set are left out; a typed key past the end is refused with a beep; a paste keeps
-// what fits. `onRefused` hears what was left out and what was cut off, and whether a refused
-// character came from one typed key.
+// Accepts only text a one-line Windows-1252 field of `capacity` characters can hold, taken
+// composed (see composed() in convert.h). Characters outside the set are left out; a typed key
+// past the end is refused with a beep; a paste keeps what fits. `onRefused` hears what was left
+// out and what was cut off, and whether a refused character came from one typed key.
 class StorableValidator : public QValidator {
     Q_OBJECT
 public:
@@ -78,14 +84,15 @@ private:
     mutable int lastLength_ = 0;
 };
 
-// A multi-line field of fixed capacity in bytes (a line break takes two, as stored). Keys and
-// pastes that do not fit, or characters the file cannot store, are refused; a paste keeps what
-// fits and the user is told what was left out.
+// A multi-line field of fixed capacity in bytes (a line break takes two, as stored). Text is
+// taken composed, a mark typed after its letter joining it. Keys and pastes that do not fit, or
+// characters the file cannot store, are refused; a paste keeps what fits and the user is told
+// what was left out.
 class TextBox : public QPlainTextEdit {
     Q_OBJECT
 public:
-    using Refused = std::function<void(const QString& message)>;
-    using RefusedKey = std::function<void(QChar typed)>;
+    using Refused = std::function<void(const std::string& message)>;  // message text
+    using RefusedKey = std::function<void(char32_t typed)>;
     TextBox(QWidget* parent, std::size_t capacity, Refused onRefused, RefusedKey onRefusedKey);
 
     // The text as stored: Windows-1252 with CR LF line breaks.
@@ -99,10 +106,24 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
-    // Of a text put in at the cursor (pasted, dropped or committed by an input method), what
-    // the box keeps: the characters the file can store, as many as there is room for. `notice`
-    // says what was left out and why, empty when everything was kept.
-    QString admitted(QString text, QString& notice) const;
+    // Of a text put in at the cursor (typed, pasted, dropped or committed by an input method),
+    // what the box keeps.
+    struct Admitted {
+        QString kept;      // composed, the characters the file can store, as many as fit
+        QString leftOut;   // the characters the file cannot store
+        QString cutOff;    // the end that did not fit
+        bool joinsBefore;  // `kept` replaces the character before the selection too: the text
+                           // began with a mark that composes with it
+    };
+    // `mayJoin`: the text may compose with the character before the selection.
+    Admitted admitted(QString text, bool mayJoin) const;
+    // Puts in what was admitted in place of the selection (and the character it joined).
+    void putIn(const Admitted& text);
+    // Tells the user what a text put in as a paste lost, if anything.
+    void tell(const Admitted& text) const;
+    // What a text that was one key (or one character committed) and was not kept is answered
+    // with: the character named, or a beep when the box is full.
+    void refuseKey(const Admitted& text) const;
 
     std::size_t capacity_;
     Refused onRefused_;

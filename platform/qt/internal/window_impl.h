@@ -124,8 +124,8 @@ struct rt::Window::Impl {
     void notice(std::string text, int feq, bool stops = false);
     // A typed key the file cannot store: the user is told once which character and why, and
     // hears a beep after that.
-    void refusedKey(QChar typed, int feq);
-    std::vector<char16_t> toldKeys;
+    void refusedKey(char32_t typed, int feq);
+    std::vector<char32_t> toldKeys;
     std::vector<std::string> toldPages;  // page files the user was told cannot be shown
     void undoStoppedAction(int refusedFeq);
     // Writes the focused control into its variable; false when what it holds is not a value of
