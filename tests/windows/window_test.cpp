@@ -380,6 +380,8 @@ TEST_F(WindowTest, ARefusedCharacterIsNamedByItselfAndAnAccentAfterItsLetterJoin
          "\xE9\xE9", ""},
         {"AnAccentTypedIntoAFullLine", NAME, x19 + "e", Put::Type, "\xCC\x81",
          "xxxxxxxxxxxxxxxxxxx\xE9", ""},
+        {"AComposedLetterPastedFillsTheBox", NOTES, x29, Put::Paste, "e\xCC\x81",
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxx\xE9", ""},
         {"AnAccentTypedIntoAFullBox", NOTES, x29 + "e", Put::Type, "\xCC\x81",
          "xxxxxxxxxxxxxxxxxxxxxxxxxxxxx\xE9", ""},
     };
