@@ -30,7 +30,28 @@ QString shownQString(std::string_view text) {
 }
 
 QString composed(const QString& text) {
-    return text.normalized(QString::NormalizationForm_C);
+    // Nothing below U+0300 composes with what follows it or is composed of anything.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300; }))
+        return text;
+    const QString whole = text.normalized(QString::NormalizationForm_C);
+    if (whole == text) return text;
+    const auto storable = [](const QString& s) {
+        return std::all_of(s.begin(), s.end(), [](QChar c) { return isStorable(c); });
+    };
+    if (storable(whole)) return whole;
+    // By runs of a character and the marks after it: every character the file can store that
+    // composes is a Latin letter and marks that combine with it.
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = from + 1;
+        while (to < text.size() && text[to].combiningClass() != 0) ++to;
+        const QString run = text.mid(from, to - from);
+        const QString joined = run.normalized(QString::NormalizationForm_C);
+        out += storable(joined) ? joined : run;
+        from = to;
+    }
+    return out;
 }
 
 std::string fromQString(const QString& text, QString* leftOut) {

@@ -14,9 +14,11 @@ QString toQString(std::string_view windows1252);
 // A text that is only shown (a caption, a message, a menu item's or a label's text), which may
 // name files of any script (rt::shown in charset.h). A field's text is never read this way.
 QString shownQString(std::string_view text);
-// Text as the program takes it from the toolkit: composed (Unicode's form C), so that an accent
-// sent as a mark of its own after its letter ("e" and U+0301, as text copied from some documents
-// and file names carries it) is the one accented letter.
+// Text as the program takes it from the toolkit: composed (Unicode's form C) wherever the file
+// can store the composed character, so that an accent sent as a mark of its own after its letter
+// ("e" and U+0301, as text copied from some documents and file names carries it) is the one
+// accented letter. A letter and marks whose composed form the file cannot store stay apart, so
+// that the marks alone are refused and the letter is kept.
 QString composed(const QString& text);
 // The composed text in Windows-1252. Characters that Windows-1252 cannot hold are left out and
 // reported in `leftOut`.
