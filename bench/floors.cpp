@@ -91,9 +91,10 @@ std::size_t ScanConnection::find(const std::string& needle, bool ignoreCase) {
 struct SaveConnection::Keys {
     std::vector<std::optional<std::string>> values;
     void compute(const unsigned char* record) {
-        const auto& keys = ledgerquillDeclaration().keys;
+        const driver::FileDeclaration& declaration = ledgerquillDeclaration();
         values.clear();
-        for (const auto& k : keys) values.push_back(driver::encodeKey(k, record));
+        for (const auto& k : declaration.keys)
+            values.push_back(driver::encodeKey(k, declaration.fields, record));
     }
     void bind(sqlite3_stmt* st) const {
         for (std::size_t i = 0; i < values.size(); ++i) {

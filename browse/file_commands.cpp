@@ -108,7 +108,7 @@ void MainWindow::OPENLEDGERQUILL() {
     TABQUEUE.free();
     // Positions and the displayed record of an earlier load mean nothing in this one.
     CURRENTPOINTER = 0;
-    CURRENTRECORD.clear();
+    CURRENTRECORD.fill(' ');
     loadLoop(true);
     createChapterTabs(chapterTabs);
     WINDOW.select(MainFeq::BOOKLIST, 1);
@@ -130,7 +130,7 @@ void MainWindow::showNoFile() {
     WINDOW.setCaption(TITLESTRING.str());
     ALLQUEUE.free();
     TABQUEUE.free();
-    CURRENTRECORD.clear();
+    CURRENTRECORD.fill(' ');
     WINDOW.display(MainFeq::BOOKLIST);
     showNothing();
     setFileCommandsUsable(false);

@@ -47,10 +47,12 @@ std::string_view searchable(const LDQRecord& record) {
     return {reinterpret_cast<const char*>(&CHG), sizeof CHG};
 }
 
-// Whether a live record holds the text, looked for in its bytes where they lie: as they are, or
-// with their letters taken in upper case (the text is then in upper case already).
+// Whether a live record holds the text, looked for in its stored bytes where they lie: as they
+// are, or with their letters taken in upper case (the text is then in upper case already).
 bool holds(std::string_view bytes, std::string_view needle) {
-    if (bytes[offsetof(LDQRecord, DELETED)] == 1) return false;
+    static const auto deletedAt =
+        static_cast<std::size_t>(ledgerquillDeclaration().fields[EntryField::DELETED].storedOffset);
+    if (bytes[deletedAt] == 1) return false;
     if (IGNORECASE == 1) return rt::findIgnoringCase(bytes, needle) != std::string_view::npos;
     return bytes.find(needle) != std::string_view::npos;
 }

@@ -11,7 +11,11 @@ LDQRecord LDQ;
 CHGRecord CHG;
 rt::Path<100> LEDGERQUILLFILE;
 rt::Path<80> CHANGEFILE;
-rt::Text<3373> CURRENTRECORD;
+std::array<unsigned char, sizeof(LDQRecord)> CURRENTRECORD = [] {
+    std::array<unsigned char, sizeof(LDQRecord)> blank;
+    blank.fill(' ');
+    return blank;
+}();
 
 // Every offset is binding; a change of a field's type or order breaks existing files.
 #define SCRIVELANDER_CHECK_OFFSET(field, at) \
@@ -46,39 +50,63 @@ void copyRecord(LDQRecord& to, const CHGRecord& from) {
 
 namespace {
 
-using Kind = driver::KeyComponent::Kind;
+using Kind = driver::FieldDeclaration::Kind;
 
-driver::KeyComponent text(std::size_t offset, std::size_t width) {
-    return {Kind::Text, static_cast<int>(offset), static_cast<int>(width)};
+// A field the buffer holds where and as a stored record of the first version holds it.
+driver::FieldDeclaration field(Kind kind, std::size_t offset, std::size_t size) {
+    const int at = static_cast<int>(offset), bytes = static_cast<int>(size);
+    return {kind, at, bytes, at, bytes};
 }
 
 // A single-text key: duplicates, case-insensitive, optional.
-driver::KeyDeclaration textKey(const char* name, std::size_t offset, std::size_t width) {
-    return {name, {text(offset, width)}, true, true, true};
+driver::KeyDeclaration textKey(const char* name, int field) {
+    return {name, {{field}}, true, true, true};
 }
 
 }  // namespace
 
 const driver::FileDeclaration& ledgerquillDeclaration() {
+#define SCRIVELANDER_FIELD(kind, name) \
+    field(Kind::kind, offsetof(LDQRecord, name), sizeof(LDQRecord::name))
     static const driver::FileDeclaration declaration{
         "LEDGERQUILL",
         static_cast<int>(kEntryRecordSize),
+        static_cast<int>(kEntryRecordSize),
+        {
+            // In the order of their numbers (EntryField).
+            SCRIVELANDER_FIELD(Byte, DELETED),
+            SCRIVELANDER_FIELD(Text, NAMEKEY),
+            SCRIVELANDER_FIELD(Text, TITLEKEY),
+            SCRIVELANDER_FIELD(Text, CHAPTER),
+            SCRIVELANDER_FIELD(Text, REPORT),
+            SCRIVELANDER_FIELD(Text, DATE),
+            SCRIVELANDER_FIELD(Text, GRADE),
+            SCRIVELANDER_FIELD(Int32, CREATEDDATE),
+            SCRIVELANDER_FIELD(Int32, CREATEDTIME),
+            SCRIVELANDER_FIELD(Int32, CHANGEDDATE),
+            SCRIVELANDER_FIELD(Int32, CHANGEDTIME),
+            SCRIVELANDER_FIELD(Text, LASTNAME),
+            SCRIVELANDER_FIELD(Text, FIRSTNAME),
+            SCRIVELANDER_FIELD(Text, TITLE),
+            SCRIVELANDER_FIELD(Byte, LISTBYTITLE),
+            SCRIVELANDER_FIELD(Text, AUTHOR),
+            SCRIVELANDER_FIELD(Text, COMMENTS),
+        },
         {
             {LDQ_CREATEDKEY,
-             {{Kind::Int32, offsetof(LDQRecord, CREATEDDATE), 4},
-              {Kind::Int32, offsetof(LDQRecord, CREATEDTIME), 4},
-              {Kind::Byte, offsetof(LDQRecord, DELETED), 1}},
+             {{EntryField::CREATEDDATE}, {EntryField::CREATEDTIME}, {EntryField::DELETED}},
              true,
              false,
              false},
-            {LDQ_DELETEKEY, {{Kind::Byte, offsetof(LDQRecord, DELETED), 1}}, true, true, true},
-            textKey(LDQ_TITLEKEYKEY, offsetof(LDQRecord, TITLE), 45),
-            textKey(LDQ_STUDENTKEY, offsetof(LDQRecord, LASTNAME), 20),
-            textKey(LDQ_DATEKEY, offsetof(LDQRecord, DATE), 20),
-            textKey(LDQ_AUTHORKEY, offsetof(LDQRecord, AUTHOR), 24),
-            textKey(LDQ_GRADEKEY, offsetof(LDQRecord, GRADE), 2),
-            textKey(LDQ_CHAPTERKEY, offsetof(LDQRecord, CHAPTER), 24),
+            {LDQ_DELETEKEY, {{EntryField::DELETED}}, true, true, true},
+            textKey(LDQ_TITLEKEYKEY, EntryField::TITLE),
+            textKey(LDQ_STUDENTKEY, EntryField::LASTNAME),
+            textKey(LDQ_DATEKEY, EntryField::DATE),
+            textKey(LDQ_AUTHORKEY, EntryField::AUTHOR),
+            textKey(LDQ_GRADEKEY, EntryField::GRADE),
+            textKey(LDQ_CHAPTERKEY, EntryField::CHAPTER),
         }};
+#undef SCRIVELANDER_FIELD
     return declaration;
 }
 
@@ -93,7 +121,7 @@ void initLedgerquillGlobals() {
     CHG.clear();
     LEDGERQUILLFILE.clear();
     CHANGEFILE.clear();
-    CURRENTRECORD.clear();
+    CURRENTRECORD.fill(' ');
     LEDGERQUILL.USED = 0;
 }
 

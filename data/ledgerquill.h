@@ -2,10 +2,13 @@
 // The entry record, its data file LEDGERQUILL with its eight keys, and the globals that belong to
 // the file.
 //
-// Each record is one version of one entry. The layout is binding byte for byte: the record is
-// searched as one run of characters and copied as a block, and files written by one build are
-// read by every other. Texts are blank padded, numbers 32-bit little-endian, flags one byte.
+// Each record is one version of one entry. The stored layout is binding byte for byte: Find
+// searches a stored record as one run of characters, and files written by one build are read by
+// every other. The declaration's fields say where each field lies in the stored record and in the
+// buffer; today the buffer is laid out as the stored record, and buffers are copied as blocks.
+// Texts are blank padded, numbers 32-bit little-endian, flags one byte.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,6 +54,31 @@ inline constexpr std::size_t kEntryRecordSize = 3373;
 static_assert(sizeof(LDQRecord) == kEntryRecordSize);
 static_assert(sizeof(CHGRecord) == kEntryRecordSize);
 
+// The fields of LEDGERQUILL by their numbers in its declaration, in file order: what its keys,
+// its views and their ties name.
+struct EntryField {
+    enum : int {
+        DELETED,
+        NAMEKEY,
+        TITLEKEY,
+        CHAPTER,
+        REPORT,
+        DATE,
+        GRADE,
+        CREATEDDATE,
+        CREATEDTIME,
+        CHANGEDDATE,
+        CHANGEDTIME,
+        LASTNAME,
+        FIRSTNAME,
+        TITLE,
+        LISTBYTITLE,
+        AUTHOR,
+        COMMENTS,
+        COUNT
+    };
+};
+
 // The record buffer of LEDGERQUILL, bound to the main window's entry controls, and the scratch
 // buffer of the never-opened file CHANGE.
 extern LDQRecord LDQ;
@@ -78,13 +106,15 @@ inline constexpr const char* LDQ_AUTHORKEY = "LDQ:AUTHORKEY";
 inline constexpr const char* LDQ_GRADEKEY = "LDQ:GRADEKEY";
 inline constexpr const char* LDQ_CHAPTERKEY = "LDQ:CHAPTERKEY";
 
-// The declaration of LEDGERQUILL: record size and the eight keys with their attributes.
+// The declaration of LEDGERQUILL: its fields, where each lies in the record buffer and in a stored
+// record, and the eight keys with their attributes.
 const driver::FileDeclaration& ledgerquillDeclaration();
 
 // Globals that belong to the file.
 extern rt::Path<100> LEDGERQUILLFILE;  // path of the data file (UTF-8); its physical name
 extern rt::Path<80> CHANGEFILE;        // target of Save File As (UTF-8)
-extern rt::Text<3373> CURRENTRECORD;   // byte copy of LDQ as it was read for display
+// Byte copy of LDQ as it was read for display; all blanks when none was.
+extern std::array<unsigned char, sizeof(LDQRecord)> CURRENTRECORD;
 
 // Sets the name key and the title key of the record buffer from its names and title:
 // "Adams, Jo (Holes)" and "Holes (Jo Adams)".

@@ -34,21 +34,12 @@ WarningFile dataFile() {
     return WarningFile{LEDGERQUILLFILE.view()};
 }
 
-// Where a field of the record buffer lies in the record.
-int offsetOf(const auto& member) {
-    return static_cast<int>(reinterpret_cast<const char*>(&member) -
-                            reinterpret_cast<const char*>(&LDQ));
-}
-
 // The fields a listing prints, and the flag by which it passes over superseded and deleted
 // versions of entries.
-std::vector<driver::View::Field> projection() {
-    const auto field = [](const auto& member) {
-        return driver::View::Field{offsetOf(member), static_cast<int>(sizeof member)};
-    };
-    return {field(LDQ.DELETED), field(LDQ.AUTHOR),    field(LDQ.CHAPTER), field(LDQ.COMMENTS),
-            field(LDQ.DATE),    field(LDQ.FIRSTNAME), field(LDQ.GRADE),   field(LDQ.LASTNAME),
-            field(LDQ.REPORT),  field(LDQ.TITLE)};
+std::vector<int> projection() {
+    return {EntryField::DELETED, EntryField::AUTHOR,    EntryField::CHAPTER, EntryField::COMMENTS,
+            EntryField::DATE,    EntryField::FIRSTNAME, EntryField::GRADE,   EntryField::LASTNAME,
+            EntryField::REPORT,  EntryField::TITLE};
 }
 
 // What orders the entries of one key value on every listing: the student, last name then first
@@ -57,10 +48,9 @@ std::vector<driver::View::Field> projection() {
 // "Garcia, Maria" by student and within one chapter.
 std::vector<driver::View::Tie> ties() {
     using As = driver::View::Tie::As;
-    const auto tie = [](const auto& member, As as) {
-        return driver::View::Tie{offsetOf(member), static_cast<int>(sizeof member), as};
-    };
-    return {tie(LDQ.LASTNAME, As::Text), tie(LDQ.FIRSTNAME, As::Text), tie(LDQ.DATE, As::Number)};
+    return {{EntryField::LASTNAME, As::Text},
+            {EntryField::FIRSTNAME, As::Text},
+            {EntryField::DATE, As::Number}};
 }
 
 rt::WindowDeclaration progressWindow(std::uint8_t& thermometer) {

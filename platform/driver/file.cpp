@@ -262,10 +262,11 @@ Status File::Impl::checkWritable() const {
 
 Status File::Impl::bindRecord(Statement& st, std::vector<std::optional<std::string>>& keys) {
     st.reset();
-    st.bindBlob(1, record, decl.recordSize);
+    const std::string_view data = codec.encode(record, stored);
+    st.bindBlob(1, data.data(), static_cast<int>(data.size()));
     keys.resize(decl.keys.size());
     for (std::size_t i = 0; i < decl.keys.size(); ++i) {
-        keys[i] = encodeKey(decl.keys[i], record);
+        keys[i] = encodeKey(decl.keys[i], decl.fields, record);
         st.bindKey(static_cast<int>(i + 2), keys[i]);
     }
     return Status::OK();
@@ -297,6 +298,7 @@ Status File::Impl::write(Statement& st) {
 File::File(FileDeclaration declaration, void* record, std::function<std::string()> name)
     : impl_(std::make_unique<Impl>()) {
     impl_->decl = std::move(declaration);
+    impl_->codec = RecordCodec(impl_->decl);
     impl_->record = static_cast<unsigned char*>(record);
     impl_->name = std::move(name);
     impl_->self = this;
@@ -457,10 +459,9 @@ void File::nextWhere(const std::function<bool(std::string_view record)>& wanted)
     while ((rc = f.scan.step()) == SQLITE_ROW) {
         const std::string_view data = f.scan.columnBytes(1);
         f.scanAfter = f.scan.columnInt(0);
-        if (data.size() != static_cast<std::size_t>(f.decl.recordSize))
-            return Status::error(rt::InvalidDataFile).report();
+        if (data.size() != f.codec.storedSize()) return Status::error(rt::InvalidDataFile).report();
         if (wanted && !wanted(data)) continue;
-        std::memcpy(f.record, data.data(), data.size());
+        f.codec.decode(data, f.record);
         f.current = static_cast<std::int32_t>(f.scanAfter);
         return rt::clearError();
     }
@@ -481,13 +482,10 @@ void File::get(std::int32_t position) {
     const int rc = f.get.step();
     Status s = Status::OK();
     if (rc == SQLITE_ROW) {
-        const std::string_view data = f.get.columnBytes(0);
-        if (data.size() != static_cast<std::size_t>(f.decl.recordSize)) {
-            s = Status::error(rt::InvalidDataFile);
-        } else {
-            std::memcpy(f.record, data.data(), data.size());
+        if (f.codec.decode(f.get.columnBytes(0), f.record))
             f.current = position;
-        }
+        else
+            s = Status::error(rt::InvalidDataFile);
     } else {
         s = rc == SQLITE_DONE ? Status::error(rt::RecordNotAvailable)
                               : schema::fromSqlite(f.db, rc);

@@ -23,12 +23,22 @@
 
 namespace driver {
 
-// One component of a key: a byte range of the record.
-struct KeyComponent {
+// One field of the record: its place in the record buffer the program reads and writes, and its
+// place in a record as a data file of the first version stores it. Keys, views and ties name
+// fields by their number in the declaration, never by a place, so the buffer may be laid out
+// otherwise than the stored record.
+struct FieldDeclaration {
     enum class Kind { Text, Int32, Byte };
     Kind kind;
-    int offset;
-    int width;  // bytes (4 for Int32, 1 for Byte)
+    int offset;        // in the record buffer
+    int size;          // bytes there: 4 for Int32, 1 for Byte
+    int storedOffset;  // in the stored record
+    int storedWidth;   // bytes there; the same as `size`, since a field is stored as it is held
+};
+
+// One component of a key: a field of the record, by its number in the declaration.
+struct KeyComponent {
+    int field;
 };
 
 struct KeyDeclaration {
@@ -39,9 +49,14 @@ struct KeyDeclaration {
     bool optional = false;         // a record whose components are all blank or zero is not held
 };
 
+// A declaration is refused with 47 by open(), create() and build() when a field lies outside the
+// record buffer or the stored record, is not of its kind's size or is stored in another width, or
+// when a key has no component or names a field the declaration does not have.
 struct FileDeclaration {
-    std::string label;  // the file's name in the program ("LEDGERQUILL")
-    int recordSize = 0;
+    std::string label;         // the file's name in the program ("LEDGERQUILL")
+    int recordSize = 0;        // bytes of the record buffer
+    int storedRecordSize = 0;  // bytes of a stored record
+    std::vector<FieldDeclaration> fields;
     std::vector<KeyDeclaration> keys;
 };
 
@@ -64,7 +79,8 @@ class View;
 class File {
 public:
     // `record` is the record buffer (declaration.recordSize bytes) the file reads into and writes
-    // from; `name` gives the physical name. Both outlive the File.
+    // from, laid out as the declaration's fields say; `name` gives the physical name. Both
+    // outlive the File.
     File(FileDeclaration declaration, void* record, std::function<std::string()> name);
     ~File();
     File(const File&) = delete;
@@ -141,7 +157,8 @@ public:
     void set();
     void next();
     // next() for a walk that wants few of the records: each record is shown to `wanted` where
-    // SQLite holds it, and the first one it takes is read into the buffer and made current; the
+    // SQLite holds it, as it is stored (declaration.storedRecordSize bytes, each field at its
+    // storedOffset), and the first one it takes is read into the buffer and made current; the
     // others are passed over unread. 33 after the last, as next().
     void nextWhere(const std::function<bool(std::string_view record)>& wanted);
     // Reads the record at `position`; 33 when there is none (never was, or deleted). Does not
@@ -190,14 +207,11 @@ private:
 };
 
 // A read-only view over a file in the order of one key. Reading the view fills only the projected
-// fields of the record buffer (byte ranges; an empty projection is the whole record); the rest of
-// the buffer is left alone. The File must outlive its views; closing the File closes them.
+// fields of the record buffer (field numbers of the declaration; an empty projection is the whole
+// record); the rest of the buffer is left alone. The File must outlive its views; closing the
+// File closes them.
 class View {
 public:
-    struct Field {
-        int offset;
-        int width;
-    };
     // A field of the record that orders records with equal key values among themselves.
     struct Tie {
         enum class As {
@@ -206,11 +220,10 @@ public:
             Number,  // decimal digits read as a whole number, surrounding blanks ignored; a
                      // field that is blank or holds anything else comes after every number
         };
-        int offset;
-        int width;
+        int field;
         As as = As::Text;
     };
-    View(File& file, std::vector<Field> projection);
+    View(File& file, std::vector<int> projection);
     ~View();
     View(const View&) = delete;
     View& operator=(const View&) = delete;
@@ -224,7 +237,7 @@ public:
     // Takes effect at the next open().
     void setTies(std::vector<Tie> ties);
     // Starts reading at the first record the key holds. 37 if the file is not open; 30 if no order
-    // was chosen; 75 for a projected field or a tie outside the record.
+    // was chosen; 75 for a projected field or a tie the declaration has no field of.
     void open();
     // Reads the next record in key order and makes it the file's current record; 33 after the
     // last, 37 when the view or its file is closed. Records with equal key values come in the

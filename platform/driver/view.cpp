@@ -4,11 +4,10 @@
 #include "platform/runtime/error.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace driver {
 
-View::View(File& file, std::vector<Field> projection) : impl_(std::make_unique<Impl>()) {
+View::View(File& file, std::vector<int> projection) : impl_(std::make_unique<Impl>()) {
     impl_->file = file.impl_.get();
     impl_->projection = std::move(projection);
     impl_->file->views.push_back(impl_.get());
@@ -46,14 +45,12 @@ void View::open() {
     Impl& v = *impl_;
     if (!v.file || !v.file->db) return Status::error(rt::FileNotOpen).report();
     if (v.key < 0) return Status::error(rt::EntryNotFound).report();
-    const int size = v.file->decl.recordSize;
-    const auto outside = [size](int offset, int width) {
-        return offset < 0 || width <= 0 || offset + width > size;
-    };
-    for (const Field& field : v.projection)
-        if (outside(field.offset, field.width)) return Status::error(rt::BadValue).report();
+    const auto fieldCount = static_cast<int>(v.file->decl.fields.size());
+    const auto outside = [fieldCount](int field) { return field < 0 || field >= fieldCount; };
+    for (int field : v.projection)
+        if (outside(field)) return Status::error(rt::BadValue).report();
     for (const Tie& tie : v.tiesChosen)
-        if (outside(tie.offset, tie.width)) return Status::error(rt::BadValue).report();
+        if (outside(tie.field)) return Status::error(rt::BadValue).report();
     v.closeStatements();
     v.ties = v.tiesChosen;
     sqlite3* db = v.file->db;
@@ -108,12 +105,7 @@ int View::Impl::step() {
 
 Status View::Impl::give(std::string_view data, sqlite3_int64 pos) {
     File::Impl& f = *file;
-    if (data.size() != static_cast<std::size_t>(f.decl.recordSize))
-        return Status::error(rt::InvalidDataFile);
-    if (projection.empty()) std::memcpy(f.record, data.data(), data.size());
-    for (const Field& field : projection)
-        std::memcpy(f.record + field.offset, data.data() + field.offset,
-                    static_cast<std::size_t>(field.width));
+    if (!f.codec.decode(data, f.record, projection)) return Status::error(rt::InvalidDataFile);
     f.current = static_cast<std::int32_t>(pos);
     return Status::OK();
 }
@@ -122,16 +114,16 @@ Status View::Impl::readRun() {
     run.clear();
     given = 0;
     const bool caseInsensitive = file->decl.keys[static_cast<std::size_t>(key)].caseInsensitive;
-    const std::size_t recordSize = static_cast<std::size_t>(file->decl.recordSize);
+    const std::size_t recordSize = file->codec.storedSize();
     // Reads one record into `held`, or gives SQLite's code.
     const auto readOne = [&](Held& held) {
         const int rc = step();
         if (rc != SQLITE_ROW) return rc;
         const std::string_view data = active->columnBytes(1);
-        if (data.size() != recordSize) return SQLITE_CORRUPT;
-        held = {
-            encodeTies(ties, caseInsensitive, reinterpret_cast<const unsigned char*>(data.data())),
-            lastPos, std::string(data)};
+        const unsigned char* record = file->codec.asBuffer(data, buffer);
+        if (!record) return SQLITE_CORRUPT;
+        held = {encodeTies(ties, file->decl.fields, caseInsensitive, record), lastPos,
+                std::string(data)};
         return rc;
     };
     const auto hold = [&](Held&& held) {

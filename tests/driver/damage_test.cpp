@@ -42,6 +42,8 @@ const drivertest::FileCase kOpenCases[] = {
      [](const std::string& p) {
          driver::FileDeclaration d = ledgerquillDeclaration();
          d.recordSize = 3000;
+         d.storedRecordSize = 3000;
+         d.fields.clear();
          d.keys.clear();
          char buffer[3000];
          driver::File other(d, buffer, [p] { return p; });

@@ -42,7 +42,7 @@ protected:
     }
     // Last names in the order of a key, read through a view of the last name only.
     std::vector<std::string> inOrder(const char* key) {
-        driver::View view(f.file, {{offsetof(LDQRecord, LASTNAME), 20}});
+        driver::View view(f.file, {EntryField::LASTNAME});
         view.setOrder(key);
         view.setFilter("");
         view.open();
@@ -186,7 +186,7 @@ TEST_F(DriverFile, AWalkGoesOnAfterWritesElsewhereInTheFile) {
 
 TEST_F(DriverFile, ReadingGoesOnAfterARollback) {
     for (const char* n : {"A", "B", "C"}) f.add({.last = n});
-    driver::View view(f.file, {{offsetof(LDQRecord, LASTNAME), 20}});
+    driver::View view(f.file, {EntryField::LASTNAME});
     view.setOrder(LDQ_STUDENTKEY);
     view.open();
     view.next();
@@ -241,8 +241,7 @@ TEST_F(DriverFile, AViewFillsOnlyTheProjectedFields) {
     f.add({.last = "Adams", .first = "Jo", .title = "Holes", .author = "Sachar"});
     std::memset(static_cast<void*>(&f.rec), 'x', sizeof f.rec);
     const std::string before = bufferBytes();
-    driver::View view(f.file,
-                      {{offsetof(LDQRecord, LASTNAME), 20}, {offsetof(LDQRecord, TITLE), 45}});
+    driver::View view(f.file, {EntryField::LASTNAME, EntryField::TITLE});
     view.setOrder(LDQ_TITLEKEYKEY);
     view.setFilter("");
     view.open();
@@ -261,7 +260,7 @@ TEST_F(DriverFile, AViewFillsOnlyTheProjectedFields) {
 
 TEST_F(DriverFile, AViewResumesInKeyOrderAfterAWrite) {
     for (const char* n : {"B", "D", "F"}) f.add({.last = n});
-    driver::View view(f.file, {{offsetof(LDQRecord, LASTNAME), 20}});
+    driver::View view(f.file, {EntryField::LASTNAME});
     view.setOrder(LDQ_STUDENTKEY);
     view.open();
     view.next();
@@ -292,6 +291,18 @@ TEST_F(DriverFile, ViewErrors) {
     EXPECT_ERROR(37);
     view.open();
     EXPECT_ERROR(37);
+}
+
+TEST_F(DriverFile, AViewProjectingNoFieldOfTheDeclarationIsRefused) {
+    f.add({.last = "Adams"});
+    for (int field : {-1, static_cast<int>(EntryField::COUNT)}) {
+        driver::View view(f.file, {EntryField::LASTNAME, field});
+        view.setOrder(LDQ_STUDENTKEY);
+        view.open();
+        EXPECT_ERROR(75) << "field " << field;
+        view.next();
+        EXPECT_ERROR(37) << "field " << field;
+    }
 }
 
 TEST_F(DriverFile, KeyOrderIsAnIndexScanWithoutASort) {

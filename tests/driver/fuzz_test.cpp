@@ -121,7 +121,7 @@ void exercise(const std::string& path, int run) {
         expectKnownCode("get", run);
     }
     for (const auto& key : f.file.declaration().keys) {
-        driver::View view(f.file, {{2263, 20}, {2303, 45}});
+        driver::View view(f.file, {EntryField::LASTNAME, EntryField::TITLE});
         view.setOrder(key.name);
         view.open();
         for (int i = 0; i < 100000 && rt::errorCode() == 0; ++i) view.next();

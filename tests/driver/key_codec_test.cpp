@@ -12,9 +12,10 @@
 
 namespace {
 
+using driver::FieldDeclaration;
 using driver::KeyComponent;
 using driver::KeyDeclaration;
-using Kind = KeyComponent::Kind;
+using Kind = FieldDeclaration::Kind;
 
 int sign(int v) {
     return (v > 0) - (v < 0);
@@ -42,10 +43,11 @@ TEST(DriverKeyCodec, Int32KeepsNumericOrderAndRoundTrips) {
 
 // A key of one text component over a record that is just that text.
 std::optional<std::string> textValue(const std::string& text, bool caseInsensitive, int width = 8) {
-    const KeyDeclaration key{"T", {{Kind::Text, 0, width}}, true, caseInsensitive, false};
+    const std::vector<FieldDeclaration> fields{{Kind::Text, 0, width, 0, width}};
+    const KeyDeclaration key{"T", {{0}}, true, caseInsensitive, false};
     std::string record(static_cast<std::size_t>(width), ' ');
     record.replace(0, text.size(), text);
-    return driver::encodeKey(key, reinterpret_cast<const unsigned char*>(record.data()));
+    return driver::encodeKey(key, fields, reinterpret_cast<const unsigned char*>(record.data()));
 }
 
 TEST(DriverKeyCodec, TextOrdersLikeTheRuntimeComparison) {
@@ -78,9 +80,10 @@ TEST(DriverKeyCodec, OptionalKeysHoldNoRecordWhoseComponentsAreBlankOrZero) {
     LDQRecord r;
     r.clear();
     const auto& keys = ledgerquillDeclaration().keys;
+    const auto& fields = ledgerquillDeclaration().fields;
     const auto* bytes = reinterpret_cast<const unsigned char*>(&r);
     for (const KeyDeclaration& key : keys)
-        EXPECT_EQ(driver::encodeKey(key, bytes).has_value(), !key.optional) << key.name;
+        EXPECT_EQ(driver::encodeKey(key, fields, bytes).has_value(), !key.optional) << key.name;
 
     r.TITLE = "   ";  // blanks only are still blank
     r.DELETED = 1;
@@ -88,7 +91,7 @@ TEST(DriverKeyCodec, OptionalKeysHoldNoRecordWhoseComponentsAreBlankOrZero) {
     for (const KeyDeclaration& key : keys) {
         const bool held =
             key.name == LDQ_CREATEDKEY || key.name == LDQ_DELETEKEY || key.name == LDQ_GRADEKEY;
-        EXPECT_EQ(driver::encodeKey(key, bytes).has_value(), held) << key.name;
+        EXPECT_EQ(driver::encodeKey(key, fields, bytes).has_value(), held) << key.name;
     }
 }
 
@@ -104,18 +107,23 @@ TEST(DriverKeyCodec, DecodingAKeyValueRestoresItsComponents) {
     r.DELETED = 1;
     r.CREATEDDATE = -3;
     r.CREATEDTIME = 8640000;
+    const auto& fields = ledgerquillDeclaration().fields;
     for (const KeyDeclaration& key : ledgerquillDeclaration().keys) {
-        const auto value = driver::encodeKey(key, reinterpret_cast<const unsigned char*>(&r));
+        const auto value =
+            driver::encodeKey(key, fields, reinterpret_cast<const unsigned char*>(&r));
         ASSERT_TRUE(value.has_value()) << key.name;
-        EXPECT_EQ(static_cast<int>(value->size()), driver::keyWidth(key)) << key.name;
+        EXPECT_EQ(static_cast<int>(value->size()), driver::keyWidth(key, fields)) << key.name;
         LDQRecord back;
         back.clear();
-        ASSERT_TRUE(
-            testing_support::decodeKey(key, *value, reinterpret_cast<unsigned char*>(&back)));
-        for (const KeyComponent& c : key.components) {
-            std::string original(reinterpret_cast<const char*>(&r) + c.offset, c.width);
+        ASSERT_TRUE(testing_support::decodeKey(key, fields, *value,
+                                               reinterpret_cast<unsigned char*>(&back)));
+        for (const KeyComponent& component : key.components) {
+            const FieldDeclaration& c = fields[static_cast<std::size_t>(component.field)];
+            std::string original(reinterpret_cast<const char*>(&r) + c.offset,
+                                 static_cast<std::size_t>(c.size));
             if (c.kind == Kind::Text && key.caseInsensitive) original = rt::upper(original);
-            EXPECT_EQ(std::string(reinterpret_cast<const char*>(&back) + c.offset, c.width),
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(&back) + c.offset,
+                                  static_cast<std::size_t>(c.size)),
                       original)
                 << key.name << " at " << c.offset;
         }
@@ -137,9 +145,10 @@ TEST(DriverKeyCodec, FingerprintChangesWithEveryPartOfAKey) {
         {"duplicates", [](auto& d) { d.keys[2].duplicates = false; }},
         {"case", [](auto& d) { d.keys[2].caseInsensitive = false; }},
         {"optional", [](auto& d) { d.keys[2].optional = false; }},
-        {"offset", [](auto& d) { d.keys[2].components[0].offset += 1; }},
-        {"width", [](auto& d) { d.keys[2].components[0].width -= 1; }},
-        {"kind", [](auto& d) { d.keys[1].components[0].kind = Kind::Text; }},
+        {"field", [](auto& d) { d.keys[2].components[0].field = EntryField::AUTHOR; }},
+        {"stored offset", [](auto& d) { d.fields[EntryField::TITLE].storedOffset += 1; }},
+        {"stored width", [](auto& d) { d.fields[EntryField::TITLE].storedWidth -= 1; }},
+        {"kind", [](auto& d) { d.fields[EntryField::DELETED].kind = Kind::Text; }},
         {"order", [](auto& d) { std::swap(d.keys[2], d.keys[3]); }},
         {"one key less", [](auto& d) { d.keys.pop_back(); }},
     };
@@ -148,6 +157,27 @@ TEST(DriverKeyCodec, FingerprintChangesWithEveryPartOfAKey) {
         r.apply(d);
         EXPECT_NE(driver::fingerprint(driver::keyDescription(d)), print) << r.change;
     }
+}
+
+// Every class file made so far keeps this text in its meta table and opens only while the
+// declaration still gives it, whatever the record buffer's layout: a field moved in the buffer
+// alone leaves it as it is.
+TEST(DriverKeyCodec, TheKeysOfLedgerquillAreDescribedAsEveryExistingFileHoldsThem) {
+    const std::string stored =
+        "LDQ:CREATEDKEY dup case req I@2247+4 I@2251+4 B@0+1\n"
+        "LDQ:DELETEKEY dup nocase opt B@0+1\n"
+        "LDQ:TITLEKEYKEY dup nocase opt T@2303+45\n"
+        "LDQ:STUDENTKEY dup nocase opt T@2263+20\n"
+        "LDQ:DATEKEY dup nocase opt T@2225+20\n"
+        "LDQ:AUTHORKEY dup nocase opt T@2349+24\n"
+        "LDQ:GRADEKEY dup nocase opt T@2245+2\n"
+        "LDQ:CHAPTERKEY dup nocase opt T@201+24\n";
+    driver::FileDeclaration d = ledgerquillDeclaration();
+    EXPECT_EQ(driver::keyDescription(d), stored);
+    EXPECT_EQ(driver::fingerprint(stored), "0fcfbbf728a85c0f");
+    for (driver::FieldDeclaration& f : d.fields) f.offset += 7;
+    d.recordSize += 7;
+    EXPECT_EQ(driver::keyDescription(d), stored);
 }
 
 }  // namespace

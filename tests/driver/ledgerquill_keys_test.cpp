@@ -100,7 +100,7 @@ protected:
     static drivertest::TempDir* dir;
 
     std::vector<std::int32_t> positionsInOrder(drivertest::EntryFile& f, const char* key) {
-        driver::View view(f.file, {{offsetof(LDQRecord, DELETED), 1}});
+        driver::View view(f.file, {EntryField::DELETED});
         view.setOrder(key);
         view.setFilter("");
         view.open();

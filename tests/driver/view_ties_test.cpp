@@ -19,9 +19,9 @@ using As = driver::View::Tie::As;
 
 // Last name, first name, then the date as a number: the ties the listings use.
 std::vector<driver::View::Tie> studentTies() {
-    return {{offsetof(LDQRecord, LASTNAME), 20, As::Text},
-            {offsetof(LDQRecord, FIRSTNAME), 20, As::Text},
-            {offsetof(LDQRecord, DATE), 20, As::Number}};
+    return {{EntryField::LASTNAME, As::Text},
+            {EntryField::FIRSTNAME, As::Text},
+            {EntryField::DATE, As::Number}};
 }
 
 class ViewTies : public ::testing::Test {
@@ -186,11 +186,13 @@ TEST_F(ViewTies, AWriteDuringTheRunPassesOverWhatLeftIt) {
     EXPECT_EQ(rest(), (Titles{"D", "moss", "C", "zed"}));
 }
 
-TEST_F(ViewTies, ATieOutsideTheRecordIsRefused) {
+TEST_F(ViewTies, ATieOfNoFieldIsRefused) {
     view.setOrder(LDQ_STUDENTKEY);
-    view.setTies({{offsetof(LDQRecord, LASTNAME), 20}, {3370, 4, As::Number}});
-    view.open();
-    EXPECT_ERROR(75);
+    for (int field : {-1, static_cast<int>(EntryField::COUNT)}) {
+        view.setTies({{EntryField::LASTNAME}, {field, As::Number}});
+        view.open();
+        EXPECT_ERROR(75) << "field " << field;
+    }
     view.setTies({});
     view.open();
     EXPECT_ERROR(0);

@@ -6,7 +6,7 @@
 
 namespace testing_support {
 
-using Kind = driver::KeyComponent::Kind;
+using Kind = driver::FieldDeclaration::Kind;
 
 std::int32_t decodeInt32(std::string_view b) {
     std::uint32_t u = 0;
@@ -14,12 +14,15 @@ std::int32_t decodeInt32(std::string_view b) {
     return static_cast<std::int32_t>(u ^ 0x80000000u);
 }
 
-bool decodeKey(const driver::KeyDeclaration& key, std::string_view value, unsigned char* record) {
-    if (value.size() != static_cast<std::size_t>(driver::keyWidth(key))) return false;
+bool decodeKey(const driver::KeyDeclaration& key,
+               const std::vector<driver::FieldDeclaration>& fields, std::string_view value,
+               unsigned char* record) {
+    if (value.size() != static_cast<std::size_t>(driver::keyWidth(key, fields))) return false;
     std::size_t at = 0;
-    for (const driver::KeyComponent& c : key.components) {
+    for (const driver::KeyComponent& component : key.components) {
+        const driver::FieldDeclaration& c = fields[static_cast<std::size_t>(component.field)];
         unsigned char* p = record + c.offset;
-        const auto width = static_cast<std::size_t>(c.kind == Kind::Int32 ? 4 : c.width);
+        const auto width = static_cast<std::size_t>(c.kind == Kind::Int32 ? 4 : c.size);
         switch (c.kind) {
             case Kind::Text: {
                 std::size_t n = width;

@@ -12,6 +12,7 @@
 #include "platform/driver/env.h"
 #include "platform/driver/file.h"
 #include "platform/driver/internal/file_lock.h"
+#include "platform/driver/internal/record_codec.h"
 #include "platform/driver/internal/statement.h"
 #include "platform/driver/internal/status.h"
 
@@ -19,7 +20,9 @@ namespace driver {
 
 struct File::Impl {
     FileDeclaration decl;
+    RecordCodec codec;  // of decl
     unsigned char* record;
+    std::string stored;  // a record encoded for a write, while the write binds it
     std::function<std::string()> name;
 
     // Open state. The lock is taken before the connection opens and released after it closes.
@@ -71,7 +74,7 @@ struct File::Impl {
 
 struct View::Impl {
     File::Impl* file;
-    std::vector<Field> projection;
+    std::vector<int> projection;  // field numbers
     std::vector<Tie> tiesChosen;  // by setTies(), for the next open()
     std::vector<Tie> ties;        // of this reading
     int key = -1;
@@ -95,6 +98,7 @@ struct View::Impl {
     std::vector<Held> run;
     std::size_t given = 0;
     std::string runKey;
+    std::string buffer;  // a record read, in the buffer's layout, while its ties are computed
     bool holding = false;
     std::optional<Held> ahead;
     Statement record;  // keyRecordSql()

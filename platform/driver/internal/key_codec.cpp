@@ -7,7 +7,7 @@
 namespace driver {
 namespace {
 
-using Kind = KeyComponent::Kind;
+using Kind = FieldDeclaration::Kind;
 
 std::int32_t readLittleEndian(const unsigned char* p) {
     std::uint32_t u = 0;
@@ -15,14 +15,18 @@ std::int32_t readLittleEndian(const unsigned char* p) {
     return static_cast<std::int32_t>(u);
 }
 
-bool componentBlank(const KeyComponent& c, const unsigned char* record) {
+const FieldDeclaration& fieldOf(const Fields& fields, int n) {
+    return fields[static_cast<std::size_t>(n)];
+}
+
+bool componentBlank(const FieldDeclaration& c, const unsigned char* record) {
     const unsigned char* p = record + c.offset;
     if (c.kind == Kind::Text) {
-        for (int i = 0; i < c.width; ++i)
+        for (int i = 0; i < c.size; ++i)
             if (p[i] != ' ') return false;
         return true;
     }
-    for (int i = 0; i < c.width; ++i)
+    for (int i = 0; i < c.size; ++i)
         if (p[i] != 0) return false;
     return true;
 }
@@ -56,14 +60,15 @@ void appendNumber(std::string& out, const unsigned char* p, int width) {
 
 }  // namespace
 
-std::string encodeTies(const std::vector<View::Tie>& ties, bool caseInsensitive,
-                       const unsigned char* record) {
+std::string encodeTies(const std::vector<View::Tie>& ties, const Fields& fields,
+                       bool caseInsensitive, const unsigned char* record) {
     std::string out;
     for (const View::Tie& tie : ties) {
+        const FieldDeclaration& f = fieldOf(fields, tie.field);
         if (tie.as == View::Tie::As::Number)
-            appendNumber(out, record + tie.offset, tie.width);
+            appendNumber(out, record + f.offset, f.size);
         else
-            appendText(out, record + tie.offset, tie.width, caseInsensitive);
+            appendText(out, record + f.offset, f.size, caseInsensitive);
     }
     return out;
 }
@@ -75,31 +80,37 @@ std::string encodeInt32(std::int32_t v) {
     return out;
 }
 
-int keyWidth(const KeyDeclaration& key) {
+int keyWidth(const KeyDeclaration& key, const Fields& fields) {
     int w = 0;
-    for (const KeyComponent& c : key.components) w += c.kind == Kind::Int32 ? 4 : c.width;
+    for (const KeyComponent& c : key.components) {
+        const FieldDeclaration& f = fieldOf(fields, c.field);
+        w += f.kind == Kind::Int32 ? 4 : f.size;
+    }
     return w;
 }
 
-std::optional<std::string> encodeKey(const KeyDeclaration& key, const unsigned char* record) {
+std::optional<std::string> encodeKey(const KeyDeclaration& key, const Fields& fields,
+                                     const unsigned char* record) {
     if (key.optional) {
         bool blank = true;
-        for (const KeyComponent& c : key.components) blank = blank && componentBlank(c, record);
+        for (const KeyComponent& c : key.components)
+            blank = blank && componentBlank(fieldOf(fields, c.field), record);
         if (blank) return std::nullopt;
     }
     std::string out;
-    out.reserve(static_cast<std::size_t>(keyWidth(key)));
+    out.reserve(static_cast<std::size_t>(keyWidth(key, fields)));
     for (const KeyComponent& c : key.components) {
-        const unsigned char* p = record + c.offset;
-        switch (c.kind) {
+        const FieldDeclaration& f = fieldOf(fields, c.field);
+        const unsigned char* p = record + f.offset;
+        switch (f.kind) {
             case Kind::Text:
-                appendText(out, p, c.width, key.caseInsensitive);
+                appendText(out, p, f.size, key.caseInsensitive);
                 break;
             case Kind::Int32:
                 out += encodeInt32(readLittleEndian(p));
                 break;
             case Kind::Byte:
-                out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(c.width));
+                out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(f.size));
                 break;
         }
     }
@@ -113,9 +124,11 @@ std::string keyDescription(const FileDeclaration& declaration) {
         out += key.duplicates ? " dup" : " unique";
         out += key.caseInsensitive ? " nocase" : " case";
         out += key.optional ? " opt" : " req";
+        // The stored places: a file keeps its fingerprint whatever the buffer's layout.
         for (const KeyComponent& c : key.components) {
-            out += c.kind == Kind::Text ? " T@" : c.kind == Kind::Int32 ? " I@" : " B@";
-            out += std::to_string(c.offset) + "+" + std::to_string(c.width);
+            const FieldDeclaration& f = fieldOf(declaration.fields, c.field);
+            out += f.kind == Kind::Text ? " T@" : f.kind == Kind::Int32 ? " I@" : " B@";
+            out += std::to_string(f.storedOffset) + "+" + std::to_string(f.storedWidth);
         }
         out += '\n';
     }

@@ -22,26 +22,31 @@
 
 namespace driver {
 
-// The key value of `record` (declaration.recordSize bytes) for `key`; nullopt when an optional
-// key does not hold the record.
-std::optional<std::string> encodeKey(const KeyDeclaration& key, const unsigned char* record);
+// The fields a key or a tie names, by number: the declaration's.
+using Fields = std::vector<FieldDeclaration>;
+
+// The key value of `record` (a record buffer laid out as `fields` say) for `key`; nullopt when an
+// optional key does not hold the record.
+std::optional<std::string> encodeKey(const KeyDeclaration& key, const Fields& fields,
+                                     const unsigned char* record);
 
 // The value of `record` in a view's ties, compared with memcmp: each tie in turn, a Text as a key
 // of the case rule `caseInsensitive` encodes it, a Number as 0x00, the count of its digits
 // without leading zeros (one byte) and those digits, or a single 0x01 when the field does not
 // hold a number.
-std::string encodeTies(const std::vector<View::Tie>& ties, bool caseInsensitive,
-                       const unsigned char* record);
+std::string encodeTies(const std::vector<View::Tie>& ties, const Fields& fields,
+                       bool caseInsensitive, const unsigned char* record);
 
 // The total width of a key value in bytes.
-int keyWidth(const KeyDeclaration& key);
+int keyWidth(const KeyDeclaration& key, const Fields& fields);
 
 // One Int32 component on its own (exposed for the tests of its order).
 std::string encodeInt32(std::int32_t v);
 
-// A canonical text of the keys of a declaration (names, attributes, components), and its 64-bit
-// FNV-1a hash in 16 hex digits: the fingerprint kept in a data file's meta table. Any change of a
-// key's name, attribute, component or order changes the fingerprint.
+// A canonical text of the keys of a declaration (names, attributes, components, each component as
+// its field's kind and place in the stored record), and its 64-bit FNV-1a hash in 16 hex digits:
+// the fingerprint kept in a data file's meta table. Any change of a key's name, attribute,
+// component or order changes the fingerprint; a field moved only in the record buffer does not.
 std::string keyDescription(const FileDeclaration& declaration);
 std::string fingerprint(std::string_view text);
 

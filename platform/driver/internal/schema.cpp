@@ -12,6 +12,7 @@
 
 #include "platform/driver/internal/guard.h"
 #include "platform/driver/internal/key_codec.h"
+#include "platform/driver/internal/record_codec.h"
 #include "platform/driver/internal/statement.h"
 
 namespace driver::schema {
@@ -185,13 +186,23 @@ std::string keyRecordSql(std::size_t i) {
 }
 
 bool declarationValid(const FileDeclaration& d) {
-    if (d.recordSize <= 0) return false;
+    if (d.recordSize <= 0 || d.storedRecordSize <= 0) return false;
+    const auto inside = [](int offset, int width, int size) {
+        return offset >= 0 && width > 0 && offset <= size - width;
+    };
+    for (const FieldDeclaration& f : d.fields) {
+        using Kind = FieldDeclaration::Kind;
+        const int kindSize = f.kind == Kind::Int32 ? 4 : f.kind == Kind::Byte ? 1 : f.size;
+        if (f.size != kindSize || f.storedWidth != f.size) return false;
+        if (!inside(f.offset, f.size, d.recordSize) ||
+            !inside(f.storedOffset, f.storedWidth, d.storedRecordSize))
+            return false;
+    }
+    const auto fieldCount = static_cast<int>(d.fields.size());
     for (const KeyDeclaration& key : d.keys) {
         if (key.components.empty()) return false;
-        for (const KeyComponent& c : key.components) {
-            const int width = c.kind == KeyComponent::Kind::Int32 ? 4 : c.width;
-            if (c.offset < 0 || width <= 0 || c.offset + width > d.recordSize) return false;
-        }
+        for (const KeyComponent& c : key.components)
+            if (c.field < 0 || c.field >= fieldCount) return false;
     }
     return true;
 }
@@ -343,7 +354,7 @@ Status createTables(sqlite3* db, const FileDeclaration& d) {
     const std::pair<const char*, std::string> rows[] = {
         {kMetaFormat, kFormatName},
         {kMetaVersion, std::to_string(kFormatVersion)},
-        {kMetaRecordSize, std::to_string(d.recordSize)},
+        {kMetaRecordSize, std::to_string(d.storedRecordSize)},
         {kMetaLabel, d.label},
     };
     for (const auto& [name, value] : rows)
@@ -380,7 +391,7 @@ Status checkLayout(sqlite3* db, const FileDeclaration& d, Layout& layout) {
           std::pair{kMetaRecordSize, &recordSize}, std::pair{kMetaFingerprint, &keysPrint}})
         if (Status s = value(name, *out); !s.ok()) return s;
     if (format != kFormatName || version != std::to_string(kFormatVersion) ||
-        recordSize != std::to_string(d.recordSize))
+        recordSize != std::to_string(d.storedRecordSize))
         return Status::OK();
 
     std::vector<std::string> columns;
@@ -490,6 +501,8 @@ Status rebuildKeys(sqlite3* db, const FileDeclaration& d) {
         return fromSqlite(db, rc);
     std::vector<std::pair<sqlite3_int64, std::string>> batch;
     std::vector<std::optional<std::string>> keys(d.keys.size());
+    const RecordCodec codec(d);
+    std::string buffer;
     sqlite3_int64 after = 0;
     for (;;) {
         batch.clear();
@@ -502,13 +515,12 @@ Status rebuildKeys(sqlite3* db, const FileDeclaration& d) {
         if (rc != SQLITE_DONE) return fromSqlite(db, rc);
         if (batch.empty()) break;
         for (const auto& [pos, data] : batch) {
-            if (data.size() != static_cast<std::size_t>(d.recordSize))
-                return Status::error(rt::InvalidDataFile);
-            const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+            const unsigned char* bytes = codec.asBuffer(data, buffer);
+            if (!bytes) return Status::error(rt::InvalidDataFile);
             write.reset();
             write.bindBlob(1, data.data(), static_cast<int>(data.size()));
             for (std::size_t i = 0; i < d.keys.size(); ++i) {
-                keys[i] = encodeKey(d.keys[i], bytes);
+                keys[i] = encodeKey(d.keys[i], d.fields, bytes);
                 write.bindKey(static_cast<int>(i + 2), keys[i]);
             }
             write.bindInt(static_cast<int>(d.keys.size() + 2), pos);

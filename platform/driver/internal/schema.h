@@ -71,7 +71,8 @@ Status rebuildKeys(sqlite3* db, const FileDeclaration& declaration);
 // cache.
 Status checkRecordsAgainstIndexes(sqlite3* db, const FileDeclaration& declaration, bool& sound);
 
-// Whether the declaration itself is sound: positive record size, components inside the record.
+// Whether the declaration itself is sound: positive sizes, every field of its kind's size and
+// inside both the record buffer and the stored record, every key component a declared field.
 bool declarationValid(const FileDeclaration& declaration);
 
 // Maps a SQLite result code to the driver's status (busy 32, not a database 47, corrupt 36, full
