@@ -514,6 +514,17 @@ void Report::Impl::layControl(const ReportControl& c, int bandX, int bandY,
     }
     if (box.height <= 0) box.height = lineHeight;
 
+    // The control's background over `area`, unless it has none.
+    const auto layBackground = [this, &c](const PageRect& area) {
+        if (c.transparent || c.background == kNoColor) return;
+        PageItem under;
+        under.kind = PageItem::Kind::Box;
+        under.box = area;
+        under.color = kNoColor;
+        under.fill = c.background;
+        page.items.push_back(std::move(under));
+    };
+
     if (lines) {
         // A growing text box: every line of its text, each clipped to itself, on a background
         // laid line by line, so that a band cut between two lines cuts nothing of either.
@@ -521,14 +532,7 @@ void Report::Impl::layControl(const ReportControl& c, int bandX, int bandY,
         const int height = std::max(box.height, count * lineHeight);
         for (int top = 0; top < height; top += lineHeight) {
             const PageRect strip{box.x, box.y + top, box.width, std::min(lineHeight, height - top)};
-            if (!c.transparent && c.background != kNoColor) {
-                PageItem under;
-                under.kind = PageItem::Kind::Box;
-                under.box = strip;
-                under.color = kNoColor;
-                under.fill = c.background;
-                page.items.push_back(std::move(under));
-            }
+            layBackground(strip);
             const int number = top / lineHeight;
             if (number < count && !(*lines)[number].empty())
                 addText(c, strip, strip, (*lines)[number]);
@@ -536,14 +540,7 @@ void Report::Impl::layControl(const ReportControl& c, int bandX, int bandY,
         return;
     }
 
-    if (!c.transparent && c.background != kNoColor) {
-        PageItem under;
-        under.kind = PageItem::Kind::Box;
-        under.box = box;
-        under.color = kNoColor;
-        under.fill = c.background;
-        page.items.push_back(std::move(under));
-    }
+    layBackground(box);
     if (text.empty()) return;
     if (c.kind != ReportControlKind::TextBox) {
         addText(c, {box.x, box.y, box.width, lineHeight}, box, std::move(text));

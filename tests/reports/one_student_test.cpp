@@ -36,6 +36,15 @@ std::vector<std::string> wordsOf(const std::string& text) {
 
 class OneStudentTest : public testing_support::ReportFixture {
 protected:
+    // The books' titles on the pages, in the order they are printed (the 10-point italic).
+    static std::vector<std::string> titlesOf(const std::vector<rt::PageFile>& pages) {
+        std::vector<std::string> out;
+        for (const rt::PageFile& page : pages)
+            for (const rt::PageItem* t : page.texts())
+                if (t->points == 10 && t->italic) out.push_back(t->text);
+        return out;
+    }
+
     // The report texts and comments of the pages, as the teacher reads them: the lines of the
     // small italic print, page after page, top to bottom.
     static std::vector<std::string> textWords(const std::vector<rt::PageFile>& pages) {
@@ -164,11 +173,8 @@ TEST_F(OneStudentTest, TheBooksComeByDateNotByTheOrderTheyWereEntered) {
            {"Ruiz", "Ana", "Matilda", "Fiction", "Dahl", "Second.", "", 0, "A-", "80010"}});
     user.then([&] { user.pickRow(MainFeq::BOOKLIST, 1); });
     std::vector<std::string> titles;
-    printAndLook(reportItem("Print One Student"), [&](const std::vector<rt::PageFile>& pages) {
-        for (const rt::PageFile& page : pages)
-            for (const rt::PageItem* t : page.texts())
-                if (t->points == 10 && t->italic) titles.push_back(t->text);
-    });
+    printAndLook(reportItem("Print One Student"),
+                 [&](const std::vector<rt::PageFile>& pages) { titles = titlesOf(pages); });
     run();
     EXPECT_EQ(titles, (std::vector<std::string>{"Holes", "Matilda", "Wonder", "Undated"}));
 }
@@ -191,11 +197,8 @@ TEST_F(OneStudentTest, ANameTypedAndNotKeptIsNotTheStudentPrinted) {
         user.answer(rt::Button::No);
     });
     std::vector<std::string> titles;
-    printAndLook(reportItem("Print One Student"), [&](const std::vector<rt::PageFile>& pages) {
-        for (const rt::PageFile& page : pages)
-            for (const rt::PageItem* t : page.texts())
-                if (t->points == 10 && t->italic) titles.push_back(t->text);
-    });
+    printAndLook(reportItem("Print One Student"),
+                 [&](const std::vector<rt::PageFile>& pages) { titles = titlesOf(pages); });
     run();
     ASSERT_EQ(user.messages().size(), 1u) << "asked whether to save the name typed";
     EXPECT_EQ(user.messages()[0].text,
