@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/picture.h"
 #include "tests/runtime/fixed_clock.h"
+#include "tests/runtime/locale_env.h"
 
 namespace {
 
@@ -17,43 +16,6 @@ using rt::DateOrder;
 using P = DateOrder::Parts;
 
 constexpr DateOrder kUs{P::MonthDayYear, '/'};
-
-// The three variables the C library reads the region from, set (or unset) for a test's lifetime
-// and given back afterwards.
-class RegionEnv {
-public:
-    RegionEnv(const char* all, const char* time, const char* lang) {
-        set("LC_ALL", all);
-        set("LC_TIME", time);
-        set("LANG", lang);
-    }
-    ~RegionEnv() {
-        for (const Saved& s : saved_) {
-            if (s.value)
-                setenv(s.name, s.value->c_str(), 1);
-            else
-                unsetenv(s.name);
-        }
-    }
-    RegionEnv(const RegionEnv&) = delete;
-    RegionEnv& operator=(const RegionEnv&) = delete;
-
-private:
-    struct Saved {
-        const char* name;
-        std::optional<std::string> value;
-    };
-    void set(const char* name, const char* value) {
-        const char* old = std::getenv(name);
-        saved_[count_++] = {name, old ? std::optional<std::string>(old) : std::nullopt};
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    Saved saved_[3];
-    int count_ = 0;
-};
 
 // The order comes from the region's date format, and the region from LC_ALL, else LC_TIME, else
 // LANG, as the C library reads them. The regions come with locales-all (scripts/deps).
@@ -83,7 +45,7 @@ TEST(DateOrderTest, TheRegionGivesTheOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("LC_ALL=") + (c.all ? c.all : "-") +
                      " LC_TIME=" + (c.time ? c.time : "-") + " LANG=" + (c.lang ? c.lang : "-"));
-        const RegionEnv env(c.all, c.time, c.lang);
+        const LocaleEnv env("LC_TIME", c.all, c.time, c.lang);
         const DateOrder order = rt::regionDateOrder();
         EXPECT_EQ(static_cast<int>(order.parts), static_cast<int>(c.order.parts));
         EXPECT_EQ(order.separator, c.order.separator);
