@@ -9,6 +9,8 @@ Rules, each reported with the file or target that breaks it:
   - A program folder includes no header from outside the tree but the C and C++ standard
     library's: no toolkit or database header in any spelling (<QString>, <QtCore/QString>,
     "sqlite3.h", ...). An include it cannot read (a macro) is refused too.
+  - The Unicode library's headers (<unicode/...>) are included by the sources of
+    platform/runtime alone, never by its headers, so the program sees none of its types.
   - The resources' own includes are walled as the platform's are: they include only their own
     headers, and their headers no toolkit header, so a program file that includes one sees no
     toolkit type.
@@ -16,7 +18,7 @@ Rules, each reported with the file or target that breaks it:
     (.hxx, .inl, ...); a file that is not text (an image) has none.
   - A program library links only libraries of the layers: no toolkit or database library
     directly, no test library, nothing of the tests' folders or from outside the tree.
-  - No library of a layer passes a toolkit or database library on to whoever links it: it links
+  - No library of a layer passes a toolkit, database or Unicode library on to whoever links it: it links
     them privately, so the wall holds for the program above it. (An object library, whose
     objects go into whoever links it, passes on what its objects need.)
   - Folders and libraries form no loop, and every arrow points down the order of the layers.
@@ -55,8 +57,10 @@ PLATFORM_WALLS = {
 }
 # Walled folders whose sources (not their headers) may use the toolkit.
 TOOLKIT_IN_SOURCES = {"resources"}
+# The walled folder whose sources (not its headers) may use the Unicode library.
+UNICODE_IN_SOURCES = "platform/runtime"
 HEADER_ENDINGS = (".h", ".hpp", ".hh", ".hxx", ".inl", ".inc", ".ipp", ".tpp")
-TOOLKIT_OR_DATABASE = re.compile(r"qt|sqlite", re.I)
+TOOLKIT_OR_DATABASE = re.compile(r"qt|sqlite|icu", re.I)
 
 STD_HEADERS = set(
     """algorithm any array atomic barrier bit bitset charconv chrono codecvt compare complex
@@ -146,6 +150,10 @@ def check_one(root, rel, here, number, spelling, problems, edges):
         elif here in PLATFORM_WALLS and re.search(r"(^|/)Q|^qt|Qt", name) and (
                 here not in TOOLKIT_IN_SOURCES or rel.endswith(HEADER_ENDINGS)):
             problems.append(f"{where}: {spelling} is a toolkit header; {here} stays free of it")
+        elif here in PLATFORM_WALLS and name.startswith("unicode/") and (
+                here != UNICODE_IN_SOURCES or rel.endswith(HEADER_ENDINGS)):
+            problems.append(f"{where}: {spelling} is a header of the Unicode library; only the "
+                            f"sources of {UNICODE_IN_SOURCES} include it")
         return
     there = folder_of(target)
     if there is None or there == here:

@@ -17,6 +17,8 @@ SOUND_FILES = {
     "common/warning.h": '#include "data/record.h"\n#include <cstdint>\n',
     "data/record.h": '#include "platform/driver/file.h"\n',
     "platform/runtime/window.h": "#include <string>\n",
+    "platform/runtime/collation.cpp": '#include "platform/runtime/window.h"\n'
+                                      "#include <unicode/ucol.h>\n",
     "platform/driver/file.h": '#include "platform/runtime/window.h"\n',
     "platform/driver/internal/statement.h": "#include <sqlite3.h>\n",
     "platform/qt/internal/widgets.h": "#include <QWidget>\n",
@@ -31,7 +33,8 @@ SOUND_LINKS = [
     ("common", "scrivelander_common", "scrivelander_data"),
     ("data", "scrivelander_data", "scrivelander_driver;scrivelander_runtime"),
     ("platform/driver", "scrivelander_driver", "scrivelander_runtime;$<LINK_ONLY:SQLite::SQLite3>"),
-    ("platform/runtime", "scrivelander_runtime", ""),
+    ("platform/runtime", "scrivelander_runtime", "ICU::i18n;$<LINK_ONLY:ICU::i18n>",
+     "$<LINK_ONLY:ICU::i18n>", "STATIC_LIBRARY"),
     ("platform/testing", "scrivelander_testing", "scrivelander_runtime_qt"),
     ("platform/qt", "scrivelander_runtime_qt", "scrivelander_runtime;$<LINK_ONLY:Qt6::Widgets>;"
      "scrivelander_resources", "$<LINK_ONLY:Qt6::Widgets>;$<LINK_ONLY:scrivelander_resources>",
@@ -136,6 +139,22 @@ class LayeringCheck(unittest.TestCase):
                                 "scrivelander_runtime;SQLite::SQLite3", "SQLite::SQLite3",
                                 "STATIC_LIBRARY"),
                 "passes SQLite::SQLite3 on to whoever links it"),
+            "Unicode library header in a runtime header": (
+                {"platform/runtime/window.h": "#include <unicode/ucol.h>\n"}, None,
+                "only the sources of platform/runtime include it"),
+            "Unicode library header in the driver": (
+                {"platform/driver/file.h": "#include <unicode/ustring.h>\n"}, None,
+                "platform/driver/file.h:2: <unicode/ustring.h> is a header of the Unicode library"),
+            "Unicode library header in the program": (
+                {"common/warning.h": "#include <unicode/ucol.h>\n"}, None,
+                "<unicode/ucol.h> is not a header of the tree"),
+            "direct Unicode library link": (
+                None, with_link("data", "scrivelander_data", "scrivelander_driver;ICU::uc"),
+                "links ICU::uc directly"),
+            "the runtime passing the Unicode library on": (
+                None, with_link("platform/runtime", "scrivelander_runtime", "ICU::i18n",
+                                "ICU::i18n", "STATIC_LIBRARY"),
+                "passes ICU::i18n on to whoever links it"),
         }
         for name, (files, links, expected) in cases.items():
             with self.subTest(name):
