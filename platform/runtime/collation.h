@@ -4,8 +4,8 @@
 // store, so that a key column compared byte by byte lists the entries in that order.
 //
 // Case is ignored and accents count (secondary strength): "ADAMS, JO" and "Adams, Jo" are equal,
-// "Éva" and "Eva" are not. Trailing blanks are not part of a text (the record's texts are
-// blank-padded), so "Adams" and "Adams   " are equal too.
+// "Éva" and "Eva" are not. Trailing blanks do not count (the record's texts are blank-padded), so
+// "Adams" and "Adams   " are equal too.
 
 #include <compare>
 #include <memory>
@@ -17,7 +17,7 @@ namespace rt {
 class Collation {
 public:
     // The collation of a locale named as the C library names one ("de_DE.UTF-8@euro", "sv_SE",
-    // "tr") or as a language tag's parts ("sr_Latn_RS"). "C", "POSIX", their ".UTF-8" forms and
+    // "tr") or with a script ("sr_Latn_RS"). "C", "POSIX", their ".UTF-8" forms and
     // the empty name give the root collation, the order of the Unicode collation table that no
     // language tailors. A locale the collator has no rules of falls back to the rules of its
     // language, and failing that to the root collation; locale() says which was used. This
@@ -47,9 +47,10 @@ public:
     // between levels; the 0x00 it ends them with is kept. So keys of several texts laid one
     // after another compare text by text, as a key of a last name then a first name must: a
     // key that is a beginning of another ends where the other goes on with a byte above 0x00.
-    // An ill-formed UTF-8 sequence (a stray continuation byte, a cut character, an overlong
-    // form, a surrogate) counts as one U+FFFD REPLACEMENT CHARACTER; nothing past the view is
-    // read.
+    // Text that is not well-formed UTF-8 is keyed as the collator's library reads it: a stray
+    // continuation byte, a character cut short, and each byte of an overlong form or of an
+    // encoded surrogate, count as one U+FFFD REPLACEMENT CHARACTER each. Nothing past the view
+    // is read.
     void appendSortKey(std::string_view utf8, std::string& out) const;
 
     // The order of two UTF-8 texts, agreeing with their sort keys (equal for equal keys).

@@ -116,8 +116,8 @@ TEST(CollationTest, CaseIsIgnoredAccentsCount) {
     }
 }
 
-// Texts that are no UTF-8: each ill-formed part counts as U+FFFD, and nothing past the text is
-// read (the last view ends inside a character whose last byte follows it).
+// Texts that are no UTF-8: each ill-formed sequence counts as U+FFFD, and nothing past the text
+// is read (the last view ends inside a character whose last byte follows it).
 TEST(CollationTest, IllFormedUtf8CountsAsReplacementCharacters) {
     struct Case {
         std::string_view text;
