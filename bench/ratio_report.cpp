@@ -55,6 +55,8 @@ constexpr Pair kPairs[] = {
      "CSV of the entries vs a plain C writer"},
     {"SpreadsheetImport", "csv_floor_read", "floor_s", 1.5, 0, 0,
      "entries from the CSV vs a plain C parser"},
+    {"CollationKeys", "ucol_getSortKey", "floor_s", 0, 0, 0.200,
+     "100,000 padded names' keys vs the library's on ready UTF-16 (2 us a name)"},
 };
 
 std::string key(const benchmark::BenchmarkReporter::Run& run) {
