@@ -17,12 +17,13 @@ namespace rt {
 class Collation {
 public:
     // The collation of a locale named as the C library names one ("de_DE.UTF-8@euro", "sv_SE",
-    // "tr") or with a script ("sr_Latn_RS"). "C", "POSIX", their ".UTF-8" forms and
-    // the empty name give the root collation, the order of the Unicode collation table that no
-    // language tailors. A locale the collator has no rules of falls back to the rules of its
-    // language, and failing that to the root collation; locale() says which was used. This
-    // never fails: a collator that cannot be opened at all gives the root collation, which the
-    // collator's library holds compiled in (only an exhausted memory, std::bad_alloc, stops it).
+    // "tr") or with a script ("sr_Latn_RS"). "C", "POSIX", their ".UTF-8" forms and the empty
+    // name give the root collation, the order of the Unicode collation table that no language
+    // tailors. A locale the collator has no rules of falls back to the rules of its language,
+    // and failing that to the root collation; locale() says which was used. This never fails: a
+    // collator that cannot be opened at all (the library refuses a name too long for it) gives
+    // the root collation, which the library holds compiled in (only an exhausted memory,
+    // std::bad_alloc, stops it).
     explicit Collation(std::string_view localeName);
     ~Collation();
     Collation(const Collation&) = delete;

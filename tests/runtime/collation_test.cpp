@@ -242,6 +242,15 @@ TEST(CollationTest, TheEnvironmentNamesTheLocale) {
     }
 }
 
+// A locale the collator's library will not open at all (a name too long for it) is no error: the
+// root collation orders the names, and the locale says so.
+TEST(CollationTest, ALocaleThatCannotBeOpenedGivesTheRootCollation) {
+    const Collation collation(std::string(100, 'a'));
+    EXPECT_EQ(collation.locale(), "root");
+    EXPECT_EQ(collation.compare("Åsa", "Zoe"), std::strong_ordering::less);
+    EXPECT_EQ(collation.compare("ASA", "asa"), std::strong_ordering::equal);
+}
+
 // The version is the collator's, in the form a file records: at least two numbers with dots.
 TEST(CollationTest, TheVersionIsNumbersWithDots) {
     for (const char* locale : {"C", "sv_SE.UTF-8"}) {
