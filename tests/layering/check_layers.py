@@ -16,8 +16,9 @@ Rules, each reported with the file or target that breaks it:
     (.hxx, .inl, ...); a file that is not text (an image) has none.
   - A program library links only libraries of the layers: no toolkit or database library
     directly, no test library, nothing of the tests' folders or from outside the tree.
-  - No library of a layer passes a toolkit or database library on to whoever links it: it links
-    them privately, so the wall holds for the program above it. (An object library, whose
+  - No library of a layer passes a toolkit, database or Unicode (ICU) library on to whoever links
+    it: it links them privately, so the wall holds for the program above it. The runtime's and
+    the driver's headers include no ICU header either; their sources may. (An object library, whose
     objects go into whoever links it, passes on what its objects need.)
   - Folders and libraries form no loop, and every arrow points down the order of the layers.
 
@@ -56,7 +57,7 @@ PLATFORM_WALLS = {
 # Walled folders whose sources (not their headers) may use the toolkit.
 TOOLKIT_IN_SOURCES = {"resources"}
 HEADER_ENDINGS = (".h", ".hpp", ".hh", ".hxx", ".inl", ".inc", ".ipp", ".tpp")
-TOOLKIT_OR_DATABASE = re.compile(r"qt|sqlite", re.I)
+TOOLKIT_OR_DATABASE = re.compile(r"qt|sqlite|icu", re.I)
 
 STD_HEADERS = set(
     """algorithm any array atomic barrier bit bitset charconv chrono codecvt compare complex
@@ -146,6 +147,10 @@ def check_one(root, rel, here, number, spelling, problems, edges):
         elif here in PLATFORM_WALLS and re.search(r"(^|/)Q|^qt|Qt", name) and (
                 here not in TOOLKIT_IN_SOURCES or rel.endswith(HEADER_ENDINGS)):
             problems.append(f"{where}: {spelling} is a toolkit header; {here} stays free of it")
+        elif here in PLATFORM_WALLS and name.startswith("unicode/") and \
+                rel.endswith(HEADER_ENDINGS):
+            problems.append(f"{where}: {spelling} is a Unicode library header; the headers of "
+                            f"{here} stay free of it")
         return
     there = folder_of(target)
     if there is None or there == here:

@@ -17,6 +17,7 @@ SOUND_FILES = {
     "common/warning.h": '#include "data/record.h"\n#include <cstdint>\n',
     "data/record.h": '#include "platform/driver/file.h"\n',
     "platform/runtime/window.h": "#include <string>\n",
+    "platform/runtime/names.cpp": "#include <unicode/uchar.h>\n",
     "platform/driver/file.h": '#include "platform/runtime/window.h"\n',
     "platform/driver/internal/statement.h": "#include <sqlite3.h>\n",
     "platform/qt/internal/widgets.h": "#include <QWidget>\n",
@@ -31,7 +32,8 @@ SOUND_LINKS = [
     ("common", "scrivelander_common", "scrivelander_data"),
     ("data", "scrivelander_data", "scrivelander_driver;scrivelander_runtime"),
     ("platform/driver", "scrivelander_driver", "scrivelander_runtime;$<LINK_ONLY:SQLite::SQLite3>"),
-    ("platform/runtime", "scrivelander_runtime", ""),
+    ("platform/runtime", "scrivelander_runtime", "ICU::uc", "$<LINK_ONLY:ICU::uc>",
+     "STATIC_LIBRARY"),
     ("platform/testing", "scrivelander_testing", "scrivelander_runtime_qt"),
     ("platform/qt", "scrivelander_runtime_qt", "scrivelander_runtime;$<LINK_ONLY:Qt6::Widgets>;"
      "scrivelander_resources", "$<LINK_ONLY:Qt6::Widgets>;$<LINK_ONLY:scrivelander_resources>",
@@ -131,6 +133,16 @@ class LayeringCheck(unittest.TestCase):
                 None, with_link("resources", "scrivelander_resources", "Qt6::Core", "Qt6::Core",
                                 "STATIC_LIBRARY"),
                 "passes Qt6::Core on to whoever links it"),
+            "the runtime passing the Unicode library on": (
+                None, with_link("platform/runtime", "scrivelander_runtime", "ICU::uc", "ICU::uc",
+                                "STATIC_LIBRARY"),
+                "passes ICU::uc on to whoever links it"),
+            "a Unicode library header in a runtime header": (
+                {"platform/runtime/window.h": "#include <unicode/uchar.h>\n"}, None,
+                "is a Unicode library header"),
+            "direct Unicode library link in the program": (
+                None, with_link("data", "scrivelander_data", "scrivelander_driver;ICU::uc"),
+                "links ICU::uc directly"),
             "the driver passing the database on": (
                 None, with_link("platform/driver", "scrivelander_driver",
                                 "scrivelander_runtime;SQLite::SQLite3", "SQLite::SQLite3",
