@@ -2,8 +2,8 @@
 // How a message names a character: by itself where it shows ink, by its Unicode name where it
 // shows none.
 
-#include <string>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace rt {

@@ -1,0 +1,308 @@
+#include "platform/runtime/case_folder.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include <unicode/uchar.h>
+#include <unicode/uset.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+namespace rt {
+
+namespace {
+
+constexpr unsigned char kNoAscii = 0xFF;
+// What a byte that is not part of well-formed UTF-8 becomes in a folded needle and in a folded
+// haystack: two bytes no well-formed UTF-8 holds, and different, so neither matches anything.
+constexpr char kBrokenInNeedle = '\xFE';
+constexpr char kBrokenInHaystack = '\xFF';
+
+const std::uint8_t* bytesOf(std::string_view s) {
+    return reinterpret_cast<const std::uint8_t*>(s.data());
+}
+
+// The full folding of one character by ICU, in UTF-8.
+std::string foldedByIcu(char32_t c, bool turkic) {
+    UChar in[2];
+    int32_t n = 0;
+    U16_APPEND_UNSAFE(in, n, static_cast<UChar32>(c));
+    UChar out[8];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = u_strFoldCase(
+        out, 8, in, n, turkic ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT, &status);
+    char utf8[32];
+    int32_t bytes = 0;
+    if (U_SUCCESS(status)) u_strToUTF8(utf8, sizeof utf8, &bytes, out, length, &status);
+    if (U_FAILURE(status)) {  // cannot happen for one character; then it folds to itself
+        bytes = 0;
+        U8_APPEND_UNSAFE(utf8, bytes, static_cast<UChar32>(c));
+    }
+    return std::string(utf8, static_cast<std::size_t>(bytes));
+}
+
+bool holdsAscii(std::string_view s) {
+    for (char b : s)
+        if (static_cast<unsigned char>(b) < 0x80) return true;
+    return false;
+}
+
+}  // namespace
+
+bool turkicDesktop() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == '\0') continue;
+        const std::string_view locale(value);
+        const bool language = locale.starts_with("tr") || locale.starts_with("az");
+        return language &&
+               (locale.size() == 2 || locale[2] == '_' || locale[2] == '.' || locale[2] == '@');
+    }
+    return false;
+}
+
+const CaseFolder& CaseFolder::forDesktop() {
+    if (turkicDesktop()) {
+        static const CaseFolder turkic(true);
+        return turkic;
+    }
+    static const CaseFolder plain(false);
+    return plain;
+}
+
+CaseFolder::CaseFolder(bool turkic) : turkic_(turkic), entries_(256, 0), pool_(1, '\0') {
+    // Only the characters that have another case are looked at, as ICU names them. (Those that
+    // change when folded are not enough: "ǰ" is said not to, as its decomposition does not, yet
+    // it folds to "j" and a combining caron.)
+    UErrorCode status = U_ZERO_ERROR;
+    const USet* changing = u_getBinaryPropertySet(UCHAR_CHANGES_WHEN_CASEMAPPED, &status);
+    const int32_t ranges = U_SUCCESS(status) ? uset_getItemCount(changing) : 0;
+    for (int32_t r = 0; r < ranges; ++r) {
+        UChar32 first = 0;
+        UChar32 last = 0;
+        status = U_ZERO_ERROR;
+        if (uset_getItem(changing, r, &first, &last, nullptr, 0, &status) != 0) continue;
+        for (UChar32 c = first; c <= last; ++c) {
+            const std::string folded = foldedByIcu(static_cast<char32_t>(c), turkic);
+            char self[4];
+            int32_t n = 0;
+            U8_APPEND_UNSAFE(self, n, c);
+            if (folded == std::string_view(self, static_cast<std::size_t>(n))) continue;
+            if (c >= 0x10000) {
+                beyondToAscii_ = beyondToAscii_ || holdsAscii(folded);
+                continue;
+            }
+            std::uint16_t& block = blockOf_[static_cast<std::size_t>(c) >> 8];
+            if (block == 0) {
+                block = static_cast<std::uint16_t>(entries_.size() / 256);
+                entries_.resize(entries_.size() + 256, 0);
+            }
+            entries_[std::size_t{block} * 256 + (static_cast<std::size_t>(c) & 0xFF)] =
+                static_cast<std::uint16_t>(pool_.size());
+            pool_ += static_cast<char>(folded.size());
+            pool_ += folded;
+            if (c >= 0x80 && holdsAscii(folded))
+                toAscii_[static_cast<std::size_t>(c) >> 6] |= std::uint64_t{1} << (c & 63);
+        }
+    }
+    for (char32_t c = 0; c < 0x80; ++c) {
+        std::string folded;
+        appendFolded(c, folded);
+        ascii_[c] = folded.size() == 1 && static_cast<unsigned char>(folded[0]) < 0x80
+                        ? static_cast<unsigned char>(folded[0])
+                        : kNoAscii;
+    }
+}
+
+std::size_t CaseFolder::tableBytes() const {
+    return sizeof blockOf_ + entries_.size() * sizeof(std::uint16_t) + pool_.size() +
+           sizeof toAscii_ + sizeof ascii_;
+}
+
+void CaseFolder::appendFolded(char32_t c, std::string& out) const {
+    if (c < 0x10000) {
+        const std::uint16_t at = entries_[std::size_t{blockOf_[c >> 8]} * 256 + (c & 0xFF)];
+        if (at != 0) {
+            out.append(pool_, at + 1, static_cast<unsigned char>(pool_[at]));
+            return;
+        }
+    } else if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CHANGES_WHEN_CASEMAPPED)) {
+        out += foldedByIcu(c, turkic_);
+        return;
+    }
+    char self[4];
+    int32_t n = 0;
+    U8_APPEND_UNSAFE(self, n, static_cast<UChar32>(c));
+    out.append(self, static_cast<std::size_t>(n));
+}
+
+namespace {
+
+// Folds `utf8` into `out` by `fold`; a byte of a broken sequence becomes `broken`, or stays as it
+// is when `broken` is 0. `each(start)` is called once for every byte put out, with the place in
+// `utf8` of the character it comes from (each broken byte a character of its own).
+template <typename Fold, typename Each>
+void foldInto(std::string_view utf8, std::string& out, char broken, const Fold& fold,
+              const Each& each) {
+    const std::uint8_t* s = bytesOf(utf8);
+    const auto length = static_cast<int32_t>(utf8.size());
+    for (int32_t i = 0; i < length;) {
+        const int32_t start = i;
+        if (s[i] < 0x80) {
+            ++i;
+            const std::size_t before = out.size();
+            fold(static_cast<char32_t>(s[start]), out);
+            for (std::size_t k = before; k < out.size(); ++k) each(start);
+            continue;
+        }
+        UChar32 c = 0;
+        U8_NEXT(s, i, length, c);
+        if (c < 0) {
+            for (int32_t k = start; k < i; ++k) {
+                out += broken != 0 ? broken : static_cast<char>(s[k]);
+                each(k);
+            }
+            continue;
+        }
+        const std::size_t before = out.size();
+        fold(static_cast<char32_t>(c), out);
+        for (std::size_t k = before; k < out.size(); ++k) each(start);
+    }
+}
+
+}  // namespace
+
+std::string CaseFolder::fold(std::string_view utf8) const {
+    std::string out;
+    if (utf8.size() > INT32_MAX) return std::string(utf8);
+    out.reserve(utf8.size());
+    foldInto(
+        utf8, out, 0, [this](char32_t c, std::string& o) { appendFolded(c, o); }, [](int32_t) {});
+    return out;
+}
+
+CaseFolder::Needle CaseFolder::needle(std::string_view utf8) const {
+    Needle n;
+    if (utf8.size() > INT32_MAX) utf8 = utf8.substr(0, INT32_MAX);
+    foldInto(
+        utf8, n.folded_, kBrokenInNeedle,
+        [this](char32_t c, std::string& o) { appendFolded(c, o); }, [](int32_t) {});
+    n.ascii_ = true;
+    for (char b : n.folded_)
+        if (static_cast<unsigned char>(b) >= 0x80) n.ascii_ = false;
+    if (n.ascii_ && !n.folded_.empty()) {
+        std::size_t count = 0;
+        for (unsigned b = 0; b < 0x80; ++b) {
+            if (ascii_[b] != static_cast<unsigned char>(n.folded_[0])) continue;
+            if (count == n.first_.size()) {
+                n.ascii_ = false;  // more bytes fold to it than the quick search looks for
+                break;
+            }
+            n.first_[count++] = static_cast<unsigned char>(b);
+        }
+        if (count == 1) n.first_[1] = n.first_[0];
+        if (count == 0) n.ascii_ = false;
+    }
+    return n;
+}
+
+bool CaseFolder::endsBeforeMark(std::string_view haystack, std::size_t end) const {
+    if (end >= haystack.size() || static_cast<unsigned char>(haystack[end]) < 0x80) return false;
+    auto i = static_cast<int32_t>(end);
+    UChar32 c = 0;
+    U8_NEXT(bytesOf(haystack), i, static_cast<int32_t>(haystack.size()), c);
+    return c >= 0 && u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND);
+}
+
+bool CaseFolder::foldsToAscii(std::string_view haystack) const {
+    const std::uint8_t* s = bytesOf(haystack);
+    const auto length = static_cast<int32_t>(haystack.size());
+    int32_t i = 0;
+    while (i < length) {
+        // ASCII eight bytes at a time.
+        if (length - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        UChar32 c = 0;
+        U8_NEXT(s, i, length, c);
+        if (c < 0) continue;
+        if (c >= 0x10000) {
+            if (beyondToAscii_) return true;
+            continue;
+        }
+        if (toAscii_[static_cast<std::size_t>(c) >> 6] >> (c & 63) & 1) return true;
+    }
+    return false;
+}
+
+CaseFolder::Match CaseFolder::findAscii(std::string_view haystack, const Needle& needle) const {
+    const std::string& n = needle.folded_;
+    if (n.size() > haystack.size()) return {};
+    const char* const begin = haystack.data();
+    const std::size_t span = haystack.size() - n.size() + 1;  // the possible starts
+    const unsigned char a = needle.first_[0];
+    const unsigned char b = needle.first_[1];
+    for (std::size_t from = 0; from < span;) {
+        const auto* pa = static_cast<const char*>(std::memchr(begin + from, a, span - from));
+        const char* at = pa;
+        if (b != a) {
+            const std::size_t until = pa ? static_cast<std::size_t>(pa - begin) : span;
+            const auto* pb = static_cast<const char*>(std::memchr(begin + from, b, until - from));
+            if (pb) at = pb;
+        }
+        if (at == nullptr) return {};
+        const auto start = static_cast<std::size_t>(at - begin);
+        std::size_t k = 1;
+        while (k < n.size()) {
+            const auto h = static_cast<unsigned char>(at[k]);
+            if (h >= 0x80 || ascii_[h] != static_cast<unsigned char>(n[k])) break;
+            ++k;
+        }
+        if (k == n.size() && !endsBeforeMark(haystack, start + n.size()))
+            return {start, n.size(), true};
+        from = start + 1;
+    }
+    return {};
+}
+
+CaseFolder::Match CaseFolder::findFolded(std::string_view haystack, const Needle& needle) const {
+    thread_local std::string folded;
+    thread_local std::vector<std::uint32_t> from;  // for each folded byte, its character's start
+    folded.clear();
+    from.clear();
+    foldInto(
+        haystack, folded, kBrokenInHaystack,
+        [this](char32_t c, std::string& o) { appendFolded(c, o); },
+        [](int32_t start) { from.push_back(static_cast<std::uint32_t>(start)); });
+    const std::string_view f(folded);
+    const std::string_view n(needle.folded_);
+    for (std::size_t k = f.find(n); k != std::string_view::npos; k = f.find(n, k + 1)) {
+        if (k > 0 && from[k] == from[k - 1]) continue;  // starts inside one character's folding
+        const std::size_t e = k + n.size();
+        if (e < f.size() && from[e] == from[e - 1]) continue;  // ends inside one
+        const std::size_t end = e == f.size() ? haystack.size() : from[e];
+        if (endsBeforeMark(haystack, end)) continue;
+        return {from[k], end - from[k], true};
+    }
+    return {};
+}
+
+CaseFolder::Match CaseFolder::find(std::string_view haystack, const Needle& needle) const {
+    if (needle.folded_.empty()) return {0, 0, true};
+    if (haystack.size() > INT32_MAX) return {};
+    if (needle.ascii_ && !foldsToAscii(haystack)) return findAscii(haystack, needle);
+    return findFolded(haystack, needle);
+}
+
+}  // namespace rt
