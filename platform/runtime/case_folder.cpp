@@ -1,5 +1,7 @@
 #include "platform/runtime/case_folder.h"
 
+#include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -91,7 +93,14 @@ CaseFolder::CaseFolder(bool turkic) : turkic_(turkic), entries_(256, 0), pool_(1
             U8_APPEND_UNSAFE(self, n, c);
             if (folded == std::string_view(self, static_cast<std::size_t>(n))) continue;
             if (c >= 0x10000) {
-                beyondToAscii_ = beyondToAscii_ || holdsAscii(folded);
+                if (holdsAscii(folded)) {
+                    beyondToAscii_ = true;
+                    mayFoldToAscii_[static_cast<unsigned char>(self[0])] = true;
+                }
+                for (char b : folded)
+                    if ((static_cast<unsigned char>(b) & 0xC0) != 0x80 &&
+                        static_cast<unsigned char>(b) < 0xF0)
+                        beyondToBasic_ = true;
                 continue;
             }
             std::uint16_t& block = blockOf_[static_cast<std::size_t>(c) >> 8];
@@ -103,14 +112,16 @@ CaseFolder::CaseFolder(bool turkic) : turkic_(turkic), entries_(256, 0), pool_(1
                 static_cast<std::uint16_t>(pool_.size());
             pool_ += static_cast<char>(folded.size());
             pool_ += folded;
-            if (c >= 0x80 && holdsAscii(folded))
+            if (c >= 0x80 && holdsAscii(folded)) {
                 toAscii_[static_cast<std::size_t>(c) >> 6] |= std::uint64_t{1} << (c & 63);
+                mayFoldToAscii_[static_cast<unsigned char>(self[0])] = true;
+            }
         }
     }
     for (char32_t c = 0; c < 0x80; ++c) {
-        std::string folded;
-        appendFolded(c, folded);
-        ascii_[c] = folded.size() == 1 && static_cast<unsigned char>(folded[0]) < 0x80
+        char folded[kMostBytes];
+        const std::size_t n = foldOne(c, folded);
+        ascii_[c] = n == 1 && static_cast<unsigned char>(folded[0]) < 0x80
                         ? static_cast<unsigned char>(folded[0])
                         : kNoAscii;
     }
@@ -118,58 +129,71 @@ CaseFolder::CaseFolder(bool turkic) : turkic_(turkic), entries_(256, 0), pool_(1
 
 std::size_t CaseFolder::tableBytes() const {
     return sizeof blockOf_ + entries_.size() * sizeof(std::uint16_t) + pool_.size() +
-           sizeof toAscii_ + sizeof ascii_;
+           sizeof toAscii_ + sizeof mayFoldToAscii_ + sizeof ascii_;
 }
 
-void CaseFolder::appendFolded(char32_t c, std::string& out) const {
+std::size_t CaseFolder::foldOne(char32_t c, char* out) const {
     if (c < 0x10000) {
         const std::uint16_t at = entries_[std::size_t{blockOf_[c >> 8]} * 256 + (c & 0xFF)];
         if (at != 0) {
-            out.append(pool_, at + 1, static_cast<unsigned char>(pool_[at]));
-            return;
+            const auto n = static_cast<unsigned char>(pool_[at]);
+            std::memcpy(out, pool_.data() + at + 1, n);
+            return n;
         }
     } else if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CHANGES_WHEN_CASEMAPPED)) {
-        out += foldedByIcu(c, turkic_);
-        return;
+        const std::string folded = foldedByIcu(c, turkic_);
+        const std::size_t n = std::min(folded.size(), kMostBytes);
+        std::memcpy(out, folded.data(), n);
+        return n;
     }
-    char self[4];
     int32_t n = 0;
-    U8_APPEND_UNSAFE(self, n, static_cast<UChar32>(c));
-    out.append(self, static_cast<std::size_t>(n));
+    U8_APPEND_UNSAFE(out, n, static_cast<UChar32>(c));
+    return static_cast<std::size_t>(n);
 }
 
 namespace {
 
-// Folds `utf8` into `out` by `fold`; a byte of a broken sequence becomes `broken`, or stays as it
-// is when `broken` is 0. `each(start)` is called once for every byte put out, with the place in
-// `utf8` of the character it comes from (each broken byte a character of its own).
-template <typename Fold, typename Each>
-void foldInto(std::string_view utf8, std::string& out, char broken, const Fold& fold,
-              const Each& each) {
+// Folds `utf8` into `out` by `fold` (which writes one character's folding and returns its
+// length); a byte of a broken sequence becomes `broken`, or stays as it is when `broken` is 0.
+// `from`, if given, receives for every byte put out the place in `utf8` of the character it
+// comes from (each broken byte a character of its own). Every character's folding is at most
+// three times as long as the character.
+template <typename Fold>
+void foldText(std::string_view utf8, std::string& out, std::vector<std::uint32_t>* from,
+              char broken, const Fold& fold) {
     const std::uint8_t* s = bytesOf(utf8);
     const auto length = static_cast<int32_t>(utf8.size());
+    out.resize(3 * utf8.size() + 16);
+    if (from) from->resize(out.size());
+    char* o = out.data();
+    std::uint32_t* f = from ? from->data() : nullptr;
+    std::size_t w = 0;
     for (int32_t i = 0; i < length;) {
         const int32_t start = i;
-        if (s[i] < 0x80) {
+        std::size_t n = 0;
+        UChar32 c = s[i];
+        if (c < 0x80) {
             ++i;
-            const std::size_t before = out.size();
-            fold(static_cast<char32_t>(s[start]), out);
-            for (std::size_t k = before; k < out.size(); ++k) each(start);
-            continue;
+        } else {
+            U8_NEXT(s, i, length, c);
         }
-        UChar32 c = 0;
-        U8_NEXT(s, i, length, c);
-        if (c < 0) {
-            for (int32_t k = start; k < i; ++k) {
-                out += broken != 0 ? broken : static_cast<char>(s[k]);
-                each(k);
+        if (c >= 0) {
+            n = fold(static_cast<char32_t>(c), o + w);
+        } else {
+            for (int32_t k = start; k < i; ++k) o[w + n++] = broken != 0 ? broken : s[k];
+        }
+        if (f) {
+            if (c >= 0) {
+                for (std::size_t k = 0; k < n; ++k) f[w + k] = static_cast<std::uint32_t>(start);
+            } else {
+                for (std::size_t k = 0; k < n; ++k)
+                    f[w + k] = static_cast<std::uint32_t>(start + k);
             }
-            continue;
         }
-        const std::size_t before = out.size();
-        fold(static_cast<char32_t>(c), out);
-        for (std::size_t k = before; k < out.size(); ++k) each(start);
+        w += n;
     }
+    out.resize(w);
+    if (from) from->resize(w);
 }
 
 }  // namespace
@@ -177,21 +201,23 @@ void foldInto(std::string_view utf8, std::string& out, char broken, const Fold& 
 std::string CaseFolder::fold(std::string_view utf8) const {
     std::string out;
     if (utf8.size() > INT32_MAX) return std::string(utf8);
-    out.reserve(utf8.size());
-    foldInto(
-        utf8, out, 0, [this](char32_t c, std::string& o) { appendFolded(c, o); }, [](int32_t) {});
+    foldText(utf8, out, nullptr, 0, [this](char32_t c, char* o) { return foldOne(c, o); });
     return out;
 }
 
 CaseFolder::Needle CaseFolder::needle(std::string_view utf8) const {
     Needle n;
     if (utf8.size() > INT32_MAX) utf8 = utf8.substr(0, INT32_MAX);
-    foldInto(
-        utf8, n.folded_, kBrokenInNeedle,
-        [this](char32_t c, std::string& o) { appendFolded(c, o); }, [](int32_t) {});
-    n.ascii_ = true;
-    for (char b : n.folded_)
-        if (static_cast<unsigned char>(b) >= 0x80) n.ascii_ = false;
+    foldText(utf8, n.folded_, nullptr, kBrokenInNeedle,
+             [this](char32_t c, char* o) { return foldOne(c, o); });
+    n.broken_ = n.folded_.find(kBrokenInNeedle) != std::string::npos;
+    for (char b : n.folded_) {
+        const auto u = static_cast<unsigned char>(b);
+        if (u >= 0x80)
+            n.ascii_ = false;
+        else
+            n.bytes_[u >> 6] |= std::uint64_t{1} << (u & 63);
+    }
     if (n.ascii_ && !n.folded_.empty()) {
         std::size_t count = 0;
         for (unsigned b = 0; b < 0x80; ++b) {
@@ -205,9 +231,40 @@ CaseFolder::Needle CaseFolder::needle(std::string_view utf8) const {
         if (count == 1) n.first_[1] = n.first_[0];
         if (count == 0) n.ascii_ = false;
     }
+    if (!n.ascii_ && !n.broken_ && !beyondToBasic_) {
+        // Of the needle's characters of the basic plane outside ASCII, the one the fewest
+        // characters fold to (or to a text holding it): a haystack without any of them cannot
+        // match, which is asked before the haystack is folded.
+        const std::uint8_t* s = bytesOf(n.folded_);
+        const auto length = static_cast<int32_t>(n.folded_.size());
+        for (int32_t i = 0; i < length;) {
+            const int32_t start = i;
+            UChar32 c = 0;
+            U8_NEXT(s, i, length, c);
+            if (c < 0x80 || c >= 0x10000) continue;
+            const std::string_view self(n.folded_.data() + start,
+                                        static_cast<std::size_t>(i - start));
+            std::vector<std::string> keys{std::string(self)};
+            for (std::size_t e = 0; e < entries_.size(); ++e) {
+                const std::uint16_t at = entries_[e];
+                if (at == 0) continue;
+                const std::string_view folding(pool_.data() + at + 1,
+                                               static_cast<unsigned char>(pool_[at]));
+                if (folding.find(self) == std::string_view::npos) continue;
+                // The character of entry `e`: its block's place in blockOf_ gives its high byte.
+                for (std::size_t high = 0; high < blockOf_.size(); ++high) {
+                    if (blockOf_[high] != e / 256) continue;
+                    char bytes[4];
+                    int32_t k = 0;
+                    U8_APPEND_UNSAFE(bytes, k, static_cast<UChar32>(high << 8 | (e & 0xFF)));
+                    keys.emplace_back(bytes, static_cast<std::size_t>(k));
+                }
+            }
+            if (n.keys_.empty() || keys.size() < n.keys_.size()) n.keys_ = std::move(keys);
+        }
+    }
     return n;
 }
-
 bool CaseFolder::endsBeforeMark(std::string_view haystack, std::size_t end) const {
     if (end >= haystack.size() || static_cast<unsigned char>(haystack[end]) < 0x80) return false;
     auto i = static_cast<int32_t>(end);
@@ -216,32 +273,57 @@ bool CaseFolder::endsBeforeMark(std::string_view haystack, std::size_t end) cons
     return c >= 0 && u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND);
 }
 
-bool CaseFolder::foldsToAscii(std::string_view haystack) const {
+bool CaseFolder::foldsToNeedlesBytes(std::string_view haystack, const Needle& needle) const {
     const std::uint8_t* s = bytesOf(haystack);
-    const auto length = static_cast<int32_t>(haystack.size());
-    int32_t i = 0;
+    const std::size_t length = haystack.size();
+    std::size_t i = 0;
     while (i < length) {
-        // ASCII eight bytes at a time.
+        // ASCII eight bytes at a time, up to the first byte that is not.
         if (length - i >= 8) {
             std::uint64_t word;
             std::memcpy(&word, s + i, 8);
-            if ((word & 0x8080808080808080ULL) == 0) {
+            const std::uint64_t high = word & 0x8080808080808080ULL;
+            if constexpr (std::endian::native == std::endian::little) {
+                if (high == 0) {
+                    i += 8;
+                    continue;
+                }
+                i += static_cast<std::size_t>(std::countr_zero(high)) / 8;
+            } else if (high == 0) {
                 i += 8;
                 continue;
             }
         }
-        if (s[i] < 0x80) {
+        // Only a character that starts with a byte such a character starts with is looked at;
+        // the bytes that follow a start are never one.
+        const std::uint8_t lead = s[i];
+        if (!mayFoldToAscii_[lead]) {
             ++i;
             continue;
         }
-        UChar32 c = 0;
-        U8_NEXT(s, i, length, c);
-        if (c < 0) continue;
+        char32_t c = 0;
+        if (lead < 0xE0 && i + 1 < length && (s[i + 1] & 0xC0) == 0x80) {
+            c = static_cast<char32_t>((lead & 0x1F) << 6 | (s[i + 1] & 0x3F));
+            i += 2;
+        } else {
+            auto j = static_cast<int32_t>(i);
+            UChar32 u = 0;
+            U8_NEXT(s, j, static_cast<int32_t>(length), u);
+            i = static_cast<std::size_t>(j);
+            if (u < 0) continue;
+            c = static_cast<char32_t>(u);
+        }
         if (c >= 0x10000) {
             if (beyondToAscii_) return true;
             continue;
         }
-        if (toAscii_[static_cast<std::size_t>(c) >> 6] >> (c & 63) & 1) return true;
+        if ((toAscii_[c >> 6] >> (c & 63) & 1) == 0) continue;
+        char folded[kMostBytes];
+        const std::size_t n = foldOne(c, folded);
+        for (std::size_t k = 0; k < n; ++k) {
+            const auto b = static_cast<unsigned char>(folded[k]);
+            if (b < 0x80 && (needle.bytes_[b >> 6] >> (b & 63) & 1)) return true;
+        }
     }
     return false;
 }
@@ -253,15 +335,15 @@ CaseFolder::Match CaseFolder::findAscii(std::string_view haystack, const Needle&
     const std::size_t span = haystack.size() - n.size() + 1;  // the possible starts
     const unsigned char a = needle.first_[0];
     const unsigned char b = needle.first_[1];
-    for (std::size_t from = 0; from < span;) {
-        const auto* pa = static_cast<const char*>(std::memchr(begin + from, a, span - from));
-        const char* at = pa;
-        if (b != a) {
-            const std::size_t until = pa ? static_cast<std::size_t>(pa - begin) : span;
-            const auto* pb = static_cast<const char*>(std::memchr(begin + from, b, until - from));
-            if (pb) at = pb;
-        }
-        if (at == nullptr) return {};
+    // The next place of each of the two bytes, each looked for again only once passed.
+    const auto next = [&](unsigned char byte, std::size_t from) -> const char* {
+        return from < span ? static_cast<const char*>(std::memchr(begin + from, byte, span - from))
+                           : nullptr;
+    };
+    const char* pa = next(a, 0);
+    const char* pb = b == a ? nullptr : next(b, 0);
+    while (pa || pb) {
+        const char* at = !pb || (pa && pa < pb) ? pa : pb;
         const auto start = static_cast<std::size_t>(at - begin);
         std::size_t k = 1;
         while (k < n.size()) {
@@ -271,20 +353,28 @@ CaseFolder::Match CaseFolder::findAscii(std::string_view haystack, const Needle&
         }
         if (k == n.size() && !endsBeforeMark(haystack, start + n.size()))
             return {start, n.size(), true};
-        from = start + 1;
+        if (at == pa)
+            pa = next(a, start + 1);
+        else
+            pb = next(b, start + 1);
     }
     return {};
 }
 
 CaseFolder::Match CaseFolder::findFolded(std::string_view haystack, const Needle& needle) const {
+    if (!needle.keys_.empty()) {
+        bool holdsKey = false;
+        for (const std::string& key : needle.keys_)
+            if (haystack.find(key) != std::string_view::npos) {
+                holdsKey = true;
+                break;
+            }
+        if (!holdsKey) return {};
+    }
     thread_local std::string folded;
     thread_local std::vector<std::uint32_t> from;  // for each folded byte, its character's start
-    folded.clear();
-    from.clear();
-    foldInto(
-        haystack, folded, kBrokenInHaystack,
-        [this](char32_t c, std::string& o) { appendFolded(c, o); },
-        [](int32_t start) { from.push_back(static_cast<std::uint32_t>(start)); });
+    foldText(haystack, folded, &from, kBrokenInHaystack,
+             [this](char32_t c, char* o) { return foldOne(c, o); });
     const std::string_view f(folded);
     const std::string_view n(needle.folded_);
     for (std::size_t k = f.find(n); k != std::string_view::npos; k = f.find(n, k + 1)) {
@@ -300,8 +390,8 @@ CaseFolder::Match CaseFolder::findFolded(std::string_view haystack, const Needle
 
 CaseFolder::Match CaseFolder::find(std::string_view haystack, const Needle& needle) const {
     if (needle.folded_.empty()) return {0, 0, true};
-    if (haystack.size() > INT32_MAX) return {};
-    if (needle.ascii_ && !foldsToAscii(haystack)) return findAscii(haystack, needle);
+    if (needle.broken_ || haystack.size() > INT32_MAX) return {};
+    if (needle.ascii_ && !foldsToNeedlesBytes(haystack, needle)) return findAscii(haystack, needle);
     return findFolded(haystack, needle);
 }
 

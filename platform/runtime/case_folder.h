@@ -34,8 +34,16 @@ public:
         friend class CaseFolder;
         std::string folded_;
         bool ascii_ = true;
+        // Whether it held a byte that is not part of well-formed UTF-8: it then matches nothing.
+        bool broken_ = false;
+        // The ASCII bytes of the folded needle, one bit each.
+        std::array<std::uint64_t, 2> bytes_{};
         // The haystack's ASCII bytes that fold to the needle's first byte (at most two).
         std::array<unsigned char, 2> first_{};
+        // For a needle with a character outside ASCII: the characters (UTF-8) one of which a
+        // haystack holds wherever the needle can match, as each folds to that character or to
+        // a text holding it.
+        std::vector<std::string> keys_;
     };
 
     // The folder of the desktop's language (see turkicDesktop()), asked again at each call; each
@@ -66,10 +74,14 @@ public:
     std::size_t tableBytes() const;
 
 private:
-    // The folding of one well-formed character `c` appended to `out`.
-    void appendFolded(char32_t c, std::string& out) const;
-    // Whether the haystack holds a character whose folding holds an ASCII byte.
-    bool foldsToAscii(std::string_view haystack) const;
+    // The folding of one well-formed character `c`, written to `out` (room for kMostBytes);
+    // returns its length.
+    static constexpr std::size_t kMostBytes = 16;
+    std::size_t foldOne(char32_t c, char* out) const;
+    // Whether the haystack holds a character whose folding holds one of the needle's ASCII bytes
+    // and is not that byte itself (then the needle may match there, which the search of the
+    // haystack's own bytes would not see).
+    bool foldsToNeedlesBytes(std::string_view haystack, const Needle& needle) const;
     Match findAscii(std::string_view haystack, const Needle& needle) const;
     Match findFolded(std::string_view haystack, const Needle& needle) const;
     bool endsBeforeMark(std::string_view haystack, std::size_t end) const;
@@ -84,8 +96,12 @@ private:
     std::string pool_;
     // The characters of the basic plane whose folding holds an ASCII byte, one bit each.
     std::array<std::uint64_t, 1024> toAscii_{};
+    // The first bytes (UTF-8) of those characters.
+    std::array<bool, 256> mayFoldToAscii_{};
     // Whether any character beyond the basic plane folds to one with an ASCII byte.
     bool beyondToAscii_ = false;
+    // Whether any character beyond the basic plane folds to a text holding one of it.
+    bool beyondToBasic_ = false;
     // Each ASCII byte's folding when it is ASCII itself; 0xFF where it is not (the Turkic "I").
     std::array<unsigned char, 128> ascii_{};
 };

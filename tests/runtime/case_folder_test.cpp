@@ -63,6 +63,8 @@ const Search kSearches[] = {
     // Greek
     {"final sigma and capital sigma", "ΟΔΥΣΣΕΥΣ", "οδυσσευς", "", "ΟΔΥΣΣΕΥΣ"},
     {"sigma and final sigma", "Αλέξανδρος", "ΑΛΈΞΑΝΔΡΟΣ", "", "Αλέξανδρος"},
+    {"iota subscript folds to a letter and iota", "ᾳ", "ΑΙ", "", "ᾳ"},
+    {"iota of iota subscript", "ᾳ", "ι", "", nullptr},
     {"final sigma inside a word", "Ἀλέξανδρος Β", "ΡΟΣ", "Ἀλέξανδ", "ρος"},
     // Cyrillic
     {"Cyrillic", "Александрова", "АЛЕКСАНДРОВА", "", "Александрова"},
