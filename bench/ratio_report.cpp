@@ -55,6 +55,10 @@ constexpr Pair kPairs[] = {
      "CSV of the entries vs a plain C writer"},
     {"SpreadsheetImport", "csv_floor_read", "floor_s", 1.5, 0, 0,
      "entries from the CSV vs a plain C parser"},
+    {"CaseFolderFindAscii", "findIgnoringCase", "floor_s", 0, 0, 0,
+     "100,000 fields, full folding (UTF-8) vs Windows-1252"},
+    {"CaseFolderFindNonAscii", "findIgnoringCase", "floor_s", 0, 0, 0,
+     "100,000 fields, full folding (UTF-8) vs Windows-1252"},
 };
 
 std::string key(const benchmark::BenchmarkReporter::Run& run) {

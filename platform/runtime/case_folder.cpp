@@ -93,10 +93,7 @@ CaseFolder::CaseFolder(bool turkic) : turkic_(turkic), entries_(256, 0), pool_(1
             U8_APPEND_UNSAFE(self, n, c);
             if (folded == std::string_view(self, static_cast<std::size_t>(n))) continue;
             if (c >= 0x10000) {
-                if (holdsAscii(folded)) {
-                    beyondToAscii_ = true;
-                    mayFoldToAscii_[static_cast<unsigned char>(self[0])] = true;
-                }
+                beyondToAscii_ = beyondToAscii_ || holdsAscii(folded);
                 for (char b : folded)
                     if ((static_cast<unsigned char>(b) & 0xC0) != 0x80 &&
                         static_cast<unsigned char>(b) < 0xF0)
@@ -112,10 +109,8 @@ CaseFolder::CaseFolder(bool turkic) : turkic_(turkic), entries_(256, 0), pool_(1
                 static_cast<std::uint16_t>(pool_.size());
             pool_ += static_cast<char>(folded.size());
             pool_ += folded;
-            if (c >= 0x80 && holdsAscii(folded)) {
+            if (c >= 0x80 && holdsAscii(folded))
                 toAscii_[static_cast<std::size_t>(c) >> 6] |= std::uint64_t{1} << (c & 63);
-                mayFoldToAscii_[static_cast<unsigned char>(self[0])] = true;
-            }
         }
     }
     for (char32_t c = 0; c < 0x80; ++c) {
@@ -129,7 +124,7 @@ CaseFolder::CaseFolder(bool turkic) : turkic_(turkic), entries_(256, 0), pool_(1
 
 std::size_t CaseFolder::tableBytes() const {
     return sizeof blockOf_ + entries_.size() * sizeof(std::uint16_t) + pool_.size() +
-           sizeof toAscii_ + sizeof mayFoldToAscii_ + sizeof ascii_;
+           sizeof toAscii_ + sizeof ascii_;
 }
 
 std::size_t CaseFolder::foldOne(char32_t c, char* out) const {
@@ -160,7 +155,7 @@ namespace {
 // three times as long as the character.
 template <typename Fold>
 void foldText(std::string_view utf8, std::string& out, std::vector<std::uint32_t>* from,
-              char broken, const Fold& fold) {
+              char broken, const std::array<unsigned char, 128>& ascii, const Fold& fold) {
     const std::uint8_t* s = bytesOf(utf8);
     const auto length = static_cast<int32_t>(utf8.size());
     out.resize(3 * utf8.size() + 16);
@@ -169,6 +164,13 @@ void foldText(std::string_view utf8, std::string& out, std::vector<std::uint32_t
     std::uint32_t* f = from ? from->data() : nullptr;
     std::size_t w = 0;
     for (int32_t i = 0; i < length;) {
+        if (s[i] < 0x80 && ascii[s[i]] != kNoAscii) {  // most characters, and quickly
+            o[w] = static_cast<char>(ascii[s[i]]);
+            if (f) f[w] = static_cast<std::uint32_t>(i);
+            ++w;
+            ++i;
+            continue;
+        }
         const int32_t start = i;
         std::size_t n = 0;
         UChar32 c = s[i];
@@ -201,14 +203,14 @@ void foldText(std::string_view utf8, std::string& out, std::vector<std::uint32_t
 std::string CaseFolder::fold(std::string_view utf8) const {
     std::string out;
     if (utf8.size() > INT32_MAX) return std::string(utf8);
-    foldText(utf8, out, nullptr, 0, [this](char32_t c, char* o) { return foldOne(c, o); });
+    foldText(utf8, out, nullptr, 0, ascii_, [this](char32_t c, char* o) { return foldOne(c, o); });
     return out;
 }
 
 CaseFolder::Needle CaseFolder::needle(std::string_view utf8) const {
     Needle n;
     if (utf8.size() > INT32_MAX) utf8 = utf8.substr(0, INT32_MAX);
-    foldText(utf8, n.folded_, nullptr, kBrokenInNeedle,
+    foldText(utf8, n.folded_, nullptr, kBrokenInNeedle, ascii_,
              [this](char32_t c, char* o) { return foldOne(c, o); });
     n.broken_ = n.folded_.find(kBrokenInNeedle) != std::string::npos;
     for (char b : n.folded_) {
@@ -230,6 +232,29 @@ CaseFolder::Needle CaseFolder::needle(std::string_view utf8) const {
         }
         if (count == 1) n.first_[1] = n.first_[0];
         if (count == 0) n.ascii_ = false;
+    }
+    if (n.ascii_) {
+        // The first bytes of the characters whose folding holds one of the needle's bytes.
+        for (std::size_t word = 0; word < toAscii_.size(); ++word) {
+            for (std::uint64_t bits = toAscii_[word]; bits != 0; bits &= bits - 1) {
+                const auto c = static_cast<char32_t>(word * 64 + std::countr_zero(bits));
+                char folded[kMostBytes];
+                const std::size_t length = foldOne(c, folded);
+                bool shares = false;
+                for (std::size_t k = 0; k < length; ++k) {
+                    const auto b = static_cast<unsigned char>(folded[k]);
+                    shares = shares || (b < 0x80 && (n.bytes_[b >> 6] >> (b & 63) & 1));
+                }
+                char self[4];
+                int32_t bytes = 0;
+                U8_APPEND_UNSAFE(self, bytes, static_cast<UChar32>(c));
+                const auto lead = static_cast<unsigned char>(self[0]);
+                if (shares && std::find(n.leads_.begin(), n.leads_.end(), lead) == n.leads_.end())
+                    n.leads_.push_back(lead);
+            }
+        }
+        if (beyondToAscii_)
+            for (unsigned char lead = 0xF0; lead <= 0xF4; ++lead) n.leads_.push_back(lead);
     }
     if (!n.ascii_ && !n.broken_ && !beyondToBasic_) {
         // Of the needle's characters of the basic plane outside ASCII, the one the fewest
@@ -275,54 +300,30 @@ bool CaseFolder::endsBeforeMark(std::string_view haystack, std::size_t end) cons
 
 bool CaseFolder::foldsToNeedlesBytes(std::string_view haystack, const Needle& needle) const {
     const std::uint8_t* s = bytesOf(haystack);
-    const std::size_t length = haystack.size();
-    std::size_t i = 0;
-    while (i < length) {
-        // ASCII eight bytes at a time, up to the first byte that is not.
-        if (length - i >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, s + i, 8);
-            const std::uint64_t high = word & 0x8080808080808080ULL;
-            if constexpr (std::endian::native == std::endian::little) {
-                if (high == 0) {
-                    i += 8;
-                    continue;
-                }
-                i += static_cast<std::size_t>(std::countr_zero(high)) / 8;
-            } else if (high == 0) {
-                i += 8;
+    const auto length = static_cast<int32_t>(haystack.size());
+    // Such a character starts with one of the needle's first bytes, which no byte inside a
+    // character is: each is looked for where it stands.
+    for (const unsigned char lead : needle.leads_) {
+        for (const void* p = std::memchr(s, lead, haystack.size()); p != nullptr;) {
+            const auto at = static_cast<int32_t>(static_cast<const std::uint8_t*>(p) - s);
+            int32_t i = at;
+            UChar32 c = 0;
+            U8_NEXT(s, i, length, c);
+            p = at + 1 < length
+                    ? std::memchr(s + at + 1, lead, static_cast<std::size_t>(length - at - 1))
+                    : nullptr;
+            if (c < 0) continue;
+            if (c >= 0x10000) {
+                if (beyondToAscii_) return true;
                 continue;
             }
-        }
-        // Only a character that starts with a byte such a character starts with is looked at;
-        // the bytes that follow a start are never one.
-        const std::uint8_t lead = s[i];
-        if (!mayFoldToAscii_[lead]) {
-            ++i;
-            continue;
-        }
-        char32_t c = 0;
-        if (lead < 0xE0 && i + 1 < length && (s[i + 1] & 0xC0) == 0x80) {
-            c = static_cast<char32_t>((lead & 0x1F) << 6 | (s[i + 1] & 0x3F));
-            i += 2;
-        } else {
-            auto j = static_cast<int32_t>(i);
-            UChar32 u = 0;
-            U8_NEXT(s, j, static_cast<int32_t>(length), u);
-            i = static_cast<std::size_t>(j);
-            if (u < 0) continue;
-            c = static_cast<char32_t>(u);
-        }
-        if (c >= 0x10000) {
-            if (beyondToAscii_) return true;
-            continue;
-        }
-        if ((toAscii_[c >> 6] >> (c & 63) & 1) == 0) continue;
-        char folded[kMostBytes];
-        const std::size_t n = foldOne(c, folded);
-        for (std::size_t k = 0; k < n; ++k) {
-            const auto b = static_cast<unsigned char>(folded[k]);
-            if (b < 0x80 && (needle.bytes_[b >> 6] >> (b & 63) & 1)) return true;
+            if ((toAscii_[static_cast<std::size_t>(c) >> 6] >> (c & 63) & 1) == 0) continue;
+            char folded[kMostBytes];
+            const std::size_t n = foldOne(static_cast<char32_t>(c), folded);
+            for (std::size_t k = 0; k < n; ++k) {
+                const auto b = static_cast<unsigned char>(folded[k]);
+                if (b < 0x80 && (needle.bytes_[b >> 6] >> (b & 63) & 1)) return true;
+            }
         }
     }
     return false;
@@ -363,17 +364,26 @@ CaseFolder::Match CaseFolder::findAscii(std::string_view haystack, const Needle&
 
 CaseFolder::Match CaseFolder::findFolded(std::string_view haystack, const Needle& needle) const {
     if (!needle.keys_.empty()) {
-        bool holdsKey = false;
-        for (const std::string& key : needle.keys_)
-            if (haystack.find(key) != std::string_view::npos) {
-                holdsKey = true;
-                break;
+        // Each key looked for by its last byte, which is rarer in a text than its first (the
+        // first byte of "ü" starts most accented Latin letters).
+        const auto holds = [haystack](const std::string& key) {
+            const std::size_t last = key.size() - 1;
+            const char* const begin = haystack.data();
+            const char* const end = begin + haystack.size();
+            for (const char* p = begin + last; p < end;) {
+                p = static_cast<const char*>(
+                    std::memchr(p, key[last], static_cast<std::size_t>(end - p)));
+                if (p == nullptr) return false;
+                if (std::memcmp(p - last, key.data(), last) == 0) return true;
+                ++p;
             }
-        if (!holdsKey) return {};
+            return false;
+        };
+        if (std::none_of(needle.keys_.begin(), needle.keys_.end(), holds)) return {};
     }
     thread_local std::string folded;
     thread_local std::vector<std::uint32_t> from;  // for each folded byte, its character's start
-    foldText(haystack, folded, &from, kBrokenInHaystack,
+    foldText(haystack, folded, &from, kBrokenInHaystack, ascii_,
              [this](char32_t c, char* o) { return foldOne(c, o); });
     const std::string_view f(folded);
     const std::string_view n(needle.folded_);

@@ -38,6 +38,9 @@ public:
         bool broken_ = false;
         // The ASCII bytes of the folded needle, one bit each.
         std::array<std::uint64_t, 2> bytes_{};
+        // For an ASCII needle: the first bytes (UTF-8) of the characters whose folding holds one
+        // of its bytes without being that byte.
+        std::vector<unsigned char> leads_;
         // The haystack's ASCII bytes that fold to the needle's first byte (at most two).
         std::array<unsigned char, 2> first_{};
         // For a needle with a character outside ASCII: the characters (UTF-8) one of which a
@@ -96,8 +99,6 @@ private:
     std::string pool_;
     // The characters of the basic plane whose folding holds an ASCII byte, one bit each.
     std::array<std::uint64_t, 1024> toAscii_{};
-    // The first bytes (UTF-8) of those characters.
-    std::array<bool, 256> mayFoldToAscii_{};
     // Whether any character beyond the basic plane folds to one with an ASCII byte.
     bool beyondToAscii_ = false;
     // Whether any character beyond the basic plane folds to a text holding one of it.

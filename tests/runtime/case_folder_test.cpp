@@ -53,6 +53,7 @@ const Search kSearches[] = {
     {"one f of the ligature", "ta\uFB00y", "f", "", nullptr},
     {"title-case digraph", "ǅord", "ǆORD", "", "ǅord"},
     {"capital digraph against title case", "Ǆ", "ǅ", "", "Ǆ"},
+    {"a sharp s that cannot be part of the match", "Weiß, Kay", "KAY", "Weiß, ", "Kay"},
     {"ASCII after other letters", "Łukasz Kowalski", "KOW", "Łukasz ", "Kow"},
     {"Polish letters", "ŁUKASZ", "łukasz", "", "ŁUKASZ"},
     {"j with caron, a letter and a mark when folded", "ǰ", "J\u030C", "", "ǰ"},
