@@ -61,6 +61,7 @@ public:
     // kept as it is.
     std::string fold(std::string_view utf8) const;
 
+    // A UTF-8 text folded to be looked for, by this folder's find(), in any number of haystacks.
     Needle needle(std::string_view utf8) const;
 
     // The first place of `haystack` (UTF-8) whose folding is the needle's. A match starts and ends
@@ -68,9 +69,10 @@ public:
     // of one character ("s" in "ß", whose folding is "ss") is no match, as marking half of "ß"
     // cannot be shown; nor is one that ends before a combining mark, which belongs to the letter
     // before it ("e" is not found in an "é" written as "e" and U+0301, as it is not in the "é" of
-    // one code point). An empty needle is found at 0, covering nothing. A byte of the haystack
-    // that is not part of well-formed UTF-8 matches nothing; the search reads no byte outside
-    // the haystack.
+    // one code point). Texts are compared as they stand, not normalized: "é" of one code point
+    // and "é" written as "e" and U+0301 are not one. An empty needle is found at 0, covering
+    // nothing; a needle holding a byte that is not part of well-formed UTF-8 is found nowhere.
+    // Such a byte of the haystack matches nothing; the search reads no byte outside the haystack.
     Match find(std::string_view haystack, const Needle& needle) const;
 
     // The memory the folder's tables take, in bytes.
