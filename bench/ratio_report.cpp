@@ -57,6 +57,10 @@ constexpr Pair kPairs[] = {
      "entries from the CSV vs a plain C parser"},
     {"CollationKeys", "ucol_getSortKey", "floor_s", 0, 0, 0.200,
      "100,000 padded names' keys vs the library's on ready UTF-16 (2 us a name)"},
+    {"CaseFolderFindAscii", "findIgnoringCase", "floor_s", 0, 0, 0,
+     "100,000 fields, full folding (UTF-8) vs Windows-1252"},
+    {"CaseFolderFindNonAscii", "findIgnoringCase", "floor_s", 0, 0, 0,
+     "100,000 fields, full folding (UTF-8) vs Windows-1252"},
 };
 
 std::string key(const benchmark::BenchmarkReporter::Run& run) {

@@ -174,7 +174,7 @@ void MainWindow::importFromSpreadsheet() {
                    : "|" + std::to_string(problems) + " rows cannot be taken and are left out:";
         for (std::size_t i = 0; i < problems && i < kProblemsListed; ++i)
             left += "|Line " + std::to_string(read.problems[i].line) + ": " +
-                    rt::literal(read.problems[i].why) + ".";
+                    rt::literalName(read.problems[i].why) + ".";
         if (problems > kProblemsListed)
             left += "|... and " + std::to_string(problems - kProblemsListed) + " more rows.";
     }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/runtime/calendar.h"
+#include "platform/runtime/character_name.h"
 #include "platform/runtime/charset.h"
 
 namespace {
@@ -247,19 +248,6 @@ void crlfLineBreaks(std::string& s) {
     s = std::move(out);
 }
 
-// Characters (UTF-8) by their numbers: "the character U+674E", "the characters U+674E, U+56DB".
-std::string numbered(std::string_view utf8) {
-    const std::u32string characters = rt::toUtf32(utf8);
-    std::string out = characters.size() == 1 ? "the character " : "the characters ";
-    for (std::size_t i = 0; i < characters.size(); ++i) {
-        char code[16];
-        std::snprintf(code, sizeof code, "%sU+%04X", i > 0 ? ", " : "",
-                      static_cast<unsigned>(characters[i]));
-        out += code;
-    }
-    return out;
-}
-
 // Puts one cell (UTF-8) into column `c` of `e`; false, with the reason added to `why`, when the
 // field cannot take it.
 bool putCell(LDQRecord& e, std::size_t c, std::string& cell, std::string& stored,
@@ -295,17 +283,17 @@ bool putCell(LDQRecord& e, std::size_t c, std::string& cell, std::string& stored
         if (date.empty()) return true;
         const std::int32_t day = dayNumberOf(date);
         if (day == 0) {
-            std::string shown;
-            rt::fromUtf8(date, shown);
-            return refuse("the date \"" + shown + "\" is not a date");
+            return refuse("the date \"" + std::string(date) + "\" is not a date");
         }
         e.DATE = std::to_string(day);
         return true;
     }
     std::string leftOut;
     if (!rt::fromUtf8(text, stored, &leftOut)) {
-        // The characters cannot be shown in the message either: they are named by number.
-        return refuse(std::string(column.name) + " holds " + numbered(leftOut) +
+        std::size_t count = 0;
+        const std::string names = rt::characterNames(rt::toUtf32(leftOut), &count);
+        return refuse(std::string(column.name) + " holds " +
+                      (count == 1 ? "the character " : "the characters ") + names +
                       " that a class file cannot store");
     }
     if (column.kind == Kind::Lines) {

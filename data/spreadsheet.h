@@ -33,8 +33,8 @@ struct SpreadsheetEntry {
     LDQRecord entry;
 };
 
-// A row that cannot be taken, and why, in words for the teacher (Windows-1252): "the date
-// "31/02/2026" is not a date".
+// A row that cannot be taken, and why, in words for the teacher (UTF-8, as it may name a
+// character a class file cannot store): "the date "31/02/2026" is not a date".
 struct SpreadsheetProblem {
     std::int64_t line = 0;
     std::string why;

@@ -17,9 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include <unicode/uchar.h>
-
 #include "platform/qt/internal/convert.h"
+#include "platform/runtime/character_name.h"
 #include "platform/runtime/charset.h"
 #include "platform/runtime/dialogs.h"
 
@@ -35,52 +34,9 @@ namespace {
 // What a class file holds, said for a teacher: its text is Windows-1252.
 constexpr const char* kFileHolds = "only the letters and signs of Western European languages";
 
-// The character's Unicode name; a character without one (a control, a private-use or unassigned
-// code point) by the name's longer form ("<control-0080>").
-std::string unicodeName(char32_t c) {
-    char name[128];
-    for (UCharNameChoice choice : {U_UNICODE_CHAR_NAME, U_CHAR_NAME_ALIAS, U_EXTENDED_CHAR_NAME}) {
-        UErrorCode status = U_ZERO_ERROR;
-        const int32_t n = u_charName(static_cast<UChar32>(c), choice, name, sizeof name, &status);
-        if (U_SUCCESS(status) && n > 0) return std::string(name, static_cast<std::size_t>(n));
-    }
-    return "U+" + QString::number(static_cast<uint>(c), 16).toUpper().toStdString();
-}
-
-// Whether the character shows nothing of its own: the blank is the one space a reader sees as
-// a blank.
-bool showsNoInk(char32_t c) {
-    if (c == U' ') return false;
-    const auto cp = static_cast<UChar32>(c);
-    if (u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return true;
-    switch (u_charType(cp)) {
-        case U_CONTROL_CHAR:
-        case U_FORMAT_CHAR:
-        case U_SPACE_SEPARATOR:
-        case U_LINE_SEPARATOR:
-        case U_PARAGRAPH_SEPARATOR:
-        case U_SURROGATE:
-        case U_PRIVATE_USE_CHAR:
-        case U_UNASSIGNED:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool isMark(char32_t c) {
-    const auto type = u_charType(static_cast<UChar32>(c));
-    return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK ||
-           type == U_COMBINING_SPACING_MARK;
-}
-
 // One character as a message names it, in message text.
 std::string nameOf(char32_t c) {
-    if (showsNoInk(c)) return unicodeName(c);
-    QString ink;
-    if (isMark(c)) ink += QChar(0x25CC);  // a mark alone is shown on a dotted circle
-    ink += QString::fromUcs4(&c, 1);
-    return '"' + literalName(ink.toStdString()) + '"';
+    return literalName(rt::characterName(c));
 }
 
 // The code points of a text; a lone surrogate is one of its own.
@@ -103,37 +59,23 @@ void sortOut(const QString& text, QString& kept, QString& leftOut) {
         (c == U'\n' || rt::isStorable(c) ? kept : leftOut) += QString::fromUcs4(&c, 1);
 }
 
-// The names of the characters of a text, each once, in the order of the text.
-std::vector<std::string> namesIn(const QString& characters) {
-    std::vector<std::string> names;
-    for (char32_t c : codePoints(characters)) {
-        std::string name = nameOf(c);
-        if (std::find(names.begin(), names.end(), name) == names.end())
-            names.push_back(std::move(name));
-    }
-    return names;
-}
-
 }  // namespace
 
-std::string namesOf(const QString& characters) {
-    const std::vector<std::string> names = namesIn(characters);
-    std::string out;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
-        out += names[i];
-    }
-    return out;
+std::string namesOf(const QString& characters, std::size_t* count) {
+    const std::vector<char32_t> all = codePoints(characters);
+    return literalName(rt::characterNames(std::u32string_view(all.data(), all.size()), count));
 }
 
 std::string pasteNotice(const QString& leftOut, const QString& cutOff, std::size_t capacity,
                         bool lineBreaksTakeTwo) {
     std::string out;
     if (!leftOut.isEmpty()) {
-        const bool one = namesIn(leftOut).size() == 1;
+        std::size_t count = 0;
+        const std::string names = namesOf(leftOut, &count);
+        const bool one = count == 1;
         out += std::string(one ? "This character" : "These characters") +
                " cannot be kept in this class file, which holds " + kFileHolds +
-               (one ? ", and was left out: " : ", and were left out: ") + namesOf(leftOut) + ".";
+               (one ? ", and was left out: " : ", and were left out: ") + names + ".";
     }
     if (!cutOff.isEmpty()) {
         QString shown = cutOff.simplified();

@@ -155,28 +155,37 @@ TEST_F(SpreadsheetTest, RowsThatCannotBeTakenAreNamedByLineAndNothingIsWrittenUn
               std::string(46, 'x') +
               ",,\n"
               "\xE6\x9D\x8E,Li,Tea,,\n"
+              "\xE7\x8E\x8B\xE8\x8A\xB3,Fang,Tea,,\n"
+              "Ford,Jo\xE2\x80\x8Bn,Tea,,\n"
               "Evans,Eve,\"Stars, \"\"and\"\" more\",12/1/2026,\n");
+    // The characters a class file cannot store are named as the typed one is: by themselves,
+    // or by their names when they show no ink.
     const std::string summary =
         csv +
         " holds 2 entries to add to the class.\n"
-        "5 rows cannot be taken and are left out:\n"
+        "7 rows cannot be taken and are left out:\n"
         "Line 3: the date \"31/02/2026\" is not a date.\n"
         "Line 4: the row is empty.\n"
         "Line 5: Title holds a line break.\n"
         "Line 7: Title is 46 characters long; it holds at most 45.\n"
-        "Line 8: Last Name holds the character U+674E that a class file cannot store.\n"
+        "Line 8: Last Name holds the character \"\xE6\x9D\x8E\" that a class file cannot "
+        "store.\n"
+        "Line 9: Last Name holds the characters \"\xE7\x8E\x8B\" and \"\xE8\x8A\xB3\" that a "
+        "class file cannot store.\n"
+        "Line 10: First Name holds the character ZERO WIDTH SPACE that a class file cannot "
+        "store.\n"
         "Columns skipped, as their names are not those of an entry's fields: Score.\n"
         "Add the 2 entries now? Undo takes the whole import back.";
     const std::size_t before = records().size();
     user.then([&] { importFrom(csv, rt::Button::Cancel); });
     user.then([&] {
-        EXPECT_EQ(lastMessage(), summary);
+        EXPECT_EQ(rt::shownToUtf8(lastMessage()), summary);
         EXPECT_EQ(records().size(), before);
         EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"});
         importFrom(csv);
     });
     run();
-    EXPECT_EQ(lastMessage(), summary);
+    EXPECT_EQ(rt::shownToUtf8(lastMessage()), summary);
     EXPECT_EQ(liveNames(), (std::vector<std::string>{"Adams/Holes", "Young/Holes",
                                                      "Evans/Stars, \"and\" more"}));
     const std::vector<LDQRecord> all = records();

@@ -18,8 +18,9 @@ Rules, each reported with the file or target that breaks it:
     (.hxx, .inl, ...); a file that is not text (an image) has none.
   - A program library links only libraries of the layers: no toolkit or database library
     directly, no test library, nothing of the tests' folders or from outside the tree.
-  - No library of a layer passes a toolkit, database or Unicode library on to whoever links it: it links
-    them privately, so the wall holds for the program above it. (An object library, whose
+  - No library of a layer passes a toolkit, database or Unicode (ICU) library on to whoever links
+    it: it links them privately, so the wall holds for the program above it. The runtime's and
+    the driver's headers include no ICU header either; their sources may. (An object library, whose
     objects go into whoever links it, passes on what its objects need.)
   - Folders and libraries form no loop, and every arrow points down the order of the layers.
 

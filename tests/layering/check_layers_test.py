@@ -19,6 +19,7 @@ SOUND_FILES = {
     "platform/runtime/window.h": "#include <string>\n",
     "platform/runtime/collation.cpp": '#include "platform/runtime/window.h"\n'
                                       "#include <unicode/ucol.h>\n",
+    "platform/runtime/names.cpp": "#include <unicode/uchar.h>\n",
     "platform/driver/file.h": '#include "platform/runtime/window.h"\n',
     "platform/driver/internal/statement.h": "#include <sqlite3.h>\n",
     "platform/qt/internal/widgets.h": "#include <QWidget>\n",
@@ -134,6 +135,16 @@ class LayeringCheck(unittest.TestCase):
                 None, with_link("resources", "scrivelander_resources", "Qt6::Core", "Qt6::Core",
                                 "STATIC_LIBRARY"),
                 "passes Qt6::Core on to whoever links it"),
+            "the runtime passing the Unicode library on": (
+                None, with_link("platform/runtime", "scrivelander_runtime", "ICU::uc", "ICU::uc",
+                                "STATIC_LIBRARY"),
+                "passes ICU::uc on to whoever links it"),
+            "a Unicode library header in a runtime header": (
+                {"platform/runtime/window.h": "#include <unicode/uchar.h>\n"}, None,
+                "is a header of the Unicode library"),
+            "direct Unicode library link in the program": (
+                None, with_link("data", "scrivelander_data", "scrivelander_driver;ICU::uc"),
+                "links ICU::uc directly"),
             "the driver passing the database on": (
                 None, with_link("platform/driver", "scrivelander_driver",
                                 "scrivelander_runtime;SQLite::SQLite3", "SQLite::SQLite3",

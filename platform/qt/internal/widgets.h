@@ -55,8 +55,9 @@ private:
 // How a message names the characters of a text (message text, see literalName() in dialogs.h):
 // each by itself in quotes ("\"Ł\" and \"ź\""), a combining mark on a dotted circle, and one that
 // shows no ink of its own (a control or format character, a space other than the blank) by its
-// Unicode name (ZERO WIDTH SPACE). Each character once, in the order of the text.
-std::string namesOf(const QString& characters);
+// Unicode name (ZERO WIDTH SPACE). Each character once, in the order of the text; `count`, if
+// given, receives the number of names.
+std::string namesOf(const QString& characters, std::size_t* count = nullptr);
 
 // What the user is told of a key that typed a character the file cannot store. Message text.
 std::string refusedKeyNotice(char32_t typed);
