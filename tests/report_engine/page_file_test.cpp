@@ -28,7 +28,7 @@ rt::PageFile samplePage() {
     text.kind = rt::PageItem::Kind::Text;
     text.box = {1094, 2364, 2010, 160};
     text.clip = {1094, 2364, 2010, 188};
-    text.text = "Zo\xEB paid \x80 5 for \x93Holes\x94";  // Windows-1252
+    text.text = "Zoë paid € 5 for “Holes”";
     text.face = "Arial";
     text.points = 10;
     text.bold = true;
@@ -113,7 +113,7 @@ TEST(PageFile, EveryItemComesBackAsWritten) {
     ASSERT_TRUE(rt::readPageFile(path, fromFile)) << rt::error();
     expectSamePage(page, fromFile);
     ASSERT_EQ(fromFile.texts().size(), 1u);
-    EXPECT_EQ(rt::findText(fromFile, "Zo\xEB paid \x80 5 for \x93Holes\x94"), fromFile.texts()[0]);
+    EXPECT_EQ(rt::findText(fromFile, "Zoë paid € 5 for “Holes”"), fromFile.texts()[0]);
     EXPECT_EQ(rt::findText(fromFile, "Zo"), nullptr);
     // Nothing but the page itself is left in the folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
@@ -157,7 +157,8 @@ TEST(PageFile, ForeignAndImpossibleFilesAreRefused) {
     };
     const Case cases[] = {
         {"another magic", 0, 0x474E5089, 4},
-        {"version 2", 4, 2, 2},
+        {"version 1", 4, 1, 2},
+        {"version 3", 4, 3, 2},
         {"version 0", 4, 0, 2},
         {"no page width", 8, 0, 4},
         {"a page 400 inches high", 12, 400000, 4},
@@ -224,8 +225,12 @@ TEST(PageFile, EachRefusalSaysWhyTheFileIsRefused) {
         {"another kind of file", "%PDF-1.4\n", "the file is not a page of a report"},
         {"larger than any page", std::string(rt::kMaxPageFileBytes + 1, 'S'),
          "the file is too large to be a page"},
-        {"version 2", with(4, 2, 2), "the page was written in another version (2)"},
-        {"version 0", with(4, 0, 2), "the page was written in another version (0)"},
+        {"version 1", with(4, 1, 2),
+         "the page was written in version 1 of page files, and this program reads only version 2"},
+        {"version 3", with(4, 3, 2),
+         "the page was written in version 3 of page files, and this program reads only version 2"},
+        {"version 0", with(4, 0, 2),
+         "the page was written in version 0 of page files, and this program reads only version 2"},
         {"no page width", with(8, 0, 4), "the page size is out of range"},
         {"a page 400 inches high", with(12, 400000, 4), "the page size is out of range"},
         {"a page just too wide", with(8, 100001, 4), "the page size is out of range"},
