@@ -104,7 +104,6 @@ public:
         QTextLayout layout(text, painter_.font(), painter_.device());
         QTextOption option;
         option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-        option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
         layout.setTextOption(option);
         layout.setCacheEnabled(true);
         layout.beginLayout();
