@@ -193,11 +193,14 @@ private:
             return r;
         }
     };
-    // Whether a text's characters, each measured alone, bound what the text draws: not so for a
-    // mark, which sits on the letter before it; a joining or shaping script (Arabic, Hebrew's
-    // points, the Indic scripts, Thai), whose letters take other forms together; a format
-    // character; conjoining Hangul jamo; a symbol that may be drawn as an emoji; a character no
-    // version of Unicode the toolkit knows assigns.
+    // Whether a text's characters, each measured alone, bound what the text draws: so for the
+    // alphabets and ideographs named below and the signs common to all scripts (a space or a
+    // digit among ideographs is drawn in their face: the quarter em each character is allowed
+    // covers the difference). Not so for a mark, which sits on the letter before it and higher
+    // on a capital; a right-to-left, joining or shaping script (Hebrew, Arabic, the Indic
+    // scripts, Thai), whose letters take other forms and places together; a format character;
+    // conjoining Hangul jamo; a symbol that may be drawn as an emoji; a character no version of
+    // Unicode the toolkit knows assigns.
     static bool judgedAlone(char32_t c) {
         switch (QChar::category(c)) {
             case QChar::Mark_NonSpacing:
