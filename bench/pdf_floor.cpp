@@ -70,18 +70,23 @@ bool writeFloorPdf(const std::vector<std::string>& pages, const std::string& pat
                         auto it = fonts.find(key);
                         if (it == fonts.end())
                             it = fonts
-                                     .emplace(key, rt::qt::pageFont(item.face, item.points,
-                                                                    item.bold, item.italic))
+                                     .emplace(
+                                         key,
+                                         rt::qt::pageFont(
+                                             rt::qt::fromQString(QString::fromUtf8(
+                                                 item.face.data(), qsizetype(item.face.size()))),
+                                             item.points, item.bold, item.italic))
                                      .first;
                         painter.setFont(it->second);
                         current = std::move(key);
                         fontSet = true;
                     }
                     painter.setPen(colorOf(item.color));
-                    painter.drawText(box,
-                                     alignmentOf(item.align) | Qt::AlignTop | Qt::TextSingleLine |
-                                         Qt::TextDontClip,
-                                     rt::qt::toQString(item.text));
+                    painter.drawText(
+                        box,
+                        alignmentOf(item.align) | Qt::AlignTop | Qt::TextSingleLine |
+                            Qt::TextDontClip,
+                        QString::fromUtf8(item.text.data(), qsizetype(item.text.size())));
                     break;
                 }
                 case rt::PageItem::Kind::Line:

@@ -54,20 +54,28 @@ QFont withFallbacks(QFont font) {
     if (known == lists.end()) {
         const QString cjk = cjkRegion();
         QStringList families{family};
+        // Arabic in the serif faces too is Noto Sans Arabic: a PDF gives back the letters of
+        // its ligatures (lam and alef among them), where the Naskh face's come back as nothing.
         if (QFontDatabase::isFixedPitch(family)) {
             families << QStringLiteral("Noto Sans Mono") << QStringLiteral("Noto Sans Arabic")
                      << QStringLiteral("Noto Sans Hebrew")
-                     << QStringLiteral("Noto Sans Mono CJK ") + cjk;
+                     << QStringLiteral("Noto Sans Mono CJK ") + cjk
+                     << QStringLiteral("Noto Sans Devanagari") << QStringLiteral("Noto Sans Thai");
         } else if (family.contains(QLatin1String("Serif"), Qt::CaseInsensitive) &&
                    !family.contains(QLatin1String("Sans"), Qt::CaseInsensitive)) {
-            families << QStringLiteral("Noto Serif") << QStringLiteral("Noto Naskh Arabic")
+            families << QStringLiteral("Noto Serif") << QStringLiteral("Noto Sans Arabic")
                      << QStringLiteral("Noto Serif Hebrew")
-                     << QStringLiteral("Noto Serif CJK ") + cjk;
+                     << QStringLiteral("Noto Serif CJK ") + cjk
+                     << QStringLiteral("Noto Serif Devanagari")
+                     << QStringLiteral("Noto Serif Thai");
         } else {
             families << QStringLiteral("Noto Sans") << QStringLiteral("Noto Sans Arabic")
-                     << QStringLiteral("Noto Sans Hebrew")
-                     << QStringLiteral("Noto Sans CJK ") + cjk;
+                     << QStringLiteral("Noto Sans Hebrew") << QStringLiteral("Noto Sans CJK ") + cjk
+                     << QStringLiteral("Noto Sans Devanagari") << QStringLiteral("Noto Sans Thai");
         }
+        // Emoji in outlines, before any colour face the machine has: a PDF cannot draw a colour
+        // face's pictures, and would show nothing where they stand.
+        families << QStringLiteral("Symbola");
         known = lists.emplace(family, std::move(families)).first;
     }
     // The face named first is the one the machine resolved: a name it only stands in for (Arial)

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <deque>
 #include <string>
+#include <unordered_map>
 
 #include "platform/qt/internal/convert.h"
 #include "platform/qt/internal/fonts.h"
@@ -71,15 +72,21 @@ public:
     void draw(const PageItem& item) {
         if (item.clip.width <= 0 || item.clip.height <= 0) return;
         useFont(item);
-        const QString text = toQString(item.text);
+        const QString text = QString::fromUtf8(item.text.data(), qsizetype(item.text.size()));
         const QRectF box = rectOf(item.box);
         painter_.setPen(colorOf(item.color));
+        // A text reads in its own direction, the one its first letter writes in ("דוד כהן" from
+        // the right, "Cohen, דוד" from the left with its Hebrew word from the right), and stands
+        // where the report's alignment puts it in its box whatever its direction or the
+        // desktop's: left is the box's left.
+        const bool rightToLeft = text.isRightToLeft();
         // A QString drawn this way is plain text: no markup, no mnemonics. A text with a control
         // character in it is laid out otherwise (one line, whitespace as spaces): it is cut.
-        const int flags =
-            alignmentOf(item.align) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
+        const int flags = alignmentOf(item.align) | Qt::AlignAbsolute | Qt::AlignTop |
+                          Qt::TextSingleLine | Qt::TextDontClip |
+                          (rightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
         const bool plainText = plain(text);
-        if (plainText && surelyFits(item, box)) {
+        if (plainText && surelyFits(item, text, box)) {
             painter_.drawText(box, flags, text);
             return;
         }
@@ -96,7 +103,7 @@ public:
         // its edges, is drawn as it is.
         QTextLayout layout(text, painter_.font(), painter_.device());
         QTextOption option;
-        option.setTextDirection(painter_.layoutDirection());
+        option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         layout.setTextOption(option);
         layout.setCacheEnabled(true);
         layout.beginLayout();
@@ -122,6 +129,13 @@ public:
         painter_.restore();
     }
 
+    // Whether the quick answer says the text item lies inside its clip box.
+    bool judgedInside(const PageItem& item) {
+        useFont(item);
+        return surelyFits(item, QString::fromUtf8(item.text.data(), qsizetype(item.text.size())),
+                          rectOf(item.box));
+    }
+
 private:
     void useFont(const PageItem& item) {
         if (font_ && font_->points == item.points && font_->bold == item.bold &&
@@ -131,7 +145,17 @@ private:
         painter_.setFont(font_->font);
     }
 
+    // How far a character alone reaches: its advance; how far its ink reaches left of its start
+    // and right of its advance; its ink's top and bottom from the baseline; and the ascent of
+    // the line it stands on alone, which is more than the font's when a fallback face draws it.
+    struct Reach {
+        double advance = 0, left = 0, right = 0, top = 0, bottom = 0, ascent = 0;
+        bool sure = false;  // whether a text of such characters can be judged by their reach
+    };
+
     // The fonts pages have been drawn in, each resolved and measured once: a report has few.
+    // The first 256 characters are measured at once, any other the first time a text has it
+    // (a report uses few).
     struct LaidFont {
         std::string face;
         int points;
@@ -139,37 +163,98 @@ private:
         bool italic;
         QFont font;
         QFontMetricsF metrics;
-        // Each character alone, by its byte: its advance; how far its ink reaches left of its
-        // start and right of its advance; its ink's top and bottom from the baseline.
-        struct Reach {
-            double advance = 0, left = 0, right = 0, top = 0, bottom = 0;
-        };
-        std::array<Reach, 256> chars{};
+        std::array<Reach, 256> first{};
+        std::unordered_map<char32_t, Reach> more;
+
+        const Reach& reach(char32_t c) {
+            if (c < first.size()) return first[c];
+            auto known = more.find(c);
+            if (known == more.end()) known = more.emplace(c, measure(c)).first;
+            return known->second;
+        }
+        Reach measure(char32_t c) const {
+            Reach r;
+            r.sure = judgedAlone(c);
+            if (!r.sure) return r;
+            const QString ch = QString::fromUcs4(&c, 1);
+            QTextLayout alone(ch, font);
+            alone.beginLayout();
+            QTextLine line = alone.createLine();
+            line.setLineWidth(kOneLine);
+            alone.endLayout();
+            r.advance = line.horizontalAdvance();
+            r.ascent = line.ascent();
+            const QRectF ink = inkOf(line);
+            if (ink.isEmpty()) return r;
+            r.left = std::max(0.0, -ink.left());
+            r.right = std::max(0.0, ink.right() - r.advance);
+            r.top = ink.top() - line.ascent();
+            r.bottom = ink.bottom() - line.ascent();
+            return r;
+        }
     };
-    static const LaidFont& laidFont(const PageItem& item) {
+    // Whether a text's characters, each measured alone, bound what the text draws: so for the
+    // alphabets and ideographs named below and the signs common to all scripts (a space or a
+    // digit among ideographs is drawn in their face: the quarter em each character is allowed
+    // covers the difference). Not so for a mark, which sits on the letter before it and higher
+    // on a capital; a right-to-left, joining or shaping script (Hebrew, Arabic, the Indic
+    // scripts, Thai), whose letters take other forms and places together; a format character;
+    // conjoining Hangul jamo; a symbol that may be drawn as an emoji; a character no version of
+    // Unicode the toolkit knows assigns.
+    static bool judgedAlone(char32_t c) {
+        switch (QChar::category(c)) {
+            case QChar::Mark_NonSpacing:
+            case QChar::Mark_SpacingCombining:
+            case QChar::Mark_Enclosing:
+            case QChar::Other_Control:
+            case QChar::Other_Format:
+            case QChar::Other_Surrogate:
+            case QChar::Other_NotAssigned:
+                return false;
+            case QChar::Symbol_Other:
+                if (c >= 0x2000) return false;
+                break;
+            default:
+                break;
+        }
+        if ((c >= 0x1100 && c <= 0x11FF) || (c >= 0xA960 && c <= 0xA97F) ||
+            (c >= 0xD7B0 && c <= 0xD7FF))
+            return false;
+        switch (QChar::script(c)) {
+            case QChar::Script_Common:
+            case QChar::Script_Latin:
+            case QChar::Script_Greek:
+            case QChar::Script_Cyrillic:
+            case QChar::Script_Armenian:
+            case QChar::Script_Georgian:
+            case QChar::Script_Han:
+            case QChar::Script_Hiragana:
+            case QChar::Script_Katakana:
+            case QChar::Script_Hangul:
+            case QChar::Script_Bopomofo:
+                return true;
+            default:
+                return false;
+        }
+    }
+    static LaidFont& laidFont(const PageItem& item) {
         // The GUI thread's; entries never move. Never destroyed: fonts outlive the toolkit's
         // own font caches at exit otherwise.
         static std::deque<LaidFont>& fonts = *new std::deque<LaidFont>;
-        for (const LaidFont& f : fonts)
+        for (LaidFont& f : fonts)
             if (f.points == item.points && f.bold == item.bold && f.italic == item.italic &&
                 f.face == item.face)
                 return f;
         if (fonts.size() == kFontsKept) fonts.pop_front();
-        QFont font = pageFont(item.face, item.points, item.bold, item.italic);
+        // The page names its face in UTF-8, the report in the program's own text.
+        QFont font =
+            pageFont(fromQString(QString::fromUtf8(item.face.data(), qsizetype(item.face.size()))),
+                     item.points, item.bold, item.italic);
         const QFontMetricsF metrics(font);
-        fonts.push_back({item.face, item.points, item.bold, item.italic, std::move(font), metrics});
+        fonts.push_back(
+            {item.face, item.points, item.bold, item.italic, std::move(font), metrics, {}, {}});
         LaidFont& f = fonts.back();
-        for (int byte = 0x20; byte < 0x100; ++byte) {
-            const QString ch = toQString(std::string(1, static_cast<char>(byte)));
-            LaidFont::Reach& r = f.chars[static_cast<std::size_t>(byte)];
-            r.advance = metrics.horizontalAdvance(ch);
-            const QRectF ink = metrics.tightBoundingRect(ch);
-            if (ink.isEmpty()) continue;
-            r.left = std::max(0.0, -ink.left());
-            r.right = std::max(0.0, ink.right() - r.advance);
-            r.top = ink.top();
-            r.bottom = ink.bottom();
-        }
+        for (char32_t c = 0x20; c < f.first.size(); ++c) f.first[c] = f.measure(c);
         return f;
     }
     static constexpr std::size_t kFontsKept = 32;
@@ -200,18 +285,27 @@ private:
 
     // The quick answer for most texts, from the bounds of its characters taken alone: the
     // text's advance is at most theirs added up with a quarter of an em to each for kerning,
-    // and its ink reaches no further beyond that than the furthest-reaching of them.
-    bool surelyFits(const PageItem& item, const QRectF& box) const {
-        const LaidFont& f = *font_;
+    // its ink reaches no further beyond that than the furthest-reaching of them, and its line
+    // is no higher than the highest of theirs. A character that cannot be judged alone makes
+    // the answer no, and the text is laid out. `text` is the item's.
+    bool surelyFits(const PageItem& item, const QString& text, const QRectF& box) const {
+        LaidFont& f = *font_;
         const double kerning = 0.25 * f.font.pixelSize();
-        double most = 0, left = 0, right = 0, top = 0, bottom = 0;
-        for (const char ch : item.text) {
-            const LaidFont::Reach& r = f.chars[static_cast<unsigned char>(ch)];
+        double most = 0, left = 0, right = 0, top = 0, bottom = 0, ascent = f.metrics.ascent();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char32_t c = text[i].unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+                ++i;
+            }
+            const Reach& r = f.reach(c);
+            if (!r.sure) return false;
             most += r.advance + kerning;
             left = std::max(left, r.left);
             right = std::max(right, r.right);
             top = std::min(top, r.top);
             bottom = std::max(bottom, r.bottom);
+            ascent = std::max(ascent, r.ascent);
         }
         double start = box.left(), end = box.left() + most;  // of the advance, at the most
         if (item.align == Align::Right) {
@@ -221,7 +315,7 @@ private:
             start = box.center().x() - most / 2;
             end = box.center().x() + most / 2;
         }
-        const double baseline = box.top() + f.metrics.ascent();
+        const double baseline = box.top() + ascent;
         const QRectF reach(QPointF(start - left, baseline + top),
                            QPointF(end + right, baseline + bottom));
         return rectOf(item.clip).adjusted(spare_, spare_, -spare_, -spare_).contains(reach);
@@ -229,7 +323,7 @@ private:
 
     QPainter& painter_;
     double spare_ = 0;  // page units
-    const LaidFont* font_ = nullptr;
+    LaidFont* font_ = nullptr;
 };
 
 // The program's pictures are few and fixed: the last one drawn is kept parsed, as every page of a
@@ -299,6 +393,10 @@ void paintPage(QPainter& painter, const PageFile& page, const QRectF& target) {
         }
     }
     painter.restore();
+}
+
+bool surelyInsideClip(QPainter& painter, const PageItem& text) {
+    return TextRun(painter).judgedInside(text);
 }
 
 QImage renderPage(const PageFile& page, int widthPx, int heightPx) {

@@ -72,10 +72,11 @@ struct Report::Impl {
     void layControl(const ReportControl& c, int x, int y,
                     const std::vector<std::string>* lines = nullptr);
     std::string textOf(const ReportControl& c) const;
-    // The lines of a text box's text wrapped at `width`, at most `limit` of them; a blank line
-    // is an empty one.
+    // The lines of a text box's text wrapped at `width`, at most `limit` of them, in UTF-8 as a
+    // page holds them; a blank line is an empty one.
     static std::vector<std::string> wrapText(const std::string& text, const LaidFont& laid,
                                              int width, int limit);
+    // `text` in UTF-8, as the toolkit laid it out.
     void addText(const ReportControl& c, const PageRect& box, const PageRect& clip,
                  std::string text);
     std::string valueOf(const ReportControl& c) const;
@@ -431,7 +432,7 @@ void Report::Impl::addText(const ReportControl& c, const PageRect& box, const Pa
     item.box = box;
     item.clip = clip;
     item.text = std::move(text);
-    item.face = f.face;
+    item.face = qt::toQString(f.face).toUtf8().toStdString();
     item.points = f.points;
     item.bold = f.bold;
     item.italic = f.italic;
@@ -464,7 +465,8 @@ std::vector<std::string> Report::Impl::wrapText(const std::string& text, const L
     for (const QString& paragraph : whole.split(QLatin1Char('\n'))) {
         const int left = limit - static_cast<int>(lines.size());
         for (const qt::LineSpan& line : qt::firstLines(paragraph, laid.font, width, left))
-            lines.push_back(qt::fromQString(paragraph.mid(line.start, line.length).trimmed()));
+            lines.push_back(
+                paragraph.mid(line.start, line.length).trimmed().toUtf8().toStdString());
         if (static_cast<int>(lines.size()) >= limit) break;
     }
     return lines;
@@ -543,7 +545,8 @@ void Report::Impl::layControl(const ReportControl& c, int bandX, int bandY,
     layBackground(box);
     if (text.empty()) return;
     if (c.kind != ReportControlKind::TextBox) {
-        addText(c, {box.x, box.y, box.width, lineHeight}, box, std::move(text));
+        addText(c, {box.x, box.y, box.width, lineHeight}, box,
+                qt::toQString(text).toUtf8().toStdString());
         return;
     }
 

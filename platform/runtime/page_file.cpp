@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/runtime/charset.h"
 #include "platform/runtime/error.h"
 
 namespace rt {
@@ -101,6 +102,7 @@ public:
         if (!have(length)) return {};
         std::string s(in_.substr(at_, length));
         at_ += length;
+        if (!isUtf8(s)) fail("a text is not UTF-8");
         return s;
     }
 
@@ -245,7 +247,9 @@ bool decodePage(std::string_view bytes, PageFile& page) {
         r.fail("the file is not a page of a report");
     for (int i = 0; i < 4; ++i) r.u8();
     if (const std::uint16_t version = r.u16(); r.ok() && version != kPageFileVersion)
-        r.fail("the page was written in another version (" + std::to_string(version) + ")");
+        r.fail("the page was written in version " + std::to_string(version) +
+               " of page files, and this program reads only version " +
+               std::to_string(kPageFileVersion));
     r.u16();
     const std::uint32_t width = r.u32();
     const std::uint32_t height = r.u32();

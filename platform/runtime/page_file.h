@@ -6,7 +6,7 @@
 //
 // Layout of a file (all numbers little-endian):
 //
-//   header   "SVPG"  u16 version (1)  u16 0  u32 page width  u32 page height  u32 item count
+//   header   "SVPG"  u16 version (2)  u16 0  u32 page width  u32 page height  u32 item count
 //   item     u8 kind, then
 //     text   box (4 x i32), clip (4 x i32), u8 alignment, u8 style (1 bold, 2 italic),
 //            u16 points, u32 colour, u16 face length, face, u32 text length, text
@@ -14,8 +14,13 @@
 //     box    box (4 x i32), u32 outline, u32 fill, u16 thickness
 //     image  box (4 x i32), u16 name length, name
 //
-// Texts, faces and names are Windows-1252, one byte per character, as every text of the program
-// is. A colour is 0xRRGGBB; kNoColor means nothing is drawn (no outline, no fill).
+// Texts, faces and names are UTF-8, so a page holds any script; lengths count bytes. A colour is
+// 0xRRGGBB; kNoColor means nothing is drawn (no outline, no fill).
+//
+// A page file lives only as long as the report it belongs to, in a folder of one run of the
+// program (removed when the report is closed, or at the next start when a run was killed: see
+// removeLeftPageFolders), and printing the last report again lays its pages anew. So no file of
+// an earlier version is ever read: the reader refuses any version but its own.
 //
 // The reader trusts nothing it reads: lengths and counts are checked against what is left of
 // the file and against fixed limits before anything is allocated, so a damaged, truncated or
@@ -44,8 +49,8 @@ struct PageItem {
     // Box and image: where they are drawn.
     PageRect box;
     PageRect clip;     // text: nothing of it is drawn outside this box
-    std::string text;  // text: the line itself; image: the image's name ("ROZEV.BMP")
-    std::string face;  // text: the font as the report names it ("Arial")
+    std::string text;  // text: the line itself; image: the image's name ("ROZEV.BMP"); UTF-8
+    std::string face;  // text: the font as the report names it ("Arial"); UTF-8
     int points = 0;
     bool bold = false;
     bool italic = false;
@@ -64,7 +69,7 @@ struct PageFile {
     std::vector<const PageItem*> texts() const;
 };
 
-inline constexpr std::uint16_t kPageFileVersion = 1;
+inline constexpr std::uint16_t kPageFileVersion = 2;
 // No page file is larger than this, nor holds more items; a larger one is not ours.
 inline constexpr std::size_t kMaxPageFileBytes = 4u << 20;
 inline constexpr std::size_t kMaxPageItems = 65536;
@@ -73,13 +78,15 @@ inline constexpr std::size_t kMaxPageItems = 65536;
 std::string encodePage(const PageFile& page);
 // Reads a page from bytes. On success returns true and clears the error state; on any fault
 // returns false, leaves `page` empty (no size, no items) and sets error 36 "Invalid Data File"
-// with a text that says what is wrong.
+// with a text that says what is wrong (a text that is not UTF-8 and a version other than
+// kPageFileVersion among them).
 bool decodePage(std::string_view bytes, PageFile& page);
 
 // Writes a page file. It is written beside `path` under a temporary name and renamed into place
 // only when every byte is written and the file is closed, so a failed write (a full disk) leaves
 // nothing behind. False with error 90 and the system's code and text on failure, or with 75
-// for a page the reader would refuse (more items or longer texts than a page file holds).
+// for a page the reader would refuse (more items or longer texts than a page file holds, a text
+// that is not UTF-8).
 bool writePageFile(const std::string& path, const PageFile& page);
 // Reads a page file: false with an empty page and the error set when the file cannot be read
 // (90, or 2 when it is missing) or is not a page file (36).

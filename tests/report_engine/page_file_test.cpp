@@ -14,6 +14,7 @@
 #include "platform/runtime/error.h"
 #include "platform/testing/pages.h"
 #include "tests/report_engine/long_folder.h"
+#include "tests/report_engine/world_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -28,7 +29,7 @@ rt::PageFile samplePage() {
     text.kind = rt::PageItem::Kind::Text;
     text.box = {1094, 2364, 2010, 160};
     text.clip = {1094, 2364, 2010, 188};
-    text.text = "Zo\xEB paid \x80 5 for \x93Holes\x94";  // Windows-1252
+    text.text = "Zoë paid € 5 for “Holes”";
     text.face = "Arial";
     text.points = 10;
     text.bold = true;
@@ -113,10 +114,71 @@ TEST(PageFile, EveryItemComesBackAsWritten) {
     ASSERT_TRUE(rt::readPageFile(path, fromFile)) << rt::error();
     expectSamePage(page, fromFile);
     ASSERT_EQ(fromFile.texts().size(), 1u);
-    EXPECT_EQ(rt::findText(fromFile, "Zo\xEB paid \x80 5 for \x93Holes\x94"), fromFile.texts()[0]);
+    EXPECT_EQ(rt::findText(fromFile, "Zoë paid € 5 for “Holes”"), fromFile.texts()[0]);
     EXPECT_EQ(rt::findText(fromFile, "Zo"), nullptr);
     // Nothing but the page itself is left in the folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// Every script comes back as it was written: in texts, in faces and in image names.
+TEST(PageFile, NamesInEveryScriptComeBackAsWritten) {
+    rt::PageFile page;
+    page.width = 8500;
+    page.height = 11000;
+    int y = 1000;
+    for (const testing_support::WorldName& name : testing_support::kWorldNames) {
+        rt::PageItem text = samplePage().items[0];
+        text.text = name.text;
+        text.face = std::string(name.text) + " Sans";
+        text.box.y = y += 200;
+        page.items.push_back(text);
+        rt::PageItem image = samplePage().items[3];
+        image.text = std::string(name.text) + ".svg";
+        page.items.push_back(image);
+    }
+    testing_support::TempDir dir;
+    const std::string path = dir.file("page00001.svp");
+    ASSERT_TRUE(rt::writePageFile(path, page)) << rt::error();
+    rt::PageFile read;
+    ASSERT_TRUE(rt::readPageFile(path, read)) << rt::error();
+    expectSamePage(page, read);
+    for (const testing_support::WorldName& name : testing_support::kWorldNames)
+        EXPECT_NE(rt::findText(read, name.text), nullptr) << name.text;
+}
+
+// A text, a face or an image name that is not UTF-8 is refused by the reader, and a page holding
+// one is never written.
+TEST(PageFile, ATextThatIsNotUtf8IsRefused) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } badTexts[] = {
+        {"Windows-1252", "Zo\xEB"},
+        {"a lone continuation byte", "a\x80" "b"},
+        {"a sequence cut short", "Nguy\xE1\xBB"},
+        {"an overlong slash", "\xC0\xAF"},
+        {"a surrogate", "\xED\xA0\x80"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80"},
+        {"a byte no sequence begins with", "\xFF"},
+    };
+    for (const auto& bad : badTexts) {
+        for (const char* where : {"text", "face", "image name"}) {
+            SCOPED_TRACE(std::string(bad.what) + " in a " + where);
+            rt::PageFile page = samplePage();
+            if (std::string(where) == "text") page.items[0].text = bad.bytes;
+            if (std::string(where) == "face") page.items[0].face = bad.bytes;
+            if (std::string(where) == "image name") page.items[3].text = bad.bytes;
+            rt::PageFile read = samplePage();
+            EXPECT_FALSE(rt::decodePage(rt::encodePage(page), read));
+            EXPECT_EQ(rt::errorCode(), rt::InvalidDataFile);
+            EXPECT_EQ(rt::error(), "Invalid page file: a text is not UTF-8");
+            EXPECT_TRUE(read.items.empty());
+            testing_support::TempDir dir;
+            EXPECT_FALSE(rt::writePageFile(dir.file("page00001.svp"), page));
+            EXPECT_EQ(rt::errorCode(), rt::BadValue);
+            EXPECT_TRUE(fs::is_empty(dir.path()));
+        }
+    }
 }
 
 TEST(PageFile, ATruncatedFileIsRefusedAtEveryLength) {
@@ -157,7 +219,8 @@ TEST(PageFile, ForeignAndImpossibleFilesAreRefused) {
     };
     const Case cases[] = {
         {"another magic", 0, 0x474E5089, 4},
-        {"version 2", 4, 2, 2},
+        {"version 1", 4, 1, 2},
+        {"version 3", 4, 3, 2},
         {"version 0", 4, 0, 2},
         {"no page width", 8, 0, 4},
         {"a page 400 inches high", 12, 400000, 4},
@@ -224,8 +287,12 @@ TEST(PageFile, EachRefusalSaysWhyTheFileIsRefused) {
         {"another kind of file", "%PDF-1.4\n", "the file is not a page of a report"},
         {"larger than any page", std::string(rt::kMaxPageFileBytes + 1, 'S'),
          "the file is too large to be a page"},
-        {"version 2", with(4, 2, 2), "the page was written in another version (2)"},
-        {"version 0", with(4, 0, 2), "the page was written in another version (0)"},
+        {"version 1", with(4, 1, 2),
+         "the page was written in version 1 of page files, and this program reads only version 2"},
+        {"version 3", with(4, 3, 2),
+         "the page was written in version 3 of page files, and this program reads only version 2"},
+        {"version 0", with(4, 0, 2),
+         "the page was written in version 0 of page files, and this program reads only version 2"},
         {"no page width", with(8, 0, 4), "the page size is out of range"},
         {"a page 400 inches high", with(12, 400000, 4), "the page size is out of range"},
         {"a page just too wide", with(8, 100001, 4), "the page size is out of range"},

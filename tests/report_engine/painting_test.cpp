@@ -10,12 +10,14 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/qt/internal/fonts.h"
 #include "platform/runtime/page_file.h"
 #include "platform/runtime/report.h"
+#include "tests/report_engine/world_names.h"
 #include "tests/support/shell.h"
 #include "tests/support/temp_dir.h"
 
@@ -263,6 +265,139 @@ TEST(PagePainter, ATextIsCutOnlyWhereItWouldCrossItsClipBox) {
                 for (int x = 0; x < 850; ++x) differing += image.pixel(x, y) != whole.pixel(x, y);
             EXPECT_EQ(differing, 0);
         }
+    }
+}
+
+// The pixels that are not white, as a rectangle; null when there are none.
+QRect inkedBounds(const QImage& image) {
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] != qRgb(255, 255, 255)) bounds |= QRect(x, y, 1, 1);
+    }
+    return bounds;
+}
+
+// A page a pixel a thousandth, wide and high enough for a line of every name.
+constexpr int kStripWidth = 3000;
+constexpr int kStripHeight = 600;
+
+rt::PageFile strip(const rt::PageItem& item) {
+    rt::PageFile page;
+    page.width = kStripWidth;
+    page.height = kStripHeight;
+    page.items = {item};
+    return page;
+}
+
+// The quick answer that lets a text be drawn without being laid out first never says yes where
+// the text drawn whole crosses its clip box: for every name of a class, in two faces, two sizes
+// and three alignments, each edge of the clip box is moved in from the page's edge to past the
+// text's ink. Names of alphabets and ideographs are answered quickly; texts of marks, of joining
+// or right-to-left scripts and of emoji never are.
+TEST(PagePainter, TheQuickAnswerNeverLetsATextCrossItsClipBox) {
+    // The names, and marks stacked on capitals, which stand higher there than on their own.
+    std::vector<const char*> lines = {"NGUYE\u0302\u0303N", "A\u030A\u0301NGSTR\u00D6M", "ญี่ปุ่น"};
+    for (const testing_support::WorldName& name : testing_support::kWorldNames)
+        lines.push_back(name.text);
+    QImage canvas(kStripWidth, kStripHeight, QImage::Format_RGB32);
+    QPainter judge(&canvas);
+    std::set<std::string> quick;
+    for (const char* face : {"Arial", "Times New Roman"}) {
+        for (const int points : {10, 16}) {
+            for (const rt::Align align : {rt::Align::Left, rt::Align::Right, rt::Align::Center}) {
+                for (const char* line : lines) {
+                    SCOPED_TRACE(std::string(face) + " " + std::to_string(points) + " " +
+                                 std::to_string(static_cast<int>(align)) + ": " + line);
+                    const rt::PageRect page{0, 0, kStripWidth, kStripHeight};
+                    rt::PageItem item = text(line, points, {500, 100, 2000, 300}, page, align);
+                    item.face = face;
+                    const QRect ink =
+                        inkedBounds(rt::qt::renderPage(strip(item), kStripWidth, kStripHeight));
+                    ASSERT_FALSE(ink.isNull());
+                    const int reach[4] = {ink.left(), ink.top(), kStripWidth - 1 - ink.right(),
+                                          kStripHeight - 1 - ink.bottom()};
+                    for (int side = 0; side < 4; ++side) {
+                        for (const int gap : {400, 200, 100, 60, 40, 30, 20, 15, 10, 8, 6, 5, 4, 3,
+                                              2, 1, 0, -1, -2}) {
+                            if (gap > reach[side]) continue;
+                            const int in = reach[side] - gap;  // how far the edge moves in
+                            rt::PageRect clip = page;
+                            if (side == 0) clip = {in, 0, kStripWidth - in, kStripHeight};
+                            if (side == 1) clip = {0, in, kStripWidth, kStripHeight - in};
+                            if (side == 2) clip.width -= in;
+                            if (side == 3) clip.height -= in;
+                            item.clip = clip;
+                            if (!rt::qt::surelyInsideClip(judge, item)) continue;
+                            quick.insert(line);
+                            const QRect clipPixels(clip.x, clip.y, clip.width, clip.height);
+                            EXPECT_TRUE(clipPixels.contains(ink))
+                                << "side " << side << ", " << gap << " from the ink";
+                        }
+                    }
+                }
+            }
+        }
+    }
+    for (const char* answered :
+         {"Nguyễn", "Łukasz", "Ioana Ștefănescu", "Αλέξανδρος", "Александрова", "王芳", "김민준"})
+        EXPECT_EQ(quick.count(answered), 1u) << answered;
+    for (const char* laid :
+         {"محمد الأحمد", "דוד כהן", "Cohen, דוד", "Zoe\u0308 Ame\u0301lie", "अनन्या", "สมชาย",
+          "Lena 🌻", "Mia ☕", "NGUYE\u0302\u0303N", "A\u030A\u0301NGSTR\u00D6M"})
+        EXPECT_EQ(quick.count(laid), 0u) << laid;
+}
+
+// A right-to-left text stands in its box where the report's alignment puts it, as a
+// left-to-right one does, whether it is laid out for its clip box or has a control character.
+TEST(PagePainter, ARightToLeftTextStandsWhereItsAlignmentPutsIt) {
+    const rt::PageRect box{500, 100, 2000, 300};
+    const rt::PageRect tight{500, 100, 2000, 300};
+    const rt::PageRect page{0, 0, kStripWidth, kStripHeight};
+    for (const char* line : {"דוד כהן", "محمد الأحمد", "Cohen, דוד", "דוד\tכהן", "Holes"}) {
+        for (const rt::PageRect& clip : {tight, page}) {
+            for (const rt::Align align : {rt::Align::Left, rt::Align::Right, rt::Align::Center}) {
+                SCOPED_TRACE(std::string(line) + " " + std::to_string(static_cast<int>(align)) +
+                             (clip == page ? ", the page its clip box" : ""));
+                const QRect ink = inkedBounds(rt::qt::renderPage(
+                    strip(text(line, 14, box, clip, align)), kStripWidth, kStripHeight));
+                ASSERT_FALSE(ink.isNull());
+                EXPECT_LT(ink.width(), 1000);
+                if (align == rt::Align::Left) {
+                    EXPECT_GE(ink.left(), box.x - 10);
+                    EXPECT_LE(ink.left(), box.x + 40);
+                } else if (align == rt::Align::Right) {
+                    EXPECT_GE(ink.right(), box.x + box.width - 40);
+                    EXPECT_LE(ink.right(), box.x + box.width + 10);
+                } else {
+                    EXPECT_NEAR(ink.center().x(), box.x + box.width / 2, 40);
+                }
+            }
+        }
+    }
+}
+
+// A text reads in the direction of its first letter: the stop after a Hebrew or Arabic name
+// stands at its left end, before its first letter; after a Latin name, at its right end.
+TEST(PagePainter, ATextReadsInTheDirectionOfItsFirstLetter) {
+    const rt::PageRect box{500, 100, 2000, 300};
+    // Whether the left ends of the two texts, left-aligned, are drawn the same.
+    const auto sameStart = [&box](const char* a, const char* b) {
+        const auto start = [&box](const char* line) {
+            return rt::qt::renderPage(strip(text(line, 14, box, box)), kStripWidth, kStripHeight)
+                .copy(box.x, box.y, 60, box.height);
+        };
+        return start(a) == start(b);
+    };
+    const struct {
+        const char* name;
+        bool rightToLeft;
+    } cases[] = {{"דוד כהן", true}, {"محمد الأحمد", true}, {"Holes", false}, {"Cohen, דוד", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string stopped = std::string(c.name) + "!";
+        EXPECT_EQ(sameStart(c.name, stopped.c_str()), !c.rightToLeft);
     }
 }
 

@@ -544,7 +544,10 @@ TEST_F(ReportTest, TextsArePrintedAsTheyAre) {
     }
     ASSERT_TRUE(report.endPage());
     const rt::PageFile page = pages()[0];
-    for (const std::string& name : names) EXPECT_NE(rt::findText(page, name), nullptr) << name;
+    // A page holds its texts in UTF-8.
+    for (const std::string& name : names)
+        EXPECT_NE(rt::findText(page, rt::qt::toQString(name).toUtf8().toStdString()), nullptr)
+            << name;
 }
 
 TEST_F(ReportTest, ThePageFolderIsPrivateAndGoneAfterClose) {

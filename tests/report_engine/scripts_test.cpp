@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "platform/qt/internal/fonts.h"
+#include "platform/runtime/page_file.h"
+#include "platform/runtime/report.h"
+#include "tests/report_engine/world_names.h"
 #include "tests/support/shell.h"
 #include "tests/support/temp_dir.h"
 
@@ -44,7 +47,7 @@ const Name kNames[] = {
     {"Александрова", "Liberation Sans", "Liberation Serif"},
     {"王芳", "Noto Sans CJK SC", "Noto Serif CJK SC"},
     {"김민준", "Noto Sans CJK SC", "Noto Serif CJK SC"},
-    {"فاطمة", "Noto Sans Arabic", "Noto Naskh Arabic"},
+    {"فاطمة", "Noto Sans Arabic", "Noto Sans Arabic"},
     {"נועה", "Liberation Sans", "Liberation Serif"},
 };
 
@@ -145,8 +148,8 @@ TEST(Scripts, APdfOfTheNamesCarriesThemAsTextInEmbeddedFaces) {
         }
     }
     const std::string fonts = output("pdffonts " + quoted(pdf));
-    for (const char* face : {"LiberationSans", "LiberationSerif", "NotoSansCJKsc", "NotoSerifCJKsc",
-                             "NotoSansArabic", "NotoNaskhArabic"})
+    for (const char* face :
+         {"LiberationSans", "LiberationSerif", "NotoSansCJKsc", "NotoSerifCJKsc", "NotoSansArabic"})
         EXPECT_NE(fonts.find(face), std::string::npos) << face << "\n" << fonts;
     // Every face is embedded: the "emb" column, fifth from the end of its line, says yes.
     std::istringstream table(fonts.substr(fonts.find("----")));
@@ -160,11 +163,91 @@ TEST(Scripts, APdfOfTheNamesCarriesThemAsTextInEmbeddedFaces) {
         EXPECT_EQ(columns[columns.size() - 5], "yes") << line;
         ++lines;
     }
-    EXPECT_EQ(lines, 6u) << fonts;
+    EXPECT_EQ(lines, 5u) << fonts;
     const QString text = pdfText(pdf);
     for (const Name& name : kNames)
         EXPECT_EQ(text.count(QString::fromUtf8(name.text)), 2) << name.text << "\n"
                                                                << text.toStdString();
+}
+
+// The faces of a PDF, by the names pdffonts gives them, and whether each is embedded (the "emb"
+// column, fifth from the end of its line).
+std::vector<std::pair<std::string, bool>> pdfFaces(const std::string& pdf) {
+    const std::string fonts = output("pdffonts " + quoted(pdf));
+    std::vector<std::pair<std::string, bool>> faces;
+    const std::size_t rule = fonts.find("----");
+    if (rule == std::string::npos) return faces;
+    std::istringstream table(fonts.substr(rule));
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> columns{std::istream_iterator<std::string>(words), {}};
+        if (columns.size() < 5) continue;
+        faces.emplace_back(columns[0], columns[columns.size() - 5] == "yes");
+    }
+    return faces;
+}
+
+TEST(Scripts, EveryNameOfAClassIsDrawnWithoutAMissingGlyph) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const char* face : {"Arial", "Times New Roman", "Courier New", "MS Sans Serif"}) {
+        const QFont font = rt::qt::pageFont(face, 10, false, false);
+        for (const testing_support::WorldName& name : testing_support::kWorldNames) {
+            SCOPED_TRACE(std::string(face) + ": " + name.text);
+            const Drawn drawn = draw(QString::fromUtf8(name.text), font);
+            EXPECT_EQ(drawn.missing, 0);
+            EXPECT_EQ(drawn.unmapped.toStdString(), "");
+        }
+    }
+}
+
+// A page of every name, written as a report's pages are saved as a PDF: the PDF carries each
+// name as text, in the order it reads, in faces it embeds.
+TEST(Scripts, APdfOfAPageOfTheNamesHoldsThemAsText) {
+    ASSERT_TRUE(onPath("pdffonts") && onPath("pdftotext"))
+        << "poppler-utils is needed (scripts/deps installs it)";
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    rt::PageFile page;
+    page.width = 8500;
+    page.height = 11000;
+    int y = 500;
+    for (const char* face : {"Arial", "Times New Roman"}) {
+        for (const testing_support::WorldName& name : testing_support::kWorldNames) {
+            rt::PageItem item;
+            item.kind = rt::PageItem::Kind::Text;
+            item.text = name.text;
+            item.face = face;
+            item.points = 14;
+            item.box = {1000, y, 6000, 280};
+            item.clip = item.box;
+            page.items.push_back(item);
+            y += 300;
+        }
+    }
+    testing_support::TempDir files;
+    const std::string pagePath = files.file("page00001.svp");
+    const std::string pdf = files.file("names.pdf");
+    ASSERT_TRUE(rt::writePageFile(pagePath, page)) << rt::error();
+    ASSERT_TRUE(rt::savePagesAsPdf({pagePath}, pdf)) << rt::error();
+
+    const auto faces = pdfFaces(pdf);
+    std::string listed;
+    for (const auto& [name, embedded] : faces) {
+        listed += name + "\n";
+        EXPECT_TRUE(embedded) << name;
+    }
+    for (const char* face :
+         {"LiberationSans", "LiberationSerif", "NotoSansCJKsc", "NotoSerifCJKsc", "NotoSansArabic",
+          "NotoSansDevanagari", "NotoSerifDevanagari", "NotoSansThai", "NotoSerifThai", "Symbola"})
+        EXPECT_NE(listed.find(face), std::string::npos) << face << "\n" << listed;
+    const QString text = pdfText(pdf);
+    for (const testing_support::WorldName& name : testing_support::kWorldNames) {
+        if (!name.pdfText) continue;
+        const QString written =
+            QString::fromUtf8(name.text).normalized(QString::NormalizationForm_KC);
+        EXPECT_EQ(text.count(written), 2) << name.text << "\n" << text.toStdString();
+    }
 }
 
 }  // namespace

@@ -18,6 +18,12 @@ namespace rt::qt {
 // The painter's state is as it was afterwards.
 void paintPage(QPainter& painter, const PageFile& page, const QRectF& target);
 
+// Whether the painter, as `painter` is set, draws the text item without laying it out first:
+// only when the bounds of its characters, each taken alone, show that its ink lies inside its
+// clip box. A text of characters that cannot be judged alone (marks, joining scripts, emoji)
+// is never drawn so.
+bool surelyInsideClip(QPainter& painter, const PageItem& text);
+
 // The page drawn on white at widthPx x heightPx.
 QImage renderPage(const PageFile& page, int widthPx, int heightPx);
 
