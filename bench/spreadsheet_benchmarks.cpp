@@ -33,7 +33,7 @@ const std::vector<LDQRecord>& entriesOf(std::size_t entries) {
     for (LEDGERQUILL.next(); rt::errorCode() == 0; LEDGERQUILL.next()) {
         if (records.size() % 7 == 3) {
             LDQ.TITLE =
-                "Stars, \"Moons\" and Z\xF6"
+                "Stars, \"Moons\" and Zö"
                 "e";
             LDQ.AUTHOR = "=Hyphen-Smith";
             LDQ.REPORT = std::string(LDQ.REPORT.clipped().substr(0, 1500)) + "\r\nSecond; line\r\n";

@@ -46,9 +46,7 @@ std::string besideClassFile() {
 
 // The reason of the last failed call of the C library, for the teacher.
 std::string systemReason() {
-    std::string reason;
-    rt::fromUtf8(std::strerror(errno), reason);
-    return reason;
+    return std::strerror(errno);
 }
 
 // Writes `bytes` to the file `path` (the system's name); "" or why not.
@@ -124,20 +122,20 @@ void MainWindow::exportToSpreadsheet() {
     LDQ = shown;
     if (failure.code != 0) {
         rt::restoreError(failure);
-        rt::message("The entries could not be read from " + rt::literalName(LEDGERQUILLFILE.str()) +
+        rt::message("The entries could not be read from " + rt::literal(LEDGERQUILLFILE.str()) +
                         " (" + rt::literal(rt::error()) + ").|Nothing has been exported.",
                     kExportCaption, rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
         return;
     }
     const std::string why = writeFile(path, csv);
     if (!why.empty()) {
-        rt::message(rt::literalName(path) + " could not be written: " + rt::literal(why) +
+        rt::message(rt::literal(path) + " could not be written: " + rt::literal(why) +
                         ".|Nothing has been exported.",
                     kExportCaption, rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
         return;
     }
     rt::message(entries(written) + (written == 1 ? " was" : " were") + " exported to " +
-                    rt::literalName(path) + ".",
+                    rt::literal(path) + ".",
                 kExportCaption, rt::Icon::Information, rt::Button::Ok, rt::Button::Ok);
 }
 
@@ -148,7 +146,7 @@ void MainWindow::importFromSpreadsheet() {
     if (!settleTypedChanges(kImportCaption, Afterwards::ListKept)) return;
     std::string path;
     if (!rt::fileDialog(kImportCaption, path, kFilter, rt::FileMode::Open, kPathWidth)) return;
-    const std::string name = rt::literalName(path);
+    const std::string name = rt::literal(path);
     const std::string nothingAdded = "|Nothing has been added to the class.";
     std::string bytes;
     const std::string unread = readFile(path, bytes);

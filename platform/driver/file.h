@@ -31,9 +31,9 @@ struct FieldDeclaration {
     enum class Kind { Text, Int32, Byte };
     Kind kind;
     int offset;        // in the record buffer
-    int size;          // bytes there: 4 for Int32, 1 for Byte
+    int size;          // bytes there: 4 for Int32, 1 for Byte, four a character for Text
     int storedOffset;  // in the stored record
-    int storedWidth;   // bytes there; the same as `size`, since a field is stored as it is held
+    int storedWidth;   // bytes there: a Text's width in characters, one byte each
 };
 
 // One component of a key: a field of the record, by its number in the declaration.

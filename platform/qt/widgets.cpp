@@ -22,6 +22,7 @@
 #include "platform/qt/internal/convert.h"
 #include "platform/runtime/charset.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/text.h"
 
 namespace rt::qt {
 
@@ -32,7 +33,7 @@ void TopWidget::closeEvent(QCloseEvent* event) {
 
 namespace {
 
-// What a class file holds, said for a teacher: its text is Windows-1252.
+// What a class file holds, said for a teacher: it stores its text in Windows-1252.
 constexpr const char* kFileHolds = "only the letters and signs of Western European languages";
 
 // The character's Unicode name; a character without one (a control, a private-use or unassigned
@@ -80,7 +81,7 @@ std::string nameOf(char32_t c) {
     QString ink;
     if (isMark(c)) ink += QChar(0x25CC);  // a mark alone is shown on a dotted circle
     ink += QString::fromUcs4(&c, 1);
-    return '"' + literalName(ink.toStdString()) + '"';
+    return '"' + literal(ink.toStdString()) + '"';
 }
 
 // The code points of a text; a lone surrogate is one of its own.
@@ -231,7 +232,7 @@ std::string TextBox::stored() const {
         if (c == '\n') out += '\r';
         out += c;
     }
-    return out.size() > capacity_ ? out.substr(0, capacity_) : out;
+    return std::string(rt::sub(out, 1, capacity_));
 }
 
 void TextBox::setStored(std::string_view text) {

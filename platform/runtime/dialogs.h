@@ -30,7 +30,7 @@ enum class Icon { None, Exclamation, Question, Information, Stop };
 int message(std::string_view text, std::string_view caption = {}, Icon icon = Icon::None,
             int buttons = Button::Ok, int defaultButton = 0);
 
-// A button of a message box under a text of the program's own ("&New File...", Windows-1252) in
+// A button of a message box under a text of the program's own ("&New File...") in
 // place of the standard one; message() still returns the standard button's code for it.
 struct ButtonLabel {
     int button = 0;
@@ -38,16 +38,11 @@ struct ButtonLabel {
 };
 int message(std::string_view text, std::string_view caption, Icon icon, int buttons,
             int defaultButton, std::vector<ButtonLabel> labels);
-// `text` made safe to insert into a message: every "|" in it (a path may hold one) shows as
-// itself instead of starting a new line, and a byte 0x81 in it (which a class file may hold) as
-// the character it stands for, never as the start of a reference to another (see shown()).
+// `text` (the program's, or a name of the system's: a path, UTF-8 both) made safe to insert into a
+// message: every "|" in it (a path may hold one) shows as itself instead of starting a new line.
 std::string literal(std::string_view text);
 
 enum class FileMode { Open, Save };
-
-// A name of the system's (a path, UTF-8) as a message shows it: every character of it (see
-// shown() in charset.h), and a "|" in it as itself.
-std::string literalName(std::string_view utf8);
 
 // The file dialog. `filter` is "Name|pattern|Name|pattern". It shows `path` (the system's name,
 // UTF-8) and, when the user confirms, stores the chosen path there, as the system names it, and

@@ -23,11 +23,11 @@ using testing_support::textsOf;
 class ReportsTest : public testing_support::ReportFixture {};
 
 // A small class: authors differing only in case, a nameless entry, an accented name, texts of
-// Windows-1252 with a line break, a flagged entry and the superseded version of an entry.
+// Accented letters and signs, a line break, a flagged entry and the superseded version of an entry.
 std::vector<Entry> smallClass() {
     return {
-        {"Zo\xEB", "Ann", "A title that is longer than thirty characters", "Poetry", "louis sachar",
-         "First line\r\nSecond line", "Costs \x80 5, \x93quoted\x94", 0, "B-", "80100"},
+        {"Zoë", "Ann", "A title that is longer than thirty characters", "Poetry", "louis sachar",
+         "First line\r\nSecond line", "Costs € 5, “quoted”", 0, "B-", "80100"},
         {"Adams", "Jo", "Holes", "Fiction", "Louis Sachar", "Tom & Jerry <b>x</b>", "Fine", 0, "B+",
          "80000"},
         {"", "", "Nameless", "Fiction", "Nobody"},
@@ -50,40 +50,35 @@ TEST_F(ReportsTest, EachListingPrintsTheLiveEntriesInItsOrderWithItsTitleAndBold
     const std::vector<Layout> layouts = {
         {reportItem("Print by Student"),
          "- By Student",
-         {"Adams", "Brown", "Zo\xEB"},
+         {"Adams", "Brown", "Zoë"},
          "Adams",
          5510,
          6708},
         {reportItem("Print by Author"),
          "- By Author",
-         {"Brown", "Adams", "Zo\xEB"},  // one author in two cases: then by student
+         {"Brown", "Adams", "Zoë"},  // one author in two cases: then by student
          "Louis Sachar",
          4979,
          6688},
         {reportItem("Print by Title"),
          "- By Title",
-         {"Zo\xEB", "Adams", "Brown"},
+         {"Zoë", "Adams", "Brown"},
          "Holes",
          5510,
          6708},
         {reportItem("Print by Date"),
          "- By Date",
-         {"Adams", "Brown", "Zo\xEB"},
+         {"Adams", "Brown", "Zoë"},
          "01/09/20",
          5510,
          6708},
         {reportItem("Print by Chapter"),
          "- By Chapter",
-         {"Adams", "Brown", "Zo\xEB"},
+         {"Adams", "Brown", "Zoë"},
          "Fiction",
          4979,
          6688},
-        {reportItem("Print by Grade"),
-         "- By Grade",
-         {"Brown", "Adams", "Zo\xEB"},
-         "B+",
-         5510,
-         6708},
+        {reportItem("Print by Grade"), "- By Grade", {"Brown", "Adams", "Zoë"}, "B+", 5510, 6708},
     };
     start(smallClass());
     for (const Layout& l : layouts) {
@@ -119,7 +114,7 @@ TEST_F(ReportsTest, EachListingPrintsTheLiveEntriesInItsOrderWithItsTitleAndBold
             EXPECT_NE(rt::findText(p, "A title that is longer than th"), nullptr) << "cut to 30";
             EXPECT_NE(rt::findText(p, "First line"), nullptr) << "CR LF breaks the line";
             EXPECT_NE(rt::findText(p, "Tom & Jerry <b>x</b>"), nullptr) << "plain text";
-            EXPECT_NE(rt::findText(p, "Costs \x80 5, \x93quoted\x94"), nullptr);
+            EXPECT_NE(rt::findText(p, "Costs € 5, “quoted”"), nullptr);
             EXPECT_NE(rt::findText(p, "Page    1"), nullptr);
             EXPECT_NE(rt::findText(p, "Scrivelander"), nullptr);
         });

@@ -98,7 +98,6 @@ struct View::Impl {
     std::vector<Held> run;
     std::size_t given = 0;
     std::string runKey;
-    std::string buffer;  // a record read, in the buffer's layout, while its ties are computed
     bool holding = false;
     std::optional<Held> ahead;
     Statement record;  // keyRecordSql()
