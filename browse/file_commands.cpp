@@ -267,7 +267,8 @@ void MainWindow::loadLoop(bool withChapters) {
         noteRecordsOf(UNDOQUEUE.row(i), undoable);
     for (const RedoStep& redoable : redoSteps) noteRecordsOf(redoable.step, undoable);
     while (!damaged) {
-        LEDGERQUILL.next();
+        // Only what lists an entry is read: its report and comments wait until it is shown.
+        LEDGERQUILL.next(listedFields());
         if (rt::errorCode() != 0) {
             damaged = readFailed();
             failure = rt::saveError();

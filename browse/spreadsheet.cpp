@@ -15,7 +15,6 @@
 #include "common/small_windows.h"
 #include "data/ledgerquill.h"
 #include "data/spreadsheet.h"
-#include "platform/runtime/charset.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/runtime/charset.h"
 #include "platform/runtime/error.h"
 
 LDQRecord LDQ;
@@ -112,7 +111,7 @@ const driver::FileDeclaration& ledgerquillDeclaration() {
 }
 
 LedgerquillFile::LedgerquillFile()
-    // The program's texts are Windows-1252; the system names files in UTF-8.
+    // The path is the system's name of the file (UTF-8).
     : driver::File(ledgerquillDeclaration(), &LDQ, [] { return LEDGERQUILLFILE.str(); }) {}
 
 LedgerquillFile LEDGERQUILL;
@@ -130,6 +129,13 @@ bool isLiveEntry(const LDQRecord& record) {
     return record.DELETED != 1 && !(record.LASTNAME.blank() && record.FIRSTNAME.blank());
 }
 
+const std::vector<int>& listedFields() {
+    static const std::vector<int> fields{EntryField::DELETED,  EntryField::NAMEKEY,
+                                         EntryField::TITLEKEY, EntryField::CHAPTER,
+                                         EntryField::LASTNAME, EntryField::FIRSTNAME};
+    return fields;
+}
+
 EntryCount countEntries(const std::string& path) {
     const rt::ErrorState before = rt::saveError();
     EntryCount count;
@@ -142,7 +148,7 @@ EntryCount countEntries(const std::string& path) {
         file.set();
         file.next();  // the header record
         while (rt::errorCode() == 0) {
-            file.next();
+            file.next(listedFields());
             if (rt::errorCode() == 0 && isLiveEntry(record)) ++count.entries;
         }
         count.complete = rt::errorCode() == rt::RecordNotAvailable;

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/driver/file.h"
 #include "platform/runtime/path.h"
@@ -124,6 +125,9 @@ void BUILDKEYS();
 // Whether a record is a live entry: neither flagged (superseded, deleted, pending) nor without a
 // student name. A load keeps exactly these.
 bool isLiveEntry(const LDQRecord& record);
+// The fields a load reads of every record: what isLiveEntry() looks at and what the list and the
+// chapter tabs show (the keys, the chapter).
+const std::vector<int>& listedFields();
 
 // What the class file at `path` (the system's name, UTF-8) holds, read without changing it. The
 // record buffer and the error state are left as they were.

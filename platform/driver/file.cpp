@@ -445,11 +445,23 @@ void File::set() {
 }
 
 void File::next() {
-    nextWhere({});
+    impl_->walk({}, {});
+}
+
+void File::next(const std::vector<int>& fields) {
+    for (int n : fields)
+        if (n < 0 || n >= static_cast<int>(impl_->decl.fields.size()))
+            return Status::error(rt::BadValue).report();
+    impl_->walk({}, fields);
 }
 
 void File::nextWhere(const std::function<bool(std::string_view record)>& wanted) {
-    Impl& f = *impl_;
+    impl_->walk(wanted, {});
+}
+
+void File::Impl::walk(const std::function<bool(std::string_view record)>& wanted,
+                      const std::vector<int>& fields) {
+    Impl& f = *this;
     if (!f.db) return notOpen().report();
     if (!f.scanning) {
         f.scan.reset();
@@ -462,7 +474,7 @@ void File::nextWhere(const std::function<bool(std::string_view record)>& wanted)
         f.scanAfter = f.scan.columnInt(0);
         if (data.size() != f.codec.storedSize()) return Status::error(rt::InvalidDataFile).report();
         if (wanted && !wanted(data)) continue;
-        f.codec.decode(data, f.record);
+        f.codec.decode(data, f.record, fields);
         f.current = static_cast<std::int32_t>(f.scanAfter);
         return rt::clearError();
     }

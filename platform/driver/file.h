@@ -156,6 +156,10 @@ public:
     // meanwhile are read. Without writes in between, next() steps one SQLite statement.
     void set();
     void next();
+    // next() filling only `fields` of the buffer (numbers of the declaration; empty: every
+    // field), the rest of it left as it was: for a walk that reads a few fields of every record.
+    // 75 for a number the declaration has no field of, before anything is read.
+    void next(const std::vector<int>& fields);
     // next() for a walk that wants few of the records: each record is shown to `wanted` where
     // SQLite holds it, as it is stored (declaration.storedRecordSize bytes, each field at its
     // storedOffset), and the first one it takes is read into the buffer and made current; the

@@ -64,7 +64,7 @@ bool fileDialog(std::string_view title, Path<N>& path, std::string_view filter, 
 // A pop-up menu at the mouse pointer. `items` are separated by "|": a lone "-" is a separator
 // line, an item written "-text" can carry a check mark and has none, "+text" shows it, any
 // other text is a plain item. Returns the number of the chosen item, counting items without the
-// separators from 1; 0 when the menu is dismissed. Texts are Windows-1252.
+// separators from 1; 0 when the menu is dismissed.
 int popup(std::string_view items);
 
 enum class Beep { Default, Asterisk, Question, Exclamation, Hand };

@@ -49,6 +49,18 @@ std::size_t offsetOf(std::string_view s, std::size_t n) {
 
 }  // namespace
 
+std::size_t asciiPrefix(std::string_view s) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        if (word & kHighBits) break;
+    }
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    return i;
+}
+
 std::strong_ordering compareListed(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     std::size_t i = 0;
@@ -230,14 +242,23 @@ std::size_t len(std::string_view s) {
 }
 
 bool isBlank(std::string_view s) {
-    return clip(s).empty();
+    // From the front: a text that is not blank says so at once, whatever room it has.
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        if (word != kEightBlanks) return false;
+    }
+    for (; i < s.size(); ++i)
+        if (s[i] != ' ') return false;
+    return true;
 }
 
 void assignText(char* to, std::size_t room, std::size_t characters, std::string_view s) {
     // Most texts are ASCII: a byte a character, up to the first that is not.
     std::size_t n = std::min({s.size(), characters, room});
-    std::size_t k = 0;
-    while (k < n && static_cast<unsigned char>(s[k]) < 0x80) ++k;
+    const std::size_t k = asciiPrefix(s.substr(0, n));
     if (k < n) {
         std::size_t count = k;
         n = k;

@@ -44,6 +44,9 @@ std::size_t len(std::string_view s);
 // character; 0 for an empty text.
 std::uint32_t firstLetterCode(std::string_view s);
 
+// How many bytes at the start of s are ASCII (below 0x80), looked at eight at a time.
+std::size_t asciiPrefix(std::string_view s);
+
 // A text as numbers that, compared one after another, order like compareListed for a text of
 // at most N characters that Windows-1252 can hold: its characters' codes without trailing blanks,
 // zeros up to the width, then their count in two bytes, read as big-endian words. `words` has
@@ -55,22 +58,36 @@ bool orderWords(std::string_view text, std::uint64_t* words) {
     static_assert(N < 65536);
     constexpr std::size_t kWords = (N + 2 + 7) / 8;
     unsigned char bytes[kWords * 8] = {};
-    const std::string_view kept = text.substr(0, len(text));
-    std::size_t n = 0;
+    // Read from the front, N characters at most: a text's room past them is blank, and its
+    // trailing blanks are dropped as they are met.
+    std::size_t n = 0, kept = 0;
     bool exact = true;
-    for (std::size_t i = 0; i < kept.size() && n < N;) {
-        const auto b = static_cast<unsigned char>(kept[i]);
+    // Most keys are ASCII: then their first N bytes are their N characters.
+    const std::size_t ascii = std::min(text.size(), N);
+    n = asciiPrefix(text.substr(0, ascii));
+    if (n == ascii) {
+        std::memcpy(bytes, text.data(), n);
+        kept = n;
+        while (kept > 0 && bytes[kept - 1] == ' ') bytes[--kept] = 0;
+        n = N;  // nothing more to read
+    } else {
+        n = 0;
+    }
+    for (std::size_t i = 0; i < text.size() && n < N;) {
+        const auto b = static_cast<unsigned char>(text[i]);
         if (b < 0x80) {
             bytes[n++] = b;
             ++i;
-            continue;
+        } else {
+            const std::uint32_t code = listedCode(nextCharacter(text, i));
+            exact = exact && code < 0x100;
+            bytes[n++] = static_cast<unsigned char>(code < 0x100 ? code : 0xFF);
         }
-        const std::uint32_t code = listedCode(nextCharacter(kept, i));
-        exact = exact && code < 0x100;
-        bytes[n++] = static_cast<unsigned char>(code < 0x100 ? code : 0xFF);
+        if (bytes[n - 1] != ' ') kept = n;
     }
-    bytes[kWords * 8 - 2] = static_cast<unsigned char>(n >> 8);
-    bytes[kWords * 8 - 1] = static_cast<unsigned char>(n);
+    for (std::size_t k = kept; k < n; ++k) bytes[k] = 0;
+    bytes[kWords * 8 - 2] = static_cast<unsigned char>(kept >> 8);
+    bytes[kWords * 8 - 1] = static_cast<unsigned char>(kept);
     for (std::size_t w = 0; w < kWords; ++w) {
         std::uint64_t word = 0;
         for (std::size_t k = 0; k < 8; ++k) word = (word << 8) | bytes[w * 8 + k];
@@ -144,7 +161,7 @@ public:
     Text(const std::string& s) { assign(s); }  // NOLINT
     template <std::size_t M>
     Text(const Text<M>& other) {  // NOLINT
-        assign(other.clipped());
+        assignFrom(other);
     }
 
     Text(const Text&) = default;
@@ -163,7 +180,7 @@ public:
     }
     template <std::size_t M>
     Text& operator=(const Text<M>& other) {
-        assign(other.clipped());
+        assignFrom(other);
         return *this;
     }
 
@@ -188,6 +205,13 @@ public:
     char operator[](std::size_t i) const { return bytes_[i]; }
 
 private:
+    // Of another text only as many bytes as this one has room for can matter, and its padding
+    // is blanks as this one's is: copied without clipping it first.
+    template <std::size_t M>
+    void assignFrom(const Text<M>& other) {
+        assign(other.room().substr(0, std::min(Text<M>::capacity, capacity)));
+    }
+
     char bytes_[capacity];
 };
 

@@ -317,6 +317,47 @@ TEST_F(DriverFile, AViewFillsOnlyTheProjectedFields) {
     EXPECT_ERROR(33);
 }
 
+// A walk that reads a few fields of every record fills only those; a field the declaration does
+// not have is refused before anything is read.
+TEST_F(DriverFile, AWalkOfSomeFieldsFillsOnlyThem) {
+    f.add({.last = "Adams", .first = "Jo", .title = "Holes", .report = "Dug holes."});
+    f.add({.last = "Müller", .first = "René", .title = "Emil", .report = "Detectives."});
+    struct Case {
+        const char* name;
+        std::vector<int> fields;
+        std::vector<std::string> lastNames;
+        bool reportFilled;
+    };
+    const Case kCases[] = {
+        {"the names", {EntryField::LASTNAME, EntryField::FIRSTNAME}, {"Adams", "Müller"}, false},
+        {"every field", {}, {"Adams", "Müller"}, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::memset(static_cast<void*>(&f.rec), 'x', sizeof f.rec);
+        std::vector<std::string> names;
+        f.file.set();
+        for (f.file.next(c.fields); rt::errorCode() == 0; f.file.next(c.fields)) {
+            names.push_back(f.rec.LASTNAME.str());
+            EXPECT_EQ(f.rec.REPORT.str() != std::string(sizeof f.rec.REPORT, 'x'), c.reportFilled);
+            EXPECT_EQ(f.rec.TITLE.str() != std::string(sizeof f.rec.TITLE, 'x'), c.reportFilled);
+        }
+        EXPECT_ERROR(33);
+        EXPECT_EQ(names, c.lastNames);
+    }
+    f.file.set();
+    for (const int wrong : {-1, static_cast<int>(EntryField::COUNT)}) {
+        std::memset(static_cast<void*>(&f.rec), 'x', sizeof f.rec);
+        f.file.next({EntryField::LASTNAME, wrong});
+        EXPECT_ERROR(75);
+        EXPECT_EQ(f.rec.LASTNAME.str(), std::string(sizeof f.rec.LASTNAME, 'x'));
+    }
+    // The refused walk read nothing: the next one begins with the first record.
+    f.file.next({EntryField::LASTNAME});
+    ASSERT_ERROR(0);
+    EXPECT_EQ(f.rec.LASTNAME.str(), "Adams");
+}
+
 TEST_F(DriverFile, AViewResumesInKeyOrderAfterAWrite) {
     for (const char* n : {"B", "D", "F"}) f.add({.last = n});
     driver::View view(f.file, {EntryField::LASTNAME});

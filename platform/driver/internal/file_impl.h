@@ -61,6 +61,9 @@ struct File::Impl {
     // Runs one write statement, if the environment allows it.
     Status write(Statement& st);
     Status bindRecord(Statement& st, std::vector<std::optional<std::string>>& keys);
+    // The physical walk of next() and nextWhere(): records `wanted` takes, filling `fields`.
+    void walk(const std::function<bool(std::string_view record)>& wanted,
+              const std::vector<int>& fields);
     Status applyCacheSize();
     // After a failed statement SQLite may have rolled the whole transaction back.
     void syncTransactionState();

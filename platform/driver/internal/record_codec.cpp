@@ -22,8 +22,7 @@ namespace {
 // bytes, and four bytes a character are always room enough.
 void decodeText(const char* from, std::size_t width, char* to, std::size_t room) {
     const std::string_view text = rt::clip(std::string_view(from, width));
-    std::size_t k = 0;
-    while (k < text.size() && static_cast<unsigned char>(text[k]) < 0x80) ++k;
+    const std::size_t k = rt::asciiPrefix(text);
     std::memcpy(to, text.data(), k);
     std::size_t n = k;
     if (k < text.size()) {
