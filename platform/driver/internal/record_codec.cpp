@@ -21,8 +21,15 @@ namespace {
 // most texts are, is copied as it is; a character of the 0x80 block and above takes two or three
 // bytes, and four bytes a character are always room enough.
 void decodeText(const char* from, std::size_t width, char* to, std::size_t room) {
-    const std::string_view text = rt::clip(std::string_view(from, width));
-    const std::size_t k = rt::asciiPrefix(text);
+    const std::string_view field(from, width);
+    // A field of ASCII and blanks is its own UTF-8, padding and all.
+    const std::size_t k = rt::asciiPrefix(field);
+    if (k == width) {
+        std::memcpy(to, from, width);
+        std::memset(to + width, ' ', room - width);
+        return;
+    }
+    const std::string_view text = rt::clip(field);
     std::memcpy(to, text.data(), k);
     std::size_t n = k;
     if (k < text.size()) {
