@@ -1,7 +1,8 @@
 #pragma once
 /* The least a spreadsheet file of a class costs, in plain C: the same CSV written from entry
- * records (3373 bytes each, laid out as the class file has them) and read back into such
- * records, with the same checks and conversions, in one pass and without allocating. */
+ * records (3373 bytes each, laid out as a class file of the first version stores them) and read
+ * back into such records, with the same checks and conversions, in one pass and without
+ * allocating. */
 
 #include <stddef.h>
 

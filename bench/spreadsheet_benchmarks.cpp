@@ -14,6 +14,7 @@
 #include "data/ledgerquill.h"
 #include "data/spreadsheet.h"
 #include "platform/driver/file.h"
+#include "platform/driver/internal/record_codec.h"
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/error.h"
 
@@ -33,7 +34,7 @@ const std::vector<LDQRecord>& entriesOf(std::size_t entries) {
     for (LEDGERQUILL.next(); rt::errorCode() == 0; LEDGERQUILL.next()) {
         if (records.size() % 7 == 3) {
             LDQ.TITLE =
-                "Stars, \"Moons\" and Z\xF6"
+                "Stars, \"Moons\" and Zö"
                 "e";
             LDQ.AUTHOR = "=Hyphen-Smith";
             LDQ.REPORT = std::string(LDQ.REPORT.clipped().substr(0, 1500)) + "\r\nSecond; line\r\n";
@@ -44,9 +45,26 @@ const std::vector<LDQRecord>& entriesOf(std::size_t entries) {
     return records;
 }
 
+// The records as a class file of the first version stores them, end to end: what the floor
+// reads and writes.
+std::vector<unsigned char> storedOf(const std::vector<LDQRecord>& records) {
+    const driver::RecordCodec codec(ledgerquillDeclaration());
+    std::vector<unsigned char> out;
+    out.reserve(records.size() * kEntryStoredSize);
+    std::string stored;
+    for (const LDQRecord& r : records) {
+        if (!codec.encode(reinterpret_cast<const unsigned char*>(&r), stored).ok()) return {};
+        out.insert(out.end(), stored.begin(), stored.end());
+    }
+    return out;
+}
+
 void SpreadsheetExport(benchmark::State& state) {
     const auto entries = static_cast<std::size_t>(state.range(0));
     const std::vector<LDQRecord>& records = entriesOf(entries);
+    const std::vector<unsigned char> stored = storedOf(records);
+    if (stored.size() != records.size() * kEntryStoredSize)
+        state.SkipWithError("the records could not be laid out as the class file stores them");
     std::string csv;
     std::vector<char> floor(csv_floor_room(records.size()));
     std::size_t floorSize = 0;
@@ -59,8 +77,7 @@ void SpreadsheetExport(benchmark::State& state) {
             benchmark::DoNotOptimize(csv.data());
         },
         [&] {
-            floorSize = csv_floor_write(reinterpret_cast<const unsigned char*>(records.data()),
-                                        records.size(), floor.data());
+            floorSize = csv_floor_write(stored.data(), records.size(), floor.data());
             benchmark::DoNotOptimize(floor.data());
         },
         [] {});
@@ -77,7 +94,7 @@ void SpreadsheetImport(benchmark::State& state) {
     std::string csv;
     appendSpreadsheetHeader(csv);
     for (const LDQRecord& r : records) appendSpreadsheetRow(csv, r);
-    std::vector<unsigned char> floor(records.size() * kEntryRecordSize);
+    std::vector<unsigned char> floor(records.size() * kEntryStoredSize);
     long taken = 0, refused = 0;
     SpreadsheetRead read;
     const int today = rt::today();
@@ -96,13 +113,12 @@ void SpreadsheetImport(benchmark::State& state) {
     if (read.entries.size() != records.size() || taken != static_cast<long>(records.size()) ||
         refused != 0 || !read.problems.empty())
         state.SkipWithError("the program or the floor did not take every row");
-    for (std::size_t i = 0; i < read.entries.size() && i * kEntryRecordSize < floor.size(); ++i) {
-        if (std::memcmp(&read.entries[i].entry, floor.data() + i * kEntryRecordSize,
-                        kEntryRecordSize) != 0) {
-            state.SkipWithError("the floor read another entry");
-            break;
-        }
-    }
+    std::vector<LDQRecord> programRead;
+    for (const SpreadsheetEntry& e : read.entries) programRead.push_back(e.entry);
+    const std::vector<unsigned char> stored = storedOf(programRead);
+    if (stored.size() != floor.size() ||
+        std::memcmp(stored.data(), floor.data(), floor.size()) != 0)
+        state.SkipWithError("the floor read another entry");
     state.counters["entries"] = static_cast<double>(entries);
     state.counters["MB"] = static_cast<double>(csv.size()) / (1024.0 * 1024.0);
 }

@@ -45,8 +45,8 @@ bool MainWindow::holdClassLock() {
     const std::string file = LEDGERQUILL.name();
     // A reload of the open class keeps its lock.
     if (classLock.held() && classLock.dataFile() == file) return true;
-    const std::string name = rt::literalName(LEDGERQUILLFILE.str());
-    const std::string lockName = rt::literalName(LEDGERQUILLFILE.str() + ".lock");
+    const std::string name = rt::literal(LEDGERQUILLFILE.str());
+    const std::string lockName = rt::literal(LEDGERQUILLFILE.str() + ".lock");
     Outcome outcome = classLock.take(file);
     for (;;) {
         std::string text;
@@ -62,11 +62,11 @@ bool MainWindow::holdClassLock() {
             case Outcome::HeldHere:
             case Outcome::HeldElsewhere: {
                 const driver::LockHolder& holder = classLock.holder();
-                heldBy = "it is open on " + rt::literalName(holder.host) + " by " +
-                         rt::literalName(holder.user) + " since " + sinceText(holder.since);
+                heldBy = "it is open on " + rt::literal(holder.host) + " by " +
+                         rt::literal(holder.user) + " since " + sinceText(holder.since);
                 mayTakeOver = outcome == Outcome::HeldElsewhere;
-                text = name + " is open on " + rt::literalName(holder.host) + " by " +
-                       rt::literalName(holder.user) + " since " + sinceText(holder.since) + ".|" +
+                text = name + " is open on " + rt::literal(holder.host) + " by " +
+                       rt::literal(holder.user) + " since " + sinceText(holder.since) + ".|" +
                        (mayTakeOver ? "Two computers saving into one class would damage it."
                                     : "Two copies of Scrivelander saving into one class would "
                                       "damage it.") +

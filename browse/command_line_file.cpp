@@ -33,14 +33,14 @@ bool storableFileName(const std::string& utf8, std::string& stored, const std::s
 
 bool keepableFileName(const std::string& path) {
     if (!path.empty() && (path.back() == ' ' || path.back() == '\t')) {
-        explainCannotOpen("\"" + rt::literalName(path) + "\"",
+        explainCannotOpen("\"" + rt::literal(path) + "\"",
                           "Its name ends with a blank, which cannot be kept.");
         return false;
     }
     if (!decltype(LEDGERQUILLFILE)::fits(path)) {
-        explainCannotOpen(rt::literalName(path), "Its path is longer than " +
-                                                     std::to_string(LEDGERQUILLFILE.width) +
-                                                     " characters and cannot be kept.");
+        explainCannotOpen(rt::literal(path), "Its path is longer than " +
+                                                 std::to_string(LEDGERQUILLFILE.width) +
+                                                 " characters and cannot be kept.");
         return false;
     }
     return true;

@@ -45,9 +45,9 @@ bool mayReplace(std::string_view title, const std::string& target, const std::st
     const std::string held = !count.complete ? std::string("entries that could not all be read")
                              : count.entries == 1 ? std::string("1 entry")
                                                   : std::to_string(count.entries) + " entries";
-    const std::string with = copyOf.empty() ? std::string("an empty class file")
-                                            : "a copy of " + rt::literalName(copyOf);
-    return rt::message(rt::literalName(target) + " is a class file that holds " + held +
+    const std::string with =
+        copyOf.empty() ? std::string("an empty class file") : "a copy of " + rt::literal(copyOf);
+    return rt::message(rt::literal(target) + " is a class file that holds " + held +
                            ".|Replace it with " + with + "? Its entries will be lost.",
                        title, rt::Icon::Question, rt::Button::Yes + rt::Button::No,
                        rt::Button::No) == rt::Button::Yes;
@@ -61,9 +61,9 @@ bool chooseTarget(const char* title, rt::Path<N>& name, const std::string& copyO
     while (rt::fileDialog(title, name, kFilter, rt::FileMode::Save)) {
         const std::string chosen = name.str();
         if (holdsLineBreak(chosen)) {
-            rt::message(rt::literalName(chosen) + " cannot be used.|" + kLineBreak +
-                            "|Choose another name.",
-                        title, rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
+            rt::message(
+                rt::literal(chosen) + " cannot be used.|" + kLineBreak + "|Choose another name.",
+                title, rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
             continue;
         }
         if (mayReplace(title, chosen, copyOf)) return true;
@@ -98,8 +98,8 @@ void MainWindow::OPENLEDGERQUILL() {
     }
     // Reloads of the same file (after a report, for List by Title) find it as it was.
     const bool newlyReadOnly = READONLYREASON != ReadOnlyReason::None && !readOnlyNoticeGiven;
-    WINDOW.setCaption(std::string(TITLESTRING.view()) + " (" + rt::shown(LEDGERQUILLFILE.str()) +
-                      ")" + (READONLYREASON != ReadOnlyReason::None ? " (read-only)" : ""));
+    WINDOW.setCaption(std::string(TITLESTRING.view()) + " (" + LEDGERQUILLFILE.str() + ")" +
+                      (READONLYREASON != ReadOnlyReason::None ? " (read-only)" : ""));
     setFileCommandsUsable(true);
     if (READONLYREASON != ReadOnlyReason::None) disableChangingCommands();
     writeSetting(SETTING::CURRENTFILE, LEDGERQUILLFILE.str());
@@ -156,7 +156,7 @@ void MainWindow::setFileCommandsUsable(bool usable) {
 // in plain words before the Open File dialog asks for another; keys that must be rebuilt are
 // rebuilt when the teacher agrees, so a file is never out of reach.
 bool MainWindow::openDataFile() {
-    const std::string name = rt::literalName(LEDGERQUILLFILE.str());
+    const std::string name = rt::literal(LEDGERQUILLFILE.str());
     if (holdsLineBreak(LEDGERQUILLFILE.str())) {
         // Refused before it is used: it could not be remembered.
         rt::message(
@@ -267,7 +267,8 @@ void MainWindow::loadLoop(bool withChapters) {
         noteRecordsOf(UNDOQUEUE.row(i), undoable);
     for (const RedoStep& redoable : redoSteps) noteRecordsOf(redoable.step, undoable);
     while (!damaged) {
-        LEDGERQUILL.next();
+        // Only what lists an entry is read: its report and comments wait until it is shown.
+        LEDGERQUILL.next(listedFields());
         if (rt::errorCode() != 0) {
             damaged = readFailed();
             failure = rt::saveError();
@@ -323,7 +324,7 @@ void MainWindow::tellDamaged(std::int64_t firstUnread) {
     const std::string reason = rt::reason();
     const std::string from =
         firstUnread == 1 ? "its first entry" : "entry " + std::to_string(firstUnread);
-    rt::message(rt::literalName(LEDGERQUILLFILE.str()) + " is damaged: from " + from +
+    rt::message(rt::literal(LEDGERQUILLFILE.str()) + " is damaged: from " + from +
                     " on, its entries could not be read (" + rt::literal(reason) + ").|" +
                     (firstUnread == 1 ? std::string("No entry is listed.")
                                       : "Only the entries before it are listed.") +
@@ -425,7 +426,7 @@ void MainWindow::fileRestore() {
     if (!settleTypedChanges(title)) return;
     const std::vector<Backup> backups = backupsOf(LEDGERQUILLFILE.str());
     if (backups.empty()) {
-        rt::message("There is no backup of " + rt::literalName(LEDGERQUILLFILE.str()) +
+        rt::message("There is no backup of " + rt::literal(LEDGERQUILLFILE.str()) +
                         " yet.|A backup is kept each time the class is opened and old versions "
                         "of its entries are removed from it.",
                     title, rt::Icon::Information, rt::Button::Ok, rt::Button::Ok);

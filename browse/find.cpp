@@ -10,6 +10,7 @@
 #include "browse/main_window_impl.h"
 #include "common/equates.h"
 #include "data/ledgerquill.h"
+#include "platform/runtime/charset.h"
 #include "platform/runtime/dialogs.h"
 
 namespace {
@@ -35,16 +36,6 @@ rt::WindowDeclaration findDeclaration() {
         control(ControlKind::Button, DialogFeq::CANCEL, "&Cancel").at(119, 51, 40, 14),
     };
     return w;
-}
-
-// The record as Find searches it: its bytes end to end, in upper case when case is ignored.
-std::string_view searchable(const LDQRecord& record) {
-    copyRecord(CHG, record);
-    if (IGNORECASE == 1) {
-        char* bytes = reinterpret_cast<char*>(&CHG);
-        for (std::size_t i = 0; i < sizeof CHG; ++i) bytes[i] = rt::upper(bytes[i]);
-    }
-    return {reinterpret_cast<const char*>(&CHG), sizeof CHG};
 }
 
 // Whether a live record holds the text, looked for in its stored bytes where they lie: as they
@@ -83,8 +74,11 @@ void MainWindow::find() {
     if (!settleTypedChanges("Find Matching Book Entries", Afterwards::ListKept)) return;
     DELETEPENDINGADD();
     const rt::Text<24> tabText = "Has \"" + FINDSTRING.str() + "\"";
-    if (IGNORECASE == 1) FINDSTRING = rt::upper(FINDSTRING.view());
-    const std::string needle = FINDSTRING.str();
+    if (IGNORECASE == 1) FINDSTRING = rt::upper(FINDSTRING.clipped());
+    // The stored records hold their texts in Windows-1252: so is the text looked for there. One
+    // the file cannot store (the find field refuses such a character) is in no record.
+    std::string needle;
+    const bool storable = rt::fromUtf8(FINDSTRING.str(), needle);
 
     // The walk reads over the record buffer; what it held is put back when nothing is found.
     LDQRecord shown;
@@ -95,7 +89,7 @@ void MainWindow::find() {
     LEDGERQUILL.next();  // the header record
     // Only the records that hold the text are read into the buffer.
     const auto match = [&needle](std::string_view record) { return holds(record, needle); };
-    for (;;) {
+    for (; storable;) {
         LEDGERQUILL.nextWhere(match);
         if (rt::errorCode() != 0) break;
         addFindRow();
@@ -163,19 +157,22 @@ void MainWindow::refreshFindRows(std::int32_t previous, bool listSaved) {
 }
 
 // Marks the first occurrence of the find text in last name, first name, title and report; the
-// last of them that holds it keeps the focus.
+// last of them that holds it keeps the focus. Places and lengths are in characters.
 void MainWindow::markFindText() {
     const std::string needle = FINDSTRING.str();
-    J = static_cast<std::int32_t>(needle.size());
-    searchable(LDQ);
+    J = static_cast<std::int32_t>(rt::characterCount(needle));
+    // As Find searched them: in upper case when case is ignored (the find text is then too).
+    const auto searched = [](const auto& field) {
+        return IGNORECASE == 1 ? rt::upper(field.clipped()) : field.str();
+    };
     const struct {
         MainFeq feq;
-        std::string_view field;
+        std::string field;
     } fields[] = {
-        {MainFeq::LDQ_LASTNAME, CHG.LASTNAME.view()},
-        {MainFeq::LDQ_FIRSTNAME, CHG.FIRSTNAME.view()},
-        {MainFeq::LDQ_TITLE, CHG.TITLE.view()},
-        {MainFeq::LDQ_REPORT, CHG.REPORT.view()},
+        {MainFeq::LDQ_LASTNAME, searched(LDQ.LASTNAME)},
+        {MainFeq::LDQ_FIRSTNAME, searched(LDQ.FIRSTNAME)},
+        {MainFeq::LDQ_TITLE, searched(LDQ.TITLE)},
+        {MainFeq::LDQ_REPORT, searched(LDQ.REPORT)},
     };
     for (const auto& f : fields) {
         const auto at = static_cast<int>(rt::instring(needle, f.field));

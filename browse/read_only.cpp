@@ -41,7 +41,7 @@ const ChangingCommand* changingCommand(MainFeq feq) {
 std::string folderOf(const std::string& file) {
     const std::string::size_type slash = file.find_last_of('/');
     if (slash == std::string::npos) return "the folder it is in";
-    return rt::literalName(slash == 0 ? std::string("/") : file.substr(0, slash));
+    return rt::literal(slash == 0 ? std::string("/") : file.substr(0, slash));
 }
 
 // "because ..." for the reason the open file is only read; `heldBy` says who has it open
@@ -68,7 +68,7 @@ ReadOnlyReason MainWindow::readOnlyReasonOfFile() {
 }
 
 void MainWindow::tellReadOnly() {
-    rt::message(rt::literalName(LEDGERQUILLFILE.str()) +
+    rt::message(rt::literal(LEDGERQUILLFILE.str()) +
                     " has been opened for reading and printing only, " + because(heldBy) +
                     ".|You can look through the entries, find them, list them by title and "
                     "print the reports, but nothing can be changed or saved in this file. "
@@ -80,7 +80,7 @@ bool MainWindow::refusedWhileReadOnly(MainFeq field) {
     if (READONLYREASON == ReadOnlyReason::None) return false;
     const ChangingCommand* command = changingCommand(field);
     if (command == nullptr) return false;
-    rt::message(rt::literalName(LEDGERQUILLFILE.str()) + " is open for reading only, " +
+    rt::message(rt::literal(LEDGERQUILLFILE.str()) + " is open for reading only, " +
                     because(heldBy) + ".|Nothing can be changed or saved in it.",
                 command->caption, rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
     return true;
@@ -101,7 +101,7 @@ bool MainWindow::keepNothingTyped(const char* caption) {
     if (CURRENTPOINTER != 0 &&
         std::memcmp(static_cast<const void*>(&LDQ), CURRENTRECORD.data(), sizeof LDQ) != 0) {
         rt::message("What you typed in this entry has not been saved: " +
-                        rt::literalName(LEDGERQUILLFILE.str()) + " is open for reading only, " +
+                        rt::literal(LEDGERQUILLFILE.str()) + " is open for reading only, " +
                         because(heldBy) + ".|The entry is shown again as it is in the file.",
                     caption, rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
         std::memcpy(static_cast<void*>(&LDQ), CURRENTRECORD.data(), sizeof LDQ);

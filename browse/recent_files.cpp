@@ -35,7 +35,7 @@ std::vector<std::string> recentFiles() {
 // of it, whose '&' stays a '&'.
 std::string itemText(int n, const std::string& file) {
     std::string text = "&" + std::to_string(n) + " ";
-    for (char c : rt::shown(file)) text += c == '&' ? std::string("&&") : std::string(1, c);
+    for (char c : file) text += c == '&' ? std::string("&&") : std::string(1, c);
     return text;
 }
 

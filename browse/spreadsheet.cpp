@@ -15,7 +15,6 @@
 #include "common/small_windows.h"
 #include "data/ledgerquill.h"
 #include "data/spreadsheet.h"
-#include "platform/runtime/charset.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 
@@ -46,9 +45,7 @@ std::string besideClassFile() {
 
 // The reason of the last failed call of the C library, for the teacher.
 std::string systemReason() {
-    std::string reason;
-    rt::fromUtf8(std::strerror(errno), reason);
-    return reason;
+    return std::strerror(errno);
 }
 
 // Writes `bytes` to the file `path` (the system's name); "" or why not.
@@ -124,20 +121,20 @@ void MainWindow::exportToSpreadsheet() {
     LDQ = shown;
     if (failure.code != 0) {
         rt::restoreError(failure);
-        rt::message("The entries could not be read from " + rt::literalName(LEDGERQUILLFILE.str()) +
+        rt::message("The entries could not be read from " + rt::literal(LEDGERQUILLFILE.str()) +
                         " (" + rt::literal(rt::error()) + ").|Nothing has been exported.",
                     kExportCaption, rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
         return;
     }
     const std::string why = writeFile(path, csv);
     if (!why.empty()) {
-        rt::message(rt::literalName(path) + " could not be written: " + rt::literal(why) +
+        rt::message(rt::literal(path) + " could not be written: " + rt::literal(why) +
                         ".|Nothing has been exported.",
                     kExportCaption, rt::Icon::Exclamation, rt::Button::Ok, rt::Button::Ok);
         return;
     }
     rt::message(entries(written) + (written == 1 ? " was" : " were") + " exported to " +
-                    rt::literalName(path) + ".",
+                    rt::literal(path) + ".",
                 kExportCaption, rt::Icon::Information, rt::Button::Ok, rt::Button::Ok);
 }
 
@@ -148,7 +145,7 @@ void MainWindow::importFromSpreadsheet() {
     if (!settleTypedChanges(kImportCaption, Afterwards::ListKept)) return;
     std::string path;
     if (!rt::fileDialog(kImportCaption, path, kFilter, rt::FileMode::Open, kPathWidth)) return;
-    const std::string name = rt::literalName(path);
+    const std::string name = rt::literal(path);
     const std::string nothingAdded = "|Nothing has been added to the class.";
     std::string bytes;
     const std::string unread = readFile(path, bytes);
@@ -174,7 +171,7 @@ void MainWindow::importFromSpreadsheet() {
                    : "|" + std::to_string(problems) + " rows cannot be taken and are left out:";
         for (std::size_t i = 0; i < problems && i < kProblemsListed; ++i)
             left += "|Line " + std::to_string(read.problems[i].line) + ": " +
-                    rt::literalName(read.problems[i].why) + ".";
+                    rt::literal(read.problems[i].why) + ".";
         if (problems > kProblemsListed)
             left += "|... and " + std::to_string(problems - kProblemsListed) + " more rows.";
     }

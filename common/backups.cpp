@@ -148,14 +148,14 @@ std::string backupFolder(const std::string& classFile) {
 bool keepBackup(driver::File& file) {
     const rt::ErrorState before = rt::saveError();
     const std::string folder = backupFolder(file.name());
-    const std::string className = rt::literalName(file.name());
+    const std::string className = rt::literal(file.name());
     if (folder.empty()) {
         fail("No backup of " + className +
              " could be kept: no folder for it is known (HOME is not set)." + kNotKept);
         return false;
     }
     if (const std::error_code ec = makeFolder(folder)) {
-        fail("No backup of " + className + " could be kept: the folder " + rt::literalName(folder) +
+        fail("No backup of " + className + " could be kept: the folder " + rt::literal(folder) +
              " could not be made (" + rt::literal(ec.message()) + ")." + kNotKept);
         return false;
     }
@@ -164,15 +164,15 @@ bool keepBackup(driver::File& file) {
     while (fs::exists(fs::path(folder) / fileName(name), ec)) ++name.sequence;
     file.snapshot((fs::path(folder) / fileName(name)).string());
     if (rt::errorCode() != 0) {
-        fail("No backup of " + className + " could be kept in the folder " +
-             rt::literalName(folder) + " (" + rt::literal(rt::reason()) + ")." + kNotKept);
+        fail("No backup of " + className + " could be kept in the folder " + rt::literal(folder) +
+             " (" + rt::literal(rt::reason()) + ")." + kNotKept);
         rt::restoreError(before);
         return false;
     }
     auto backups = listed(folder);
     for (std::size_t i = 0; i + kKept < backups.size(); ++i) {
         if (!fs::remove(backups[i].second, ec) && ec)
-            fail("The backup " + rt::literalName(backups[i].second.string()) +
+            fail("The backup " + rt::literal(backups[i].second.string()) +
                  " is older than the last ten, but could not be removed (" +
                  rt::literal(ec.message()) +
                  ").|A new backup was kept, and the class opens as usual. This is told once "
@@ -246,7 +246,7 @@ std::size_t chooseBackup(const std::string& className, const std::vector<Backup>
     // The name as the prompt shows it: the file's name without its folder, an "&" in it shown
     // as itself.
     std::string shown;
-    for (const char c : rt::shown(className.substr(className.rfind('/') + 1))) {
+    for (const char c : className.substr(className.rfind('/') + 1)) {
         shown += c;
         if (c == '&') shown += '&';
     }

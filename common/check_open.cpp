@@ -18,7 +18,7 @@ struct CheckOpen {
     std::uint8_t OPENMODE;
 
     // The name under which the driver knows the file (the system's UTF-8), as the warnings' text.
-    std::string fileName() const { return rt::shown(file.name()); }
+    std::string fileName() const { return file.name(); }
 
     void openFile() { file.open(OPENMODE); }
 

@@ -239,7 +239,7 @@ std::int32_t STANDARDWARNING(std::int32_t WARNINGID, std::string_view WARNINGTEX
 }
 
 std::string fileFailureLine(std::string_view fileName, bool nameShown, bool reasonShown) {
-    const std::string file = nameShown ? "" : rt::literalName(rt::clip(fileName));
+    const std::string file = nameShown ? "" : rt::literal(rt::clip(fileName));
     const std::string reason = reasonShown || rt::errorCode() != rt::FileSystemError
                                    ? ""
                                    : rt::literal(rt::clip(rt::fileError()));
@@ -284,8 +284,7 @@ std::int32_t STANDARDWARNING(std::int32_t WARNINGID, std::string_view WARNINGTEX
     bool nameShown = false;
     bool reasonShown = false;
     for (const Piece& piece : form.text) {
-        nameShown =
-            nameShown || (piece.kind == Piece::Text1 && text1 == rt::shown(rt::clip(file.name)));
+        nameShown = nameShown || (piece.kind == Piece::Text1 && text1 == rt::clip(file.name));
         reasonShown = reasonShown || piece.kind == Piece::ErrorText;
         switch (piece.kind) {
             case Piece::Fixed:

@@ -4,7 +4,6 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/runtime/charset.h"
 #include "platform/runtime/error.h"
 
 LDQRecord LDQ;
@@ -17,27 +16,13 @@ std::array<unsigned char, sizeof(LDQRecord)> CURRENTRECORD = [] {
     return blank;
 }();
 
-// Every offset is binding; a change of a field's type or order breaks existing files.
-#define SCRIVELANDER_CHECK_OFFSET(field, at) \
-    static_assert(offsetof(LDQRecord, field) == (at) && offsetof(CHGRecord, field) == (at))
-SCRIVELANDER_CHECK_OFFSET(DELETED, 0);
-static_assert(offsetof(LDQRecord, NAMEKEY) == 1 && offsetof(CHGRecord, NANEKEY) == 1);
-SCRIVELANDER_CHECK_OFFSET(TITLEKEY, 101);
-SCRIVELANDER_CHECK_OFFSET(CHAPTER, 201);
-SCRIVELANDER_CHECK_OFFSET(REPORT, 225);
-SCRIVELANDER_CHECK_OFFSET(DATE, 2225);
-SCRIVELANDER_CHECK_OFFSET(GRADE, 2245);
-SCRIVELANDER_CHECK_OFFSET(CREATEDDATE, 2247);
-SCRIVELANDER_CHECK_OFFSET(CREATEDTIME, 2251);
-SCRIVELANDER_CHECK_OFFSET(CHANGEDDATE, 2255);
-SCRIVELANDER_CHECK_OFFSET(CHANGEDTIME, 2259);
-SCRIVELANDER_CHECK_OFFSET(LASTNAME, 2263);
-SCRIVELANDER_CHECK_OFFSET(FIRSTNAME, 2283);
-SCRIVELANDER_CHECK_OFFSET(TITLE, 2303);
-SCRIVELANDER_CHECK_OFFSET(LISTBYTITLE, 2348);
-SCRIVELANDER_CHECK_OFFSET(AUTHOR, 2349);
-SCRIVELANDER_CHECK_OFFSET(COMMENTS, 2373);
-#undef SCRIVELANDER_CHECK_OFFSET
+// Both buffers are laid out alike, so whole records copy between them.
+#define SCRIVELANDER_SAME_PLACE(field) \
+    static_assert(offsetof(LDQRecord, field) == offsetof(CHGRecord, field))
+SCRIVELANDER_SAME_PLACE(TITLEKEY);
+SCRIVELANDER_SAME_PLACE(COMMENTS);
+static_assert(offsetof(LDQRecord, NAMEKEY) == offsetof(CHGRecord, NANEKEY));
+#undef SCRIVELANDER_SAME_PLACE
 
 static_assert(std::is_trivially_copyable_v<LDQRecord> && std::is_trivially_copyable_v<CHGRecord>);
 
@@ -52,10 +37,22 @@ namespace {
 
 using Kind = driver::FieldDeclaration::Kind;
 
-// A field the buffer holds where and as a stored record of the first version holds it.
-driver::FieldDeclaration field(Kind kind, std::size_t offset, std::size_t size) {
-    const int at = static_cast<int>(offset), bytes = static_cast<int>(size);
-    return {kind, at, bytes, at, bytes};
+// A field at `offset` in the buffer, `size` bytes there, and at `storedOffset` in a stored record
+// of the first version, `storedWidth` bytes there (a text's width in characters).
+driver::FieldDeclaration field(Kind kind, std::size_t offset, std::size_t size,
+                               std::size_t storedOffset, std::size_t storedWidth) {
+    return {kind, static_cast<int>(offset), static_cast<int>(size), static_cast<int>(storedOffset),
+            static_cast<int>(storedWidth)};
+}
+
+template <typename T>
+constexpr std::size_t storedWidthOf() {
+    if constexpr (std::is_integral_v<T>)
+        return sizeof(T);
+    else if constexpr (std::is_same_v<T, rt::StoredInt32>)
+        return 4;
+    else
+        return T::width;
 }
 
 // A single-text key: duplicates, case-insensitive, optional.
@@ -66,31 +63,34 @@ driver::KeyDeclaration textKey(const char* name, int field) {
 }  // namespace
 
 const driver::FileDeclaration& ledgerquillDeclaration() {
-#define SCRIVELANDER_FIELD(kind, name) \
-    field(Kind::kind, offsetof(LDQRecord, name), sizeof(LDQRecord::name))
+// The stored offsets of the first version are binding: a change breaks every existing file.
+#define SCRIVELANDER_FIELD(kind, name, storedAt)                                    \
+    field(Kind::kind, offsetof(LDQRecord, name), sizeof(LDQRecord::name), storedAt, \
+          storedWidthOf<decltype(LDQRecord::name)>())
+    static_assert(2373 + decltype(LDQRecord::COMMENTS)::width == kEntryStoredSize);
     static const driver::FileDeclaration declaration{
         "LEDGERQUILL",
-        static_cast<int>(kEntryRecordSize),
-        static_cast<int>(kEntryRecordSize),
+        static_cast<int>(sizeof(LDQRecord)),
+        static_cast<int>(kEntryStoredSize),
         {
-            // In the order of their numbers (EntryField).
-            SCRIVELANDER_FIELD(Byte, DELETED),
-            SCRIVELANDER_FIELD(Text, NAMEKEY),
-            SCRIVELANDER_FIELD(Text, TITLEKEY),
-            SCRIVELANDER_FIELD(Text, CHAPTER),
-            SCRIVELANDER_FIELD(Text, REPORT),
-            SCRIVELANDER_FIELD(Text, DATE),
-            SCRIVELANDER_FIELD(Text, GRADE),
-            SCRIVELANDER_FIELD(Int32, CREATEDDATE),
-            SCRIVELANDER_FIELD(Int32, CREATEDTIME),
-            SCRIVELANDER_FIELD(Int32, CHANGEDDATE),
-            SCRIVELANDER_FIELD(Int32, CHANGEDTIME),
-            SCRIVELANDER_FIELD(Text, LASTNAME),
-            SCRIVELANDER_FIELD(Text, FIRSTNAME),
-            SCRIVELANDER_FIELD(Text, TITLE),
-            SCRIVELANDER_FIELD(Byte, LISTBYTITLE),
-            SCRIVELANDER_FIELD(Text, AUTHOR),
-            SCRIVELANDER_FIELD(Text, COMMENTS),
+            // In the order of their numbers (EntryField), which is their stored order.
+            SCRIVELANDER_FIELD(Byte, DELETED, 0),
+            SCRIVELANDER_FIELD(Text, NAMEKEY, 1),
+            SCRIVELANDER_FIELD(Text, TITLEKEY, 101),
+            SCRIVELANDER_FIELD(Text, CHAPTER, 201),
+            SCRIVELANDER_FIELD(Text, REPORT, 225),
+            SCRIVELANDER_FIELD(Text, DATE, 2225),
+            SCRIVELANDER_FIELD(Text, GRADE, 2245),
+            SCRIVELANDER_FIELD(Int32, CREATEDDATE, 2247),
+            SCRIVELANDER_FIELD(Int32, CREATEDTIME, 2251),
+            SCRIVELANDER_FIELD(Int32, CHANGEDDATE, 2255),
+            SCRIVELANDER_FIELD(Int32, CHANGEDTIME, 2259),
+            SCRIVELANDER_FIELD(Text, LASTNAME, 2263),
+            SCRIVELANDER_FIELD(Text, FIRSTNAME, 2283),
+            SCRIVELANDER_FIELD(Text, TITLE, 2303),
+            SCRIVELANDER_FIELD(Byte, LISTBYTITLE, 2348),
+            SCRIVELANDER_FIELD(Text, AUTHOR, 2349),
+            SCRIVELANDER_FIELD(Text, COMMENTS, 2373),
         },
         {
             {LDQ_CREATEDKEY,
@@ -111,7 +111,7 @@ const driver::FileDeclaration& ledgerquillDeclaration() {
 }
 
 LedgerquillFile::LedgerquillFile()
-    // The program's texts are Windows-1252; the system names files in UTF-8.
+    // The path is the system's name of the file (UTF-8).
     : driver::File(ledgerquillDeclaration(), &LDQ, [] { return LEDGERQUILLFILE.str(); }) {}
 
 LedgerquillFile LEDGERQUILL;
@@ -129,6 +129,13 @@ bool isLiveEntry(const LDQRecord& record) {
     return record.DELETED != 1 && !(record.LASTNAME.blank() && record.FIRSTNAME.blank());
 }
 
+const std::vector<int>& listedFields() {
+    static const std::vector<int> fields{EntryField::DELETED,  EntryField::NAMEKEY,
+                                         EntryField::TITLEKEY, EntryField::CHAPTER,
+                                         EntryField::LASTNAME, EntryField::FIRSTNAME};
+    return fields;
+}
+
 EntryCount countEntries(const std::string& path) {
     const rt::ErrorState before = rt::saveError();
     EntryCount count;
@@ -141,7 +148,7 @@ EntryCount countEntries(const std::string& path) {
         file.set();
         file.next();  // the header record
         while (rt::errorCode() == 0) {
-            file.next();
+            file.next(listedFields());
             if (rt::errorCode() == 0 && isLiveEntry(record)) ++count.entries;
         }
         count.complete = rt::errorCode() == rt::RecordNotAvailable;

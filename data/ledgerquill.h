@@ -5,13 +5,15 @@
 // Each record is one version of one entry. The stored layout is binding byte for byte: Find
 // searches a stored record as one run of characters, and files written by one build are read by
 // every other. The declaration's fields say where each field lies in the stored record and in the
-// buffer; today the buffer is laid out as the stored record, and buffers are copied as blocks.
-// Texts are blank padded, numbers 32-bit little-endian, flags one byte.
+// buffer: a stored text of the first version is one byte a character, the buffer's text has room
+// for four bytes a character (rt::Text). Texts are blank padded, numbers 32-bit little-endian,
+// flags one byte.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/driver/file.h"
 #include "platform/runtime/path.h"
@@ -50,9 +52,9 @@ struct CHGRecord {
     void clear() { *this = CHGRecord{}; }
 };
 
-inline constexpr std::size_t kEntryRecordSize = 3373;
-static_assert(sizeof(LDQRecord) == kEntryRecordSize);
-static_assert(sizeof(CHGRecord) == kEntryRecordSize);
+// A stored record of the first version of the class file.
+inline constexpr std::size_t kEntryStoredSize = 3373;
+static_assert(sizeof(LDQRecord) == sizeof(CHGRecord));
 
 // The fields of LEDGERQUILL by their numbers in its declaration, in file order: what its keys,
 // its views and their ties name.
@@ -123,6 +125,9 @@ void BUILDKEYS();
 // Whether a record is a live entry: neither flagged (superseded, deleted, pending) nor without a
 // student name. A load keeps exactly these.
 bool isLiveEntry(const LDQRecord& record);
+// The fields a load reads of every record: what isLiveEntry() looks at and what the list and the
+// chapter tabs show (the keys, the chapter).
+const std::vector<int>& listedFields();
 
 // What the class file at `path` (the system's name, UTF-8) holds, read without changing it. The
 // record buffer and the error state are left as they were.

@@ -10,13 +10,15 @@
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/character_name.h"
 #include "platform/runtime/charset.h"
+#include "platform/runtime/text.h"
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The columns, in the order they are written, with the field each is kept in (its offset in the
-// record and its width); `key` is the name as the header is matched: lower case, without blanks.
+// record, its width in characters and its room in bytes); `key` is the name as the header is
+// matched: lower case, without blanks.
 enum class Kind { Line, Lines, Date };
 struct Column {
     const char* name;
@@ -24,8 +26,10 @@ struct Column {
     Kind kind;
     std::size_t offset;
     std::size_t width;
+    std::size_t room;
 };
-#define SCRIVELANDER_FIELD(F) offsetof(LDQRecord, F), decltype(LDQRecord::F)::width
+#define SCRIVELANDER_FIELD(F) \
+    offsetof(LDQRecord, F), decltype(LDQRecord::F)::width, decltype(LDQRecord::F)::capacity
 constexpr std::array<Column, 9> kColumns{{
     {"Last Name", "lastname", Kind::Line, SCRIVELANDER_FIELD(LASTNAME)},
     {"First Name", "firstname", Kind::Line, SCRIVELANDER_FIELD(FIRSTNAME)},
@@ -44,12 +48,13 @@ constexpr std::size_t kLastName = 0, kFirstName = 1;
 struct Field {
     char* data;
     std::size_t width;
+    std::size_t room;
 };
 Field fieldOf(LDQRecord& e, std::size_t c) {
-    return {reinterpret_cast<char*>(&e) + kColumns[c].offset, kColumns[c].width};
+    return {reinterpret_cast<char*>(&e) + kColumns[c].offset, kColumns[c].width, kColumns[c].room};
 }
 std::string_view textOf(const LDQRecord& e, std::size_t c) {
-    return {reinterpret_cast<const char*>(&e) + kColumns[c].offset, kColumns[c].width};
+    return {reinterpret_cast<const char*>(&e) + kColumns[c].offset, kColumns[c].room};
 }
 
 // The characters a spreadsheet reads as the start of a formula.
@@ -63,7 +68,7 @@ bool guarded(std::string_view cell) {
     return cell.size() >= 2 && cell[0] == '\'' && (startsFormula(cell[1]) || cell[1] == '\'');
 }
 
-// A text (Windows-1252) as one cell.
+// A text as one cell.
 void appendCell(std::string& out, std::string_view text) {
     bool quote = !text.empty() && text.front() == ' ';
     for (char c : text) {
@@ -78,10 +83,8 @@ void appendCell(std::string& out, std::string_view text) {
     for (char c : text) {
         if (c == '"')
             out += "\"\"";
-        else if (static_cast<unsigned char>(c) < 0x80)
-            out += c;
         else
-            rt::appendUtf8(std::string_view(&c, 1), out);
+            out += c;
     }
     if (quote) out += '"';
 }
@@ -273,7 +276,7 @@ bool putCell(LDQRecord& e, std::size_t c, std::string& cell, std::string& stored
                 field.data[i] = b;
             }
             if (i == n) return true;
-            std::memset(field.data, ' ', field.width);
+            std::memset(field.data, ' ', field.room);
         }
     }
     if (column.kind == Kind::Date) {
@@ -282,30 +285,28 @@ bool putCell(LDQRecord& e, std::size_t c, std::string& cell, std::string& stored
         while (!date.empty() && date.back() == ' ') date.remove_suffix(1);
         if (date.empty()) return true;
         const std::int32_t day = dayNumberOf(date);
-        if (day == 0) {
-            return refuse("the date \"" + std::string(date) + "\" is not a date");
-        }
+        if (day == 0) return refuse("the date \"" + std::string(date) + "\" is not a date");
         e.DATE = std::to_string(day);
         return true;
     }
-    std::string leftOut;
-    if (!rt::fromUtf8(text, stored, &leftOut)) {
+    if (const std::string leftOut = rt::unstorable(text); !leftOut.empty()) {
         std::size_t count = 0;
         const std::string names = rt::characterNames(rt::toUtf32(leftOut), &count);
         return refuse(std::string(column.name) + " holds " +
                       (count == 1 ? "the character " : "the characters ") + names +
                       " that a class file cannot store");
     }
+    stored.assign(text);
     if (column.kind == Kind::Lines) {
         if (stored.find_first_of("\r\n") != std::string::npos) crlfLineBreaks(stored);
     } else if (stored.find_first_of("\r\n") != std::string::npos) {
         return refuse(std::string(column.name) + " holds a line break");
     }
     while (!stored.empty() && stored.back() == ' ') stored.pop_back();
-    if (stored.size() > field.width)
-        return refuse(std::string(column.name) + " is " + std::to_string(stored.size()) +
+    if (const std::size_t n = rt::characterCount(stored); n > field.width)
+        return refuse(std::string(column.name) + " is " + std::to_string(n) +
                       " characters long; it holds at most " + std::to_string(field.width));
-    stored.copy(field.data, stored.size());
+    rt::assignText(field.data, field.room, field.width, stored);
     return true;
 }
 
@@ -367,11 +368,8 @@ void readSpreadsheet(std::string_view bytes, SpreadsheetRead& read) {
                 columnOf[i] = c;
             }
         }
-        if (columnOf[i] == kColumns.size()) {
-            std::string name;
-            rt::fromUtf8(cells[i], name);
-            read.skippedColumns.push_back(name.empty() ? std::string("(no name)") : name);
-        }
+        if (columnOf[i] == kColumns.size())
+            read.skippedColumns.push_back(cells[i].empty() ? std::string("(no name)") : cells[i]);
     }
     if (!found[kLastName] && !found[kFirstName]) {
         read.skippedColumns.clear();

@@ -33,16 +33,16 @@ struct SpreadsheetEntry {
     LDQRecord entry;
 };
 
-// A row that cannot be taken, and why, in words for the teacher (UTF-8, as it may name a
-// character a class file cannot store): "the date "31/02/2026" is not a date".
+// A row that cannot be taken, and why, in words for the teacher: "the date
+// "31/02/2026" is not a date".
 struct SpreadsheetProblem {
     std::int64_t line = 0;
     std::string why;
 };
 
 struct SpreadsheetRead {
-    // Not empty when the file is not a spreadsheet of entries at all: why, in plain words
-    // (Windows-1252). Nothing else is then filled.
+    // Not empty when the file is not a spreadsheet of entries at all: why, in plain words.
+    // Nothing else is then filled.
     std::string refusal;
     std::vector<SpreadsheetEntry> entries;
     std::vector<SpreadsheetProblem> problems;

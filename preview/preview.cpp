@@ -98,7 +98,7 @@ rt::WindowDeclaration Preview::declaration() {
     w.controls = {
         control(ControlKind::Menu, PreviewFeq::FILEMENU, "&File"),
         item(PreviewFeq::PRINT, "&Print", PreviewFeq::FILEMENU, "Print the report").key("Ctrl+P"),
-        item(PreviewFeq::SAVEPDF, "&Save as PDF\x85", PreviewFeq::FILEMENU,
+        item(PreviewFeq::SAVEPDF, "&Save as PDF…", PreviewFeq::FILEMENU,
              "Save the report as a PDF file"),
         separator(PreviewFeq::PREVIEWSEPARATOR1, PreviewFeq::FILEMENU),
         item(PreviewFeq::EXIT, "E&xit", PreviewFeq::FILEMENU, "Exit without printing the report"),
@@ -585,7 +585,7 @@ void Preview::savePdf() {
     for (std::int32_t page = 1; page <= IMAGECOUNT; ++page) pages.push_back(pageFile(page));
     std::string saved;
     if (rt::choosePdfAndSave(pages, "Save the Report as a PDF File", saved)) {
-        rt::message("The report was saved as a PDF file:|" + rt::literalName(saved), "Save as PDF",
+        rt::message("The report was saved as a PDF file:|" + rt::literal(saved), "Save as PDF",
                     rt::Icon::Information);
     } else if (rt::errorCode() != 0) {
         rt::message("The report was not saved.|" + rt::literal(rt::reason()) + ".", "Save as PDF",

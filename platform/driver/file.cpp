@@ -262,11 +262,12 @@ Status File::Impl::checkWritable() const {
 
 Status File::Impl::bindRecord(Statement& st, std::vector<std::optional<std::string>>& keys) {
     st.reset();
-    const std::string_view data = codec.encode(record, stored);
-    st.bindBlob(1, data.data(), static_cast<int>(data.size()));
+    if (Status s = codec.encode(record, stored); !s.ok()) return s;
+    st.bindBlob(1, stored.data(), static_cast<int>(stored.size()));
     keys.resize(decl.keys.size());
     for (std::size_t i = 0; i < decl.keys.size(); ++i) {
-        keys[i] = encodeKey(decl.keys[i], decl.fields, record);
+        keys[i] = encodeKey(decl.keys[i], decl.fields,
+                            reinterpret_cast<const unsigned char*>(stored.data()));
         st.bindKey(static_cast<int>(i + 2), keys[i]);
     }
     return Status::OK();
@@ -444,11 +445,23 @@ void File::set() {
 }
 
 void File::next() {
-    nextWhere({});
+    impl_->walk({}, {});
+}
+
+void File::next(const std::vector<int>& fields) {
+    for (int n : fields)
+        if (n < 0 || n >= static_cast<int>(impl_->decl.fields.size()))
+            return Status::error(rt::BadValue).report();
+    impl_->walk({}, fields);
 }
 
 void File::nextWhere(const std::function<bool(std::string_view record)>& wanted) {
-    Impl& f = *impl_;
+    impl_->walk(wanted, {});
+}
+
+void File::Impl::walk(const std::function<bool(std::string_view record)>& wanted,
+                      const std::vector<int>& fields) {
+    Impl& f = *this;
     if (!f.db) return notOpen().report();
     if (!f.scanning) {
         f.scan.reset();
@@ -461,7 +474,7 @@ void File::nextWhere(const std::function<bool(std::string_view record)>& wanted)
         f.scanAfter = f.scan.columnInt(0);
         if (data.size() != f.codec.storedSize()) return Status::error(rt::InvalidDataFile).report();
         if (wanted && !wanted(data)) continue;
-        f.codec.decode(data, f.record);
+        f.codec.decode(data, f.record, fields);
         f.current = static_cast<std::int32_t>(f.scanAfter);
         return rt::clearError();
     }
@@ -529,7 +542,7 @@ void File::add() {
     // Refused before anything is written: a position past 32 bits would name another record.
     if (Status s = f.roomForAnotherPosition(); !s.ok()) return f.explained(s).report();
     std::vector<std::optional<std::string>> keys;
-    f.bindRecord(f.insert, keys);
+    if (Status s = f.bindRecord(f.insert, keys); !s.ok()) return f.explained(s).report();
     Status s = f.write(f.insert);
     if (s.ok()) f.current = static_cast<std::int32_t>(sqlite3_last_insert_rowid(f.db));
     f.explained(s).report();
@@ -540,7 +553,7 @@ void File::put() {
     if (Status s = f.checkWritable(); !s.ok()) return s.report();
     if (f.current == 0) return Status::error(rt::RecordNotAvailable).report();
     std::vector<std::optional<std::string>> keys;
-    f.bindRecord(f.update, keys);
+    if (Status s = f.bindRecord(f.update, keys); !s.ok()) return f.explained(s).report();
     f.update.bindInt(static_cast<int>(f.decl.keys.size() + 2), f.current);
     Status s = f.write(f.update);
     if (s.ok() && sqlite3_changes(f.db) == 0) s = Status::error(rt::RecordNotAvailable);

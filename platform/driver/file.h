@@ -31,9 +31,9 @@ struct FieldDeclaration {
     enum class Kind { Text, Int32, Byte };
     Kind kind;
     int offset;        // in the record buffer
-    int size;          // bytes there: 4 for Int32, 1 for Byte
+    int size;          // bytes there: 4 for Int32, 1 for Byte, four a character for Text
     int storedOffset;  // in the stored record
-    int storedWidth;   // bytes there; the same as `size`, since a field is stored as it is held
+    int storedWidth;   // bytes there: a Text's width in characters, one byte each
 };
 
 // One component of a key: a field of the record, by its number in the declaration.
@@ -156,6 +156,10 @@ public:
     // meanwhile are read. Without writes in between, next() steps one SQLite statement.
     void set();
     void next();
+    // next() filling only `fields` of the buffer (numbers of the declaration; empty: every
+    // field), the rest of it left as it was: for a walk that reads a few fields of every record.
+    // 75 for a number the declaration has no field of, before anything is read.
+    void next(const std::vector<int>& fields);
     // next() for a walk that wants few of the records: each record is shown to `wanted` where
     // SQLite holds it, as it is stored (declaration.storedRecordSize bytes, each field at its
     // storedOffset), and the first one it takes is read into the buffer and made current; the

@@ -120,9 +120,9 @@ Status View::Impl::readRun() {
         const int rc = step();
         if (rc != SQLITE_ROW) return rc;
         const std::string_view data = active->columnBytes(1);
-        const unsigned char* record = file->codec.asBuffer(data, buffer);
-        if (!record) return SQLITE_CORRUPT;
-        held = {encodeTies(ties, file->decl.fields, caseInsensitive, record), lastPos,
+        if (data.size() != recordSize) return SQLITE_CORRUPT;
+        const auto* stored = reinterpret_cast<const unsigned char*>(data.data());
+        held = {encodeTies(ties, file->decl.fields, caseInsensitive, stored), lastPos,
                 std::string(data)};
         return rc;
     };

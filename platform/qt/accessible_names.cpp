@@ -19,7 +19,7 @@ namespace {
 
 // A control's text as it is read out: without its access mark or a closing colon.
 QString spoken(const std::string& text) {
-    QString s = qt::shownQString(text);
+    QString s = qt::toQString(text);
     QString out;
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (s[i] == QLatin1Char('&') && i + 1 < s.size()) ++i;

@@ -19,15 +19,22 @@
 
 namespace rt::qt {
 
-QString toQString(std::string_view windows1252) {
-    const std::u16string u = rt::toUtf16(windows1252);
-    return QString(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size()));
+QString toQString(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-QString shownQString(std::string_view text) {
-    const std::u16string u = rt::shownToUtf16(text);
-    return QString(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size()));
+namespace {
+
+// Whether a class file can store every character of the text (a lone surrogate it cannot).
+bool storable(const QString& s) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c.isSurrogate() || !rt::isStorable(c.unicode())) return false;
+    }
+    return true;
 }
+
+}  // namespace
 
 QString composed(const QString& text) {
     // Nothing below U+0300 composes with what follows it or is composed of anything.
@@ -35,9 +42,6 @@ QString composed(const QString& text) {
         return text;
     const QString whole = text.normalized(QString::NormalizationForm_C);
     if (whole == text) return text;
-    const auto storable = [](const QString& s) {
-        return std::all_of(s.begin(), s.end(), [](QChar c) { return isStorable(c); });
-    };
     if (storable(whole)) return whole;
     // By runs of a character and the marks after it: every character the file can store that
     // composes is a Latin letter and marks that combine with it.
@@ -55,20 +59,28 @@ QString composed(const QString& text) {
 }
 
 std::string fromQString(const QString& text, QString* leftOut) {
-    std::string out;
-    std::u16string left;
     const QString taken = composed(text);
-    rt::fromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(taken.utf16()),
-                                      static_cast<std::size_t>(taken.size())),
-                  out, leftOut ? &left : nullptr);
-    if (leftOut)
-        *leftOut = QString(reinterpret_cast<const QChar*>(left.data()),
-                           static_cast<qsizetype>(left.size()));
+    if (leftOut) leftOut->clear();
+    std::string out;
+    out.reserve(static_cast<std::size_t>(taken.size()));
+    const char16_t* units = reinterpret_cast<const char16_t*>(taken.utf16());
+    const auto n = static_cast<std::size_t>(taken.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        char32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;  // a lone surrogate
+        }
+        if (rt::isStorable(c)) {
+            rt::appendCharacter(c, out);
+        } else if (leftOut) {
+            *leftOut += QString::fromUcs4(&c, 1);
+        }
+    }
     return out;
-}
-
-bool isStorable(QChar c) {
-    return rt::isStorable(c.unicode());
 }
 
 namespace {

@@ -68,13 +68,7 @@ std::string barsKept(std::string_view text) {
 }  // namespace
 
 std::string literal(std::string_view text) {
-    // The program's texts are Windows-1252, whose byte 0x81 stands for U+0081: shown() writes it as
-    // a reference of its own, and every other byte as itself.
-    return barsKept(shown(toUtf8(text)));
-}
-
-std::string literalName(std::string_view utf8) {
-    return barsKept(shown(utf8));
+    return barsKept(text);
 }
 
 int message(std::string_view text, std::string_view caption, Icon icon, int buttons,
@@ -111,7 +105,7 @@ bool fileDialog(std::string_view title, std::string& path, std::string_view filt
         proposed = chosen;
         // A name that ends in a blank reads like another once it is shown or typed again.
         if (!chosen.empty() && (chosen.back() == ' ' || chosen.back() == '\t')) {
-            message("The name \"" + literalName(chosen) +
+            message("The name \"" + literal(chosen) +
                         "\" ends with a blank, which cannot be kept.|Choose a name without "
                         "blanks at its end.",
                     title, Icon::Exclamation);
@@ -126,7 +120,7 @@ bool fileDialog(std::string_view title, std::string& path, std::string_view filt
         }
         // A name completed here is one the dialog never asked about replacing: asked now.
         if (completed && QFileInfo::exists(QString::fromStdString(chosen)) &&
-            message(literalName(chosen) + " already exists.|Do you want to replace it?", title,
+            message(literal(chosen) + " already exists.|Do you want to replace it?", title,
                     Icon::Question, Button::Yes + Button::No, Button::No) != Button::Yes)
             continue;
         path = chosen;

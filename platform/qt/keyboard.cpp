@@ -76,7 +76,7 @@ void Window::Impl::settleMnemonics() {
     for (int feq : order) {
         const qt::ControlState* c = find(feq);
         if (c && c->decl.kind == ControlKind::Menu && c->decl.parent == 0)
-            claim(qt::shownQString(c->decl.text));
+            claim(qt::toQString(c->decl.text));
     }
     auto show = [](const qt::ControlState& c, const QString& text) {
         if (auto* label = qobject_cast<QLabel*>(c.widget.data())) {
@@ -90,14 +90,14 @@ void Window::Impl::settleMnemonics() {
     for (int feq : order) {
         const qt::ControlState* c = find(feq);
         if (!c || !c->widget || !takesAccessKey(c->decl.kind)) continue;
-        const QString text = qt::shownQString(c->decl.text);
+        const QString text = qt::toQString(c->decl.text);
         if (claim(text))
             show(*c, text);
         else
             refused.push_back(c);
     }
     for (const qt::ControlState* c : refused) {
-        QString text = qt::shownQString(c->decl.text);
+        QString text = qt::toQString(c->decl.text);
         text.remove(markAt(text), 1);
         show(*c, withFreeLetter(text, taken));
     }

@@ -400,7 +400,7 @@ std::string Report::Impl::valueOf(const ReportControl& c) const {
         case Binding::Type::None:
             return {};
         case Binding::Type::Text: {
-            const std::string_view text(static_cast<const char*>(b.variable), b.width);
+            const std::string_view text(static_cast<const char*>(b.variable), b.capacity);
             return std::string(
                 clip(c.picture.empty() ? std::string(text) : format(text, c.picture)));
         }
@@ -641,9 +641,8 @@ bool Report::printStoredPages() {
         std::string path;
         if (!choosePdfAndSave(impl_->pages, "No Printer: Save the Report as a PDF File", path))
             return false;
-        message(
-            "No printer is installed, so the report was saved as a PDF file:|" + literalName(path),
-            "Print", Icon::Information);
+        message("No printer is installed, so the report was saved as a PDF file:|" + literal(path),
+                "Print", Icon::Information);
         clearError();
         return true;
     }

@@ -114,8 +114,8 @@ public:
         const QPointer<QMessageBox> guard = new QMessageBox(owningWindow());
         QMessageBox& box = *guard;
         box.setWindowModality(Qt::ApplicationModal);
-        box.setWindowTitle(qt::shownQString(request.caption));
-        box.setText(qt::shownQString(request.text));
+        box.setWindowTitle(qt::toQString(request.caption));
+        box.setText(qt::toQString(request.text));
         box.setWindowIcon(qt::icon("rozev.bmp"));
         switch (request.icon) {
             case Icon::None:
@@ -139,7 +139,7 @@ public:
             if (!(request.buttons & code)) continue;
             QPushButton* b = box.addButton(standardButton(code));
             for (const ButtonLabel& label : request.labels)
-                if (label.button == code) b->setText(qt::shownQString(label.text));
+                if (label.button == code) b->setText(qt::toQString(label.text));
             codes[b] = code;
             if (code == request.defaultButton)
                 box.setDefaultButton(b);

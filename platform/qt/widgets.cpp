@@ -21,6 +21,7 @@
 #include "platform/runtime/character_name.h"
 #include "platform/runtime/charset.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/text.h"
 
 namespace rt::qt {
 
@@ -31,12 +32,12 @@ void TopWidget::closeEvent(QCloseEvent* event) {
 
 namespace {
 
-// What a class file holds, said for a teacher: its text is Windows-1252.
+// What a class file holds, said for a teacher: it stores its text in Windows-1252.
 constexpr const char* kFileHolds = "only the letters and signs of Western European languages";
 
 // One character as a message names it, in message text.
 std::string nameOf(char32_t c) {
-    return literalName(rt::characterName(c));
+    return literal(rt::characterName(c));
 }
 
 // The code points of a text; a lone surrogate is one of its own.
@@ -63,7 +64,7 @@ void sortOut(const QString& text, QString& kept, QString& leftOut) {
 
 std::string namesOf(const QString& characters, std::size_t* count) {
     const std::vector<char32_t> all = codePoints(characters);
-    return literalName(rt::characterNames(std::u32string_view(all.data(), all.size()), count));
+    return literal(rt::characterNames(std::u32string_view(all.data(), all.size()), count));
 }
 
 std::string pasteNotice(const QString& leftOut, const QString& cutOff, std::size_t capacity,
@@ -173,7 +174,7 @@ std::string TextBox::stored() const {
         if (c == '\n') out += '\r';
         out += c;
     }
-    return out.size() > capacity_ ? out.substr(0, capacity_) : out;
+    return std::string(rt::sub(out, 1, capacity_));
 }
 
 void TextBox::setStored(std::string_view text) {

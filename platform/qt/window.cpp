@@ -278,7 +278,7 @@ void Window::Impl::build() {
     keyWatcher = new qt::Watcher(top, [this](QObject* o, QEvent* e) { return keyAlert(o, e); });
     QApplication::instance()->installEventFilter(keyWatcher);
 
-    top->setWindowTitle(qt::shownQString(declaration.caption));
+    top->setWindowTitle(qt::toQString(declaration.caption));
     if (!declaration.icon.empty()) top->setWindowIcon(qt::icon(declaration.icon));
     Qt::WindowFlags flags = Qt::Window;
     if (declaration.frame == WindowDeclaration::Frame::None) {

@@ -396,10 +396,10 @@ void Window::setText(int feq, std::string_view text) {
         if (c->decl.kind == ControlKind::Image)
             label->setPixmap(qt::image(text));
         else
-            label->setText(qt::shownQString(text));
+            label->setText(qt::toQString(text));
     }
     if (auto* button = qobject_cast<QAbstractButton*>(c->widget.data()))
-        button->setText(qt::shownQString(text));
+        button->setText(qt::toQString(text));
     if (c->widget) {
         d.settleMnemonics();
         d.nameControl(feq);
@@ -455,7 +455,7 @@ std::string Window::caption() const {
 void Window::setCaption(std::string_view caption) {
     Impl& d = *impl_;
     d.declaration.caption = std::string(caption);
-    if (d.top) d.top->setWindowTitle(qt::shownQString(caption));
+    if (d.top) d.top->setWindowTitle(qt::toQString(caption));
 }
 
 void Window::setIcon(std::string_view image) {

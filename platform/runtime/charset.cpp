@@ -51,21 +51,9 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-void appendUtf16(std::u16string& out, char32_t c) {
-    if (c < 0x10000) {
-        out += static_cast<char16_t>(c);
-    } else {
-        c -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (c >> 10));
-        out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    }
-}
+}  // namespace
 
-// Decodes the UTF-8 sequence at s[i], advancing i. A malformed sequence (a stray continuation
-// byte, a truncated sequence, an overlong form, a surrogate, a value past U+10FFFF) gives
-// kReplacement and consumes its longest well-formed prefix (at least one byte), so the bytes
-// after it are read as characters of their own.
-char32_t decodeUtf8(std::string_view s, std::size_t& i) {
+char32_t nextCharacter(std::string_view s, std::size_t& i) {
     const auto b0 = static_cast<unsigned char>(s[i++]);
     if (b0 < 0x80) return b0;
     int extra;
@@ -99,7 +87,14 @@ char32_t decodeUtf8(std::string_view s, std::size_t& i) {
     return c;
 }
 
-}  // namespace
+void appendCharacter(char32_t c, std::string& out) {
+    appendUtf8(out, c);
+}
+
+std::uint32_t listedCode(char32_t c) {
+    const int byte = toByte(c);
+    return byte >= 0 ? static_cast<std::uint32_t>(byte) : 0x100 + static_cast<std::uint32_t>(c);
+}
 
 bool isStorable(char32_t c) {
     return toByte(c) >= 0;
@@ -118,7 +113,7 @@ void appendUtf8(std::string_view bytes, std::string& out) {
 
 std::u32string toUtf32(std::string_view utf8) {
     std::u32string out;
-    for (std::size_t i = 0; i < utf8.size();) out += decodeUtf8(utf8, i);
+    for (std::size_t i = 0; i < utf8.size();) out += nextCharacter(utf8, i);
     return out;
 }
 
@@ -131,7 +126,7 @@ bool isUtf8(std::string_view bytes) {
         const std::size_t start = i;
         // A malformed sequence decodes to the replacement character; the character itself is
         // written EF BF BD.
-        if (decodeUtf8(bytes, i) == kReplacement &&
+        if (nextCharacter(bytes, i) == kReplacement &&
             bytes.substr(start, i - start) != "\xEF\xBF\xBD")
             return false;
     }
@@ -145,7 +140,7 @@ bool fromUtf8(std::string_view utf8, std::string& out, std::string* leftOut) {
     bool all = true;
     for (std::size_t i = 0; i < utf8.size();) {
         // A malformed sequence decodes to U+FFFD, which has no byte, so it is left out too.
-        const char32_t c = decodeUtf8(utf8, i);
+        const char32_t c = nextCharacter(utf8, i);
         const int byte = toByte(c);
         if (byte >= 0) {
             stored += static_cast<char>(byte);
@@ -165,107 +160,17 @@ std::size_t characterCount(std::string_view utf8) {
     return n;
 }
 
-namespace {
-
-constexpr char kReference = '\x81';
-
-// The character referred to at text[i] (a kReference byte), advancing i past the reference; -1
-// and i unchanged when no well-formed reference starts there.
-long readReference(std::string_view text, std::size_t& i) {
-    std::size_t k = i + 1;
-    long c = 0;
-    while (k < text.size() && k - i <= 6 && std::isxdigit(static_cast<unsigned char>(text[k]))) {
-        const char d = text[k++];
-        c = c * 16 + (d <= '9' ? d - '0' : (d | 0x20) - 'a' + 10);
-    }
-    if (k == i + 1 || k >= text.size() || text[k] != ';' || c > 0x10FFFF ||
-        (c >= 0xD800 && c <= 0xDFFF))
-        return -1;
-    i = k + 1;
-    return c;
-}
-
-template <typename Append>
-void readShown(std::string_view text, Append append) {
-    for (std::size_t i = 0; i < text.size();) {
-        if (text[i] == kReference) {
-            const long c = readReference(text, i);
-            if (c >= 0) {
-                append(static_cast<char32_t>(c));
-                continue;
-            }
-        }
-        append(toCodePoint(static_cast<unsigned char>(text[i++])));
-    }
-}
-
-}  // namespace
-
-std::string shown(std::string_view utf8) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
+std::string unstorable(std::string_view utf8) {
     std::string out;
-    out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t c = decodeUtf8(utf8, i);
-        const int byte = toByte(c);
-        if (byte >= 0 && byte != static_cast<unsigned char>(kReference)) {
-            out += static_cast<char>(byte);
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            ++i;
             continue;
         }
-        std::string digits;
-        for (char32_t v = c; v != 0 || digits.empty(); v >>= 4)
-            digits.insert(digits.begin(), kHex[v & 0xF]);
-        out += kReference + digits + ';';
+        const char32_t c = nextCharacter(utf8, i);
+        if (!isStorable(c)) appendUtf8(out, c);
     }
     return out;
-}
-
-std::u16string shownToUtf16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    readShown(text, [&out](char32_t c) { appendUtf16(out, c); });
-    return out;
-}
-
-std::string shownToUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    readShown(text, [&out](char32_t c) { appendUtf8(out, c); });
-    return out;
-}
-
-std::u16string toUtf16(std::string_view bytes) {
-    std::u16string out;
-    out.reserve(bytes.size());
-    for (char b : bytes) out += static_cast<char16_t>(toCodePoint(static_cast<unsigned char>(b)));
-    return out;
-}
-
-bool fromUtf16(std::u16string_view text, std::string& out, std::u16string* leftOut) {
-    std::string stored;
-    std::u16string refused;
-    stored.reserve(text.size());
-    bool all = true;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = kReplacement;  // a lone surrogate
-        }
-        const int byte = toByte(c);
-        if (byte >= 0) {
-            stored += static_cast<char>(byte);
-        } else {
-            all = false;
-            appendUtf16(refused, c);
-        }
-    }
-    out = std::move(stored);
-    if (leftOut) *leftOut = std::move(refused);
-    return all;
 }
 
 }  // namespace rt

@@ -1,15 +1,32 @@
 #pragma once
-// The file's character set. Texts are stored one byte per character in Windows-1252; the toolkit
-// works in Unicode. These convert at the boundary. A character the file cannot store is never
-// replaced silently: the conversion reports it and the caller refuses or tells the user.
+// Character sets. The program's texts are UTF-8, as the system's are (paths, file names, the
+// toolkit's texts once converted). A class file of the first version stores its texts one byte a
+// character in Windows-1252: its record codec converts at the file, and the entry controls and
+// the spreadsheet import refuse what such a file cannot store (isStorable, the one rule of it).
+// A character the file cannot store is never replaced silently.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace rt {
 
-// Whether the Unicode code point has a Windows-1252 byte.
+// Whether a class file can store the Unicode code point: whether Windows-1252 has a byte for it.
+// The entry controls, the paste notice and the spreadsheet import all ask this.
 bool isStorable(char32_t c);
+
+// The character at s[i] (a UTF-8 text), advancing i past it. A malformed sequence (a stray
+// continuation byte, a truncated sequence, an overlong form, a surrogate, a value past U+10FFFF)
+// gives U+FFFD and is passed over by its longest well-formed start, at least one byte, so the
+// bytes after it are read as characters of their own; nothing past s is read. i < s.size().
+char32_t nextCharacter(std::string_view s, std::size_t& i);
+
+// The UTF-8 form of a code point, appended to `out`.
+void appendCharacter(char32_t c, std::string& out);
+
+// The Windows-1252 code a character is listed by: its byte, or 0x100 plus the code point for a
+// character that code has none for (see compareListed in text.h).
+std::uint32_t listedCode(char32_t c);
 
 // Windows-1252 bytes to UTF-8. Every byte converts (the five unassigned bytes map to the C1
 // control characters of the same value, so nothing read from a file is lost).
@@ -30,22 +47,11 @@ bool isUtf8(std::string_view bytes);
 // U+0082, ...) have no byte: their bytes hold other characters.
 bool fromUtf8(std::string_view utf8, std::string& out, std::string* leftOut = nullptr);
 
+// The characters of a UTF-8 text that a class file cannot store (isStorable), in their order, an
+// invalid sequence as U+FFFD; empty when it can store them all.
+std::string unstorable(std::string_view utf8);
+
 // The number of characters (code points) of a UTF-8 text: its bytes but the continuation bytes.
 std::size_t characterCount(std::string_view utf8);
-
-// A text of the system's (UTF-8: a path, a file's name) as a text of the program's own that
-// shows every character of it in messages, captions and menu items. A character Windows-1252
-// has is its byte; any other, and the byte 0x81 itself, is written as the byte 0x81, the code
-// point in hexadecimal and ';'. Invalid UTF-8 shows as U+FFFD. Only what is shown passes
-// through here: a field's text never does, so it reads back as it was stored.
-std::string shown(std::string_view utf8);
-// A shown text as the screen shows it, in UTF-16 and in UTF-8. A 0x81 not followed by a
-// reference (as shown() writes them) is the character U+0081, as toUtf16 reads it.
-std::u16string shownToUtf16(std::string_view text);
-std::string shownToUtf8(std::string_view text);
-
-// The same for UTF-16, the toolkit's own form (a lone surrogate counts as invalid).
-std::u16string toUtf16(std::string_view bytes);
-bool fromUtf16(std::u16string_view text, std::string& out, std::u16string* leftOut = nullptr);
 
 }  // namespace rt

@@ -79,21 +79,22 @@ struct Binding {
     enum class Type { None, Text, Byte, Int16, Int32 };
     Type type = Type::None;
     void* variable = nullptr;
-    std::size_t width = 0;  // texts: bytes
+    std::size_t width = 0;     // texts: characters; numbers: bytes
+    std::size_t capacity = 0;  // texts: bytes of room (see Text)
 };
 
 template <std::size_t N>
 Binding bind(Text<N>& text) {
-    return {Binding::Type::Text, text.data(), N};
+    return {Binding::Type::Text, text.data(), N, Text<N>::capacity};
 }
 inline Binding bind(std::uint8_t& v) {
-    return {Binding::Type::Byte, &v, 1};
+    return {Binding::Type::Byte, &v, 1, 1};
 }
 inline Binding bind(std::int16_t& v) {
-    return {Binding::Type::Int16, &v, 2};
+    return {Binding::Type::Int16, &v, 2, 2};
 }
 inline Binding bind(std::int32_t& v) {
-    return {Binding::Type::Int32, &v, 4};
+    return {Binding::Type::Int32, &v, 4, 4};
 }
 
 // Key codes of alert events and keyCode().
@@ -116,7 +117,7 @@ constexpr int F1 = 112;
 struct ControlDeclaration {
     int feq = 0;
     ControlKind kind = ControlKind::String;
-    std::string text;  // Windows-1252, '&' marks the mnemonic letter
+    std::string text;  // '&' marks the mnemonic letter
     int parent = 0;
     int x = 0, y = 0, width = 0, height = 0;
     Font font;

@@ -30,7 +30,7 @@ enum class Icon { None, Exclamation, Question, Information, Stop };
 int message(std::string_view text, std::string_view caption = {}, Icon icon = Icon::None,
             int buttons = Button::Ok, int defaultButton = 0);
 
-// A button of a message box under a text of the program's own ("&New File...", Windows-1252) in
+// A button of a message box under a text of the program's own ("&New File...") in
 // place of the standard one; message() still returns the standard button's code for it.
 struct ButtonLabel {
     int button = 0;
@@ -38,16 +38,11 @@ struct ButtonLabel {
 };
 int message(std::string_view text, std::string_view caption, Icon icon, int buttons,
             int defaultButton, std::vector<ButtonLabel> labels);
-// `text` made safe to insert into a message: every "|" in it (a path may hold one) shows as
-// itself instead of starting a new line, and a byte 0x81 in it (which a class file may hold) as
-// the character it stands for, never as the start of a reference to another (see shown()).
+// `text` (the program's, or a name of the system's: a path, UTF-8 both) made safe to insert into a
+// message: every "|" in it (a path may hold one) shows as itself instead of starting a new line.
 std::string literal(std::string_view text);
 
 enum class FileMode { Open, Save };
-
-// A name of the system's (a path, UTF-8) as a message shows it: every character of it (see
-// shown() in charset.h), and a "|" in it as itself.
-std::string literalName(std::string_view utf8);
 
 // The file dialog. `filter` is "Name|pattern|Name|pattern". It shows `path` (the system's name,
 // UTF-8) and, when the user confirms, stores the chosen path there, as the system names it, and
@@ -69,7 +64,7 @@ bool fileDialog(std::string_view title, Path<N>& path, std::string_view filter, 
 // A pop-up menu at the mouse pointer. `items` are separated by "|": a lone "-" is a separator
 // line, an item written "-text" can carry a check mark and has none, "+text" shows it, any
 // other text is a plain item. Returns the number of the chosen item, counting items without the
-// separators from 1; 0 when the menu is dismissed. Texts are Windows-1252.
+// separators from 1; 0 when the menu is dismissed.
 int popup(std::string_view items);
 
 enum class Beep { Default, Asterisk, Question, Exclamation, Hand };

@@ -242,7 +242,7 @@ bool Picture::format(std::string_view value, std::string& out) const {
             out = std::string(value);
             return true;
         case Kind::String:
-            out = std::string(clip(value.substr(0, static_cast<std::size_t>(width_))));
+            out = std::string(clip(sub(value, 1, static_cast<std::size_t>(width_))));
             return true;
         default:
             return format(toNumber(value), out);

@@ -64,8 +64,8 @@ public:
         clearError();
     }
 
-    // Inserts the buffer in ascending order of `field` (a member of Row compared with the
-    // runtime's text ordering), after every row whose key is equal, so equal keys keep the
+    // Inserts the buffer in ascending order of `field` (a text member of Row, in the order
+    // texts are listed, compareListed), after every row whose key is equal, so equal keys keep the
     // order in which they were inserted. The new row becomes the current row.
     template <typename Field>
     void add(Field Row::*field) {
@@ -78,10 +78,11 @@ public:
         // the key, so the answer is the one a walk from the front gives.)
         const std::uint32_t last = lastBlock();
         const auto after = [this, field, &key, last](std::uint32_t n, std::size_t) {
-            return n == last || key < pool_[blocks_[n].back()].*field;
+            return n == last || less(key.room(), (pool_[blocks_[n].back()].*field).room());
         };
         auto [b, start] = firstBlockWhere(after);
-        if (b != kNone && b == last && !(key < pool_[blocks_[b].back()].*field)) b = kNone;
+        if (b != kNone && b == last && !less(key.room(), (pool_[blocks_[b].back()].*field).room()))
+            b = kNone;
         std::size_t offset = 0;
         if (b == kNone) {
             start = count_ + 1;
@@ -90,7 +91,7 @@ public:
             offset = static_cast<std::size_t>(
                 std::upper_bound(block.begin(), block.end(), key,
                                  [this, field](const Field& k, std::uint32_t i) {
-                                     return k < pool_[i].*field;
+                                     return less(k.room(), (pool_[i].*field).room());
                                  }) -
                 block.begin());
         }
@@ -122,8 +123,10 @@ public:
         // Each key made into words that compare as the texts do (see orderWords), kept inline
         // with its row's index and its place before the sort: a comparison never leaves the
         // array being sorted, and the place settles ties as a stable sort would, without one's
-        // extra buffer.
+        // extra buffer. The place's top bit marks a key whose words are not exact: equal words
+        // are then told apart by the texts themselves.
         constexpr std::size_t kWords = (Field::width + 2 + 7) / 8;
+        constexpr std::uint32_t kInexact = 0x80000000u;
         struct Item {
             std::uint64_t key[kWords];
             std::uint32_t index;
@@ -133,15 +136,20 @@ public:
         std::uint32_t n = 0;
         for (std::uint32_t b = firstBlock(); b != kNone; b = nextBlock(b))
             for (std::uint32_t i : blocks_[b]) {
-                orderWords<Field::width>((pool_[i].*field).view(), order[n].key);
+                const bool exact = orderWords<Field::width>((pool_[i].*field).room(), order[n].key);
                 order[n].index = i;
-                order[n].place = n;
+                order[n].place = n | (exact ? 0 : kInexact);
                 ++n;
             }
-        std::sort(order.begin(), order.end(), [](const Item& a, const Item& b) {
+        std::sort(order.begin(), order.end(), [this, field](const Item& a, const Item& b) {
             for (std::size_t w = 0; w < kWords; ++w)
                 if (a.key[w] != b.key[w]) return a.key[w] < b.key[w];
-            return a.place < b.place;
+            if ((a.place | b.place) & kInexact) {
+                const auto c =
+                    compareListed((pool_[a.index].*field).room(), (pool_[b.index].*field).room());
+                if (c != 0) return c < 0;
+            }
+            return (a.place & ~kInexact) < (b.place & ~kInexact);
         });
         clearBlocks();
         for (std::size_t i = 0; i < order.size(); i += kBlock) {
@@ -314,8 +322,8 @@ private:
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
     static constexpr std::uint32_t kGone = 0xFFFFFFFE;
 
-    // The text field the leading rows are kept in order of: where it sits in a row and its width
-    // (0 when there is none).
+    // The text field the leading rows are kept in order of: where it sits in a row and its room
+    // in bytes (0 when there is none).
     struct Tracked {
         std::size_t offset = 0;
         std::size_t width = 0;
@@ -326,7 +334,7 @@ private:
             static const Row probe{};
             return {static_cast<std::size_t>(reinterpret_cast<const char*>(&(probe.*field)) -
                                              reinterpret_cast<const char*>(&probe)),
-                    Field::width};
+                    Field::capacity};
         } else {
             return {};
         }
@@ -352,7 +360,7 @@ private:
         const bool beforeNext = position == ordered_ + 1 || !less(orderKey(row(position + 1)), key);
         ordered_ = afterPrevious && beforeNext ? ordered_ + 1 : position - 1;
     }
-    static bool less(std::string_view a, std::string_view b) { return compareText(a, b) < 0; }
+    static bool less(std::string_view a, std::string_view b) { return compareListed(a, b) < 0; }
     // The first of the ordered rows whose tracked key is not below `value`; ordered_ + 1 if none.
     template <typename Value>
     std::size_t lowerBound(const Value& value) const {
@@ -375,7 +383,7 @@ private:
     }
     template <std::size_t N>
     static std::string_view textView(const Text<N>& t) {
-        return t.view();
+        return t.room();
     }
     static std::string_view textView(std::string_view s) { return s; }
 

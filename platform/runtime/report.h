@@ -51,7 +51,7 @@ enum class ReportControlKind {
 struct ReportControl {
     ReportControlKind kind = ReportControlKind::String;
     int feq = 0;
-    std::string text;  // String: Windows-1252; Image: the image's name
+    std::string text;  // String: the text; Image: the image's name
     int x = 0, y = 0, width = 0, height = 0;
     Font font;  // face "" and points 0: the report's; bold and italic are the control's own
     std::string picture;

@@ -27,6 +27,69 @@ std::strong_ordering compareText(std::string_view a, std::string_view b) {
     return std::strong_ordering::equal;
 }
 
+namespace {
+
+bool continuation(char b) {
+    return (static_cast<unsigned char>(b) & 0xC0) == 0x80;
+}
+
+// Where the character that holds byte i begins.
+std::size_t characterStart(std::string_view s, std::size_t i) {
+    std::size_t back = 0;
+    while (i > 0 && back < 3 && continuation(s[i])) --i, ++back;
+    return i;
+}
+
+// The byte offset of character `n` (from 0), or s.size() when s has fewer characters.
+std::size_t offsetOf(std::string_view s, std::size_t n) {
+    std::size_t i = 0;
+    for (; i < s.size() && n > 0; --n) nextCharacter(s, i);
+    return i;
+}
+
+}  // namespace
+
+std::size_t asciiPrefix(std::string_view s) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        if (word & kHighBits) break;
+    }
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    return i;
+}
+
+std::strong_ordering compareListed(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i < n && a[i] == b[i]) ++i;
+    if (i < n) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x == ' ' && isBlank(a.substr(i))) return std::strong_ordering::less;
+        if (y == ' ' && isBlank(b.substr(i))) return std::strong_ordering::greater;
+        // Both ASCII: the bytes are the codes. Otherwise the two characters that differ, which
+        // begin at the same place, since everything before them is the same.
+        if (x < 0x80 && y < 0x80) return x <=> y;
+        std::size_t from = characterStart(a, i);
+        std::size_t to = from;
+        const std::uint32_t p = listedCode(nextCharacter(a, from));
+        const std::uint32_t q = listedCode(nextCharacter(b, to));
+        if (p != q) return p <=> q;
+        return x <=> y;  // two malformed sequences: by their bytes
+    }
+    return compareText(a.substr(n), b.substr(n));
+}
+
+std::uint32_t firstLetterCode(std::string_view s) {
+    if (s.empty()) return 0;
+    std::size_t i = 0;
+    const std::string first = upper(s.substr(0, std::min<std::size_t>(s.size(), 4)));
+    return listedCode(nextCharacter(first, i));
+}
+
 std::string_view clip(std::string_view s) {
     // Fixed-width fields are mostly padding: eight blanks at a time from the end, then bytes.
     constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
@@ -114,27 +177,64 @@ std::size_t findIgnoringCase(std::string_view haystack, std::string_view needle)
     return std::string_view::npos;
 }
 
-std::string upper(std::string_view s) {
-    std::string out(s);
+namespace {
+
+// Each character mapped through `map`, a case of Windows-1252's letters; a character that code
+// has no byte for is kept as it is, and so is a malformed sequence, byte for byte.
+std::string changeCase(std::string_view s, char (*map)(char)) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            out += map(s[i++]);
+            continue;
+        }
+        const std::size_t from = i;
+        const char32_t c = nextCharacter(s, i);
+        const std::uint32_t code = listedCode(c);
+        if (code >= 0x100 || c == 0xFFFD) {
+            out.append(s.substr(from, i - from));
+            continue;
+        }
+        std::string byte(1, map(static_cast<char>(code)));
+        appendUtf8(byte, out);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string upperBytes(std::string_view windows1252) {
+    std::string out(windows1252);
     for (char& c : out) c = upper(c);
     return out;
 }
 
+std::string upper(std::string_view s) {
+    return changeCase(s, [](char c) { return upper(c); });
+}
+
 std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = lower(c);
-    return out;
+    return changeCase(s, [](char c) { return lower(c); });
 }
 
 std::string_view sub(std::string_view s, std::size_t start, std::size_t length) {
-    if (start == 0 || start > s.size()) return {};
-    return s.substr(start - 1, length);
+    if (start == 0) return {};
+    const std::size_t from = offsetOf(s, start - 1);
+    if (from >= s.size()) return {};
+    const std::string_view rest = s.substr(from);
+    return rest.substr(0, offsetOf(rest, length));
 }
 
 std::size_t instring(std::string_view needle, std::string_view s, std::size_t start) {
-    if (needle.empty() || start == 0 || start > s.size()) return 0;
-    const std::size_t at = s.find(needle, start - 1);
-    return at == std::string_view::npos ? 0 : at + 1;
+    if (needle.empty() || start == 0) return 0;
+    const std::size_t from = offsetOf(s, start - 1);
+    if (from >= s.size()) return 0;
+    // A match begins a character: the needle's first byte is never a continuation byte of a
+    // well-formed needle, so the place found is where a character of s begins.
+    const std::size_t at = s.find(needle, from);
+    return at == std::string_view::npos ? 0 : characterCount(s.substr(0, at)) + 1;
 }
 
 std::size_t len(std::string_view s) {
@@ -142,7 +242,36 @@ std::size_t len(std::string_view s) {
 }
 
 bool isBlank(std::string_view s) {
-    return clip(s).empty();
+    // From the front: a text that is not blank says so at once, whatever room it has.
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        if (word != kEightBlanks) return false;
+    }
+    for (; i < s.size(); ++i)
+        if (s[i] != ' ') return false;
+    return true;
+}
+
+void assignText(char* to, std::size_t room, std::size_t characters, std::string_view s) {
+    // Most texts are ASCII: a byte a character, up to the first that is not.
+    std::size_t n = std::min({s.size(), characters, room});
+    const std::size_t k = asciiPrefix(s.substr(0, n));
+    if (k < n) {
+        std::size_t count = k;
+        n = k;
+        while (n < s.size() && count < characters) {
+            std::size_t next = n;
+            nextCharacter(s, next);
+            if (next > room) break;
+            n = next;
+            ++count;
+        }
+    }
+    if (n > 0) std::memcpy(to, s.data(), n);  // an empty view may have no data at all
+    std::memset(to + n, ' ', room - n);
 }
 
 }  // namespace rt

@@ -15,7 +15,7 @@ namespace rt {
 class Window;
 
 struct MessageRequest {
-    std::string text;  // Windows-1252, "|" already turned into line breaks
+    std::string text;  // "|" already turned into line breaks
     std::string caption;
     Icon icon = Icon::None;
     int buttons = Button::Ok;
@@ -32,7 +32,7 @@ struct FileRequest {
 
 // A line of a pop-up menu.
 struct PopupItem {
-    std::string text;  // Windows-1252; "" for a separator
+    std::string text;  // "" for a separator
     bool separator = false;
     bool checkable = false;
     bool checked = false;

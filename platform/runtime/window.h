@@ -71,7 +71,7 @@ struct Placement {
 // control paints, so a list of 100,000 rows costs nothing to show.
 struct ListSource {
     std::function<std::size_t()> rows;
-    std::function<std::string_view(std::size_t row)> text;  // row from 1; Windows-1252
+    std::function<std::string_view(std::size_t row)> text;  // row from 1
     // What the source shows, when it can be told (a queue and a column): setting the source a
     // list already shows only refreshes it, keeping its layout and its selection.
     const void* queue = nullptr;
@@ -136,7 +136,7 @@ public:
     bool exists(int feq) const;
 
     // Properties.
-    std::string text(int feq) const;  // a control's text, or a tab's caption; Windows-1252
+    std::string text(int feq) const;  // a control's text, or a tab's caption
     void setText(int feq, std::string_view text);
     int tabAt(int sheet, int index) const;  // feq of the index-th tab (from 1), 0 if none
     int tabCount(int sheet) const;

@@ -132,13 +132,13 @@ void ScriptedUser::waitForInput(Window& window) {
 int ScriptedUser::answer(const MessageRequest& request) {
     messages_.push_back(request);
     if (answers_.empty()) {
-        fail("a message box appeared with no answer scripted: " + toUtf8(request.text));
+        fail("a message box appeared with no answer scripted: " + request.text);
         return request.defaultButton ? request.defaultButton : Button::Ok;
     }
     const int button = answers_.front();
     answers_.pop_front();
     if (!(request.buttons & button))
-        fail("the scripted answer is not a button of: " + toUtf8(request.text));
+        fail("the scripted answer is not a button of: " + request.text);
     return button;
 }
 
@@ -645,7 +645,7 @@ std::string ScriptedUser::caption() const {
     if (!w) return {};
     // The title the window shows, once it is on the screen.
     if (const auto& top = w->impl().top) return top->windowTitle().toStdString();
-    return shownToUtf8(w->caption());
+    return std::string(w->caption());
 }
 
 std::string ScriptedUser::fieldText(AnyControl feq) const {

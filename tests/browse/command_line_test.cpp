@@ -97,7 +97,7 @@ TEST_P(CommandLineBadNameTest, IsExplainedAndTheOpenFileDialogAsksAgain) {
     ASSERT_EQ(user.messages().size(), 1u);
     EXPECT_EQ(user.messages()[0].caption, "Open File");
     const std::string shown = bad.nameShown ? named : "The file named on the command line";
-    EXPECT_EQ(rt::shownToUtf8(user.messages()[0].text),
+    EXPECT_EQ(std::string(user.messages()[0].text),
               shown + " cannot be opened.\n" + bad.told + "\nChoose another file.");
     ASSERT_EQ(user.fileRequests().size(), 1u);
     EXPECT_EQ(user.fileRequests()[0].title, "Open a Different File");
@@ -115,9 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                               std::string(60, 'x') + "|" + std::string(60, 'y') + ".svl",
                               "Its path is longer than 100 characters and cannot be kept."},
                       // Named in its own characters.
-                      BadName{"MissingInCyrillic",
-                              "\xD0\x9A\xD0\xBB\xD0\xB0\xD1\x81\xD1\x81\xD1\x8B/4\xD0\xB0.svl",
-                              "There is no such file."}),
+                      BadName{"MissingInCyrillic", "Классы/4а.svl", "There is no such file."}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // Every way a file name comes in passes the one check the Open File dialog makes: a name ending

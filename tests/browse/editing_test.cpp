@@ -406,8 +406,8 @@ TEST_F(EditingTest, APasteLongerThanALineFieldIsCutAndWhatWasCutIsNamed) {
          "The field holds 20 characters; the end of the pasted text did not fit and was left "
          "out, from \"uvwxy\" on."},
         // Both told at once: what the file cannot store, then what did not fit.
-        {MainFeq::LDQ_LASTNAME, "\xC5\x81ukasz Abcdefghijklmnopq", "ukasz Abcdefghijklmn",
-         "was left out: \"\xC5\x81\".\nThe field holds 20 characters; the end of the pasted text "
+        {MainFeq::LDQ_LASTNAME, "Łukasz Abcdefghijklmnopq", "ukasz Abcdefghijklmn",
+         "was left out: \"Ł\".\nThe field holds 20 characters; the end of the pasted text "
          "did "
          "not fit and was left out, from \"opq\" on."},
         // A "|" of the pasted text shows as itself.
@@ -431,7 +431,7 @@ TEST_F(EditingTest, APasteLongerThanALineFieldIsCutAndWhatWasCutIsNamed) {
         run();
         restart();
         ASSERT_EQ(user.messages().size(), before + 1);
-        const std::string told = rt::shownToUtf8(user.messages().back().text);
+        const std::string told = std::string(user.messages().back().text);
         EXPECT_NE(told.find(c.told), std::string::npos) << told;
         const LDQRecord saved = records().back();
         const std::string stored = c.field == MainFeq::LDQ_LASTNAME    ? saved.LASTNAME.str()

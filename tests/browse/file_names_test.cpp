@@ -127,7 +127,7 @@ TEST_F(FileNamesTest, APathOfOneHundredAndOneCharactersIsToldAndNeverCut) {
     user.then([&] { EXPECT_TRUE(rows().empty()); });
     run();
     ASSERT_EQ(user.messages().size(), 1u);
-    EXPECT_EQ(rt::shownToUtf8(user.messages()[0].text),
+    EXPECT_EQ(std::string(user.messages()[0].text),
               tooLong +
                   " cannot be opened.\nIts path is longer than 100 characters and cannot be "
                   "kept.\nChoose another file.");
@@ -180,7 +180,7 @@ TEST_F(FileNamesTest, SaveFileAsCopiesTheClassUnderANameOfAnyScript) {
     user.then([&] { EXPECT_EQ(user.caption(), caption(path)); });
     run();
     ASSERT_EQ(user.messages().size(), 1u);
-    EXPECT_EQ(rt::shownToUtf8(user.messages()[0].text),
+    EXPECT_EQ(std::string(user.messages()[0].text),
               cyrillic + " is a class file that holds 1 entry.\nReplace it with a copy of " + path +
                   "? Its entries will be lost.");
 

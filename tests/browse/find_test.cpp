@@ -156,6 +156,51 @@ TEST_F(FindTest, TheLastMarkedFieldKeepsTheFocusWithTheTextSelected) {
     run();
 }
 
+// Names with accented letters are found in the stored records, exactly and ignoring case, and
+// the marks fall on the characters found, counted as characters however many bytes each takes.
+TEST_F(FindTest, AccentedNamesAreFoundAndTheFoundCharactersMarked) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool ignoreCase;
+        std::vector<std::string> rows;
+        std::pair<int, int> lastName;
+        std::pair<int, int> report;
+    };
+    const Case kCases[] = {
+        {"exact, after accented letters", "ller", false, {"Müller (Emil)"}, {3, 6}, {5, 8}},
+        {"an accented letter itself", "é", false, {"Éléonore (Lupin)"}, {3, 3}, {0, 0}},
+        {"ignoring case, small letters", "éléonore", true, {"Éléonore (Lupin)"}, {1, 8}, {0, 0}},
+        {"ignoring case, a letter of the 0x80 block",
+         "šimek",
+         true,
+         {"Šimek (Krtek)"},
+         {1, 5},
+         {3, 7}},
+        {"exact does not take the other case", "šimek", false, {}, {0, 0}, {0, 0}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        start({{"Müller", "", "Emil", "", "", "A Müller story"},
+               {"Éléonore", "", "Lupin"},
+               {"Šimek", "", "Krtek", "", "", "O ŠIMEK"}});
+        findText(c.text, c.ignoreCase);
+        user.then([&] {
+            if (c.rows.empty()) {
+                ASSERT_EQ(user.messages().size(), 1u);
+                EXPECT_EQ(user.messages()[0].text, "No Matching Books Were Found");
+                return;
+            }
+            EXPECT_EQ(rows(), c.rows);
+            EXPECT_EQ(user.selectedText(MainFeq::LDQ_LASTNAME), c.lastName);
+            EXPECT_EQ(user.selectedText(MainFeq::LDQ_REPORT), c.report);
+        });
+        if (c.rows.empty()) user.answer(rt::Button::Ok);
+        run();
+        restart();
+    }
+}
+
 TEST_F(FindTest, OnTheFindTabEnteringAFieldOtherThanChapterDisablesSave) {
     start({{"Adams", "", "Holes"}});
     findText("Holes", false);

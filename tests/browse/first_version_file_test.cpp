@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,13 +45,37 @@ protected:
         return value;
     }
 
+    // Every stored record of `file` by its position: its bytes and its eight key values, as SQLite
+    // holds them.
+    static std::map<long long, std::string> storedRecords(const std::string& file) {
+        sqlite3* db = nullptr;
+        std::map<long long, std::string> out;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db,
+                               "SELECT pos, data, quote(k1) || quote(k2) || quote(k3) || "
+                               "quote(k4) || quote(k5) || quote(k6) || quote(k7) || quote(k8) "
+                               "FROM records",
+                               -1, &st, nullptr);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const auto* data = static_cast<const char*>(sqlite3_column_blob(st, 1));
+                std::string row(data, static_cast<std::size_t>(sqlite3_column_bytes(st, 1)));
+                row += reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+                out[sqlite3_column_int64(st, 0)] = std::move(row);
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return out;
+    }
+
     std::string original;  // an untouched copy of the fixture
 };
 
 // The list of the fixture's class, with the title of Adams's entry.
 std::vector<std::string> classRows(const std::string& adamsTitle) {
     return {"Adams, Jo (" + adamsTitle + ")", "Garcia, Maria (Matilda)",
-            "M\xC3\xBCller, Ren\xC3\xA9 (Emil und die Detektive)"};
+            "Müller, René (Emil und die Detektive)"};
 }
 
 std::string bytesOf(const LDQRecord& r) {
@@ -84,6 +109,19 @@ TEST_F(FirstVersionFileTest, OpensListsAndSavesWithoutARebuildAndKeepsItsKeys) {
     EXPECT_EQ(after[4].TITLE.str(), "Small Steps");
     EXPECT_EQ(bytesOf(after[2]), bytesOf(before[3]));  // Garcia's entry
     EXPECT_EQ(bytesOf(after[3]), bytesOf(before[4]));  // the third entry
+    // As stored: the records not edited keep every byte, and their key values, at their places.
+    const auto storedBefore = storedRecords(original);
+    const auto storedAfter = storedRecords(path);
+    ASSERT_EQ(storedAfter.size(), 5u);
+    int kept = 0;
+    for (const auto& [pos, row] : storedAfter) {
+        const auto was = storedBefore.find(pos);
+        if (was == storedBefore.end()) continue;  // the version the save added
+        if (row[0] != was->second[0]) continue;   // Adams's entry, flagged by the save
+        EXPECT_EQ(row, was->second) << "the record at " << pos;
+        ++kept;
+    }
+    EXPECT_EQ(kept, 3);  // the header, Garcia's entry and the third
     EXPECT_EQ(meta("key_fingerprint"), "0fcfbbf728a85c0f");
     EXPECT_EQ(meta("keys"), keys);
     EXPECT_EQ(meta("version"), "1");

@@ -53,8 +53,7 @@ TEST_F(LoadingTest, TheClassIsPaintedBeforeTheSplashIsMade) {
 }
 
 TEST_F(LoadingTest, AFileWithAnAccentedNameOpensAndIsRememberedByThatName) {
-    const std::string accented =
-        files_.file("Zo\xC3\xAB's class.svl");  // UTF-8, as the system names it
+    const std::string accented = files_.file("Zoë's class.svl");  // UTF-8, as the system names it
     makeFile({{"Adams", "Jo", "Holes"}}, accented);
     user.answer(rt::Button::No);  // Open File, not New File
     user.chooseFile(accented);

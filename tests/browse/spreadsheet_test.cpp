@@ -19,13 +19,6 @@ using testing::HasSubstr;
 using testing_support::BrowseTest;
 using testing_support::Entry;
 
-// A text as the class file stores it (Windows-1252).
-std::string stored(std::string_view utf8) {
-    std::string out;
-    EXPECT_TRUE(rt::fromUtf8(utf8, out)) << utf8;
-    return out;
-}
-
 class SpreadsheetTest : public BrowseTest {
 protected:
     std::string bytesOf(const std::string& file) {
@@ -64,7 +57,7 @@ const Awkward kAwkward[] = {
     {"commas", "Smith, Jr."},
     {"semicolons", "a; b; c"},
     {"leading zeros", "007"},
-    {"accents", "Zo\xC3\xAB M\xC3\xBCller \xC3\x85"},
+    {"accents", "Zoë Müller Å"},
     {"a formula", "=1+1"},
     {"a function", "@SUM(A1)"},
     {"a negative number", "-3"},
@@ -96,13 +89,13 @@ TEST_F(SpreadsheetTest, ExportThenImportBringsBackEveryAwkwardTextExactlyAsTyped
     for (const Awkward& a : kAwkward) {
         std::vector<LDQRecord> same;
         for (const LDQRecord& r : all)
-            if (r.DELETED == 0 && r.LASTNAME.str() == stored(a.typed)) same.push_back(r);
+            if (r.DELETED == 0 && r.LASTNAME.str() == std::string(a.typed)) same.push_back(r);
         ASSERT_EQ(same.size(), 2u) << a.what << ": the typed entry and the imported one";
         for (const LDQRecord& r : same) {
-            EXPECT_EQ(r.TITLE.str(), stored(a.typed)) << a.what;
-            EXPECT_EQ(r.AUTHOR.str(), stored(a.typed)) << a.what;
+            EXPECT_EQ(r.TITLE.str(), std::string(a.typed)) << a.what;
+            EXPECT_EQ(r.AUTHOR.str(), std::string(a.typed)) << a.what;
             EXPECT_EQ(r.DATE.str(), std::to_string(rt::dayNumber(2021, 3, 4))) << a.what;
-            EXPECT_EQ(r.REPORT.str(), stored(a.typed) + "\r\nline two, \"quoted\";\r\n\r\nend")
+            EXPECT_EQ(r.REPORT.str(), std::string(a.typed) + "\r\nline two, \"quoted\";\r\n\r\nend")
                 << a.what;
             EXPECT_EQ(r.NAMEKEY.str(), same[0].NAMEKEY.str()) << a.what;
         }
@@ -110,7 +103,7 @@ TEST_F(SpreadsheetTest, ExportThenImportBringsBackEveryAwkwardTextExactlyAsTyped
 }
 
 TEST_F(SpreadsheetTest, TheFileHasAMarkAHeaderQuotedCellsIsoDatesAndOnlyTheListedEntries) {
-    Entry baker{"Baker", "Zo\xEB", "=HYPERLINK(x)", "Unit 2", "-", "", ""};
+    Entry baker{"Baker", "Zoë", "=HYPERLINK(x)", "Unit 2", "-", "", ""};
     Entry adams{"Adams",         "Jo", "Holes", "Unit 1", "Sachar", "Dug holes.\r\nFound \"it\".",
                 "Good, thorough"};
     adams.grade = "A";
@@ -125,8 +118,7 @@ TEST_F(SpreadsheetTest, TheFileHasAMarkAHeaderQuotedCellsIsoDatesAndOnlyTheListe
         "\"Good, thorough\"\r\n";
     user.then([&] { exportTo(csv); });
     user.then([&] {
-        EXPECT_EQ(bytesOf(csv),
-                  header + adamsRow + "Baker,Zo\xC3\xAB,'=HYPERLINK(x),'-,Unit 2,,,,\r\n");
+        EXPECT_EQ(bytesOf(csv), header + adamsRow + "Baker,Zoë,'=HYPERLINK(x),'-,Unit 2,,,,\r\n");
         EXPECT_EQ(lastMessage(), "2 entries were exported to " + csv + ".");
         pickTab("Unit 1");
     });
@@ -154,8 +146,8 @@ TEST_F(SpreadsheetTest, RowsThatCannotBeTakenAreNamedByLineAndNothingIsWrittenUn
           "Dunn,Di," +
               std::string(46, 'x') +
               ",,\n"
-              "\xE6\x9D\x8E,Li,Tea,,\n"
-              "\xE7\x8E\x8B\xE8\x8A\xB3,Fang,Tea,,\n"
+              "李,Li,Tea,,\n"
+              "王芳,Fang,Tea,,\n"
               "Ford,Jo\xE2\x80\x8Bn,Tea,,\n"
               "Evans,Eve,\"Stars, \"\"and\"\" more\",12/1/2026,\n");
     // The characters a class file cannot store are named as the typed one is: by themselves,
@@ -179,13 +171,13 @@ TEST_F(SpreadsheetTest, RowsThatCannotBeTakenAreNamedByLineAndNothingIsWrittenUn
     const std::size_t before = records().size();
     user.then([&] { importFrom(csv, rt::Button::Cancel); });
     user.then([&] {
-        EXPECT_EQ(rt::shownToUtf8(lastMessage()), summary);
+        EXPECT_EQ(lastMessage(), summary);
         EXPECT_EQ(records().size(), before);
         EXPECT_EQ(rows(), std::vector<std::string>{"Adams, Jo (Holes)"});
         importFrom(csv);
     });
     run();
-    EXPECT_EQ(rt::shownToUtf8(lastMessage()), summary);
+    EXPECT_EQ(lastMessage(), summary);
     EXPECT_EQ(liveNames(), (std::vector<std::string>{"Adams/Holes", "Young/Holes",
                                                      "Evans/Stars, \"and\" more"}));
     const std::vector<LDQRecord> all = records();
@@ -200,9 +192,9 @@ struct Roster {
 };
 const Roster kRosters[] = {
     {"semicolons, UTF-8 with a mark, CR LF",
-     "\xEF\xBB\xBFlast name;FIRST NAME\r\nZo\xC3\xAB;Ann\r\nYoung;Bo\r\n"},
+     "\xEF\xBB\xBFlast name;FIRST NAME\r\nZoë;Ann\r\nYoung;Bo\r\n"},
     {"tabs, Windows-1252, no last line break", "LastName\tFirstName\nZo\xEB\tAnn\nYoung\tBo"},
-    {"commas, blanks around the names", " Last Name , First Name \nZo\xC3\xAB,Ann\nYoung,Bo\n"},
+    {"commas, blanks around the names", " Last Name , First Name \nZoë,Ann\nYoung,Bo\n"},
 };
 
 TEST_F(SpreadsheetTest, ARosterImportsAndIsOneStepOfUndoAndRedo) {
@@ -211,8 +203,7 @@ TEST_F(SpreadsheetTest, ARosterImportsAndIsOneStepOfUndoAndRedo) {
         if (&r != kRosters) restart();
         start({{"Adams", "Jo", "Holes"}});
         write(csv, r.bytes);
-        const std::vector<std::string> imported{"Adams, Jo (Holes)", "Young, Bo ()",
-                                                "Zo\xC3\xAB, Ann ()"};
+        const std::vector<std::string> imported{"Adams, Jo (Holes)", "Young, Bo ()", "Zoë, Ann ()"};
         user.then([&] { importFrom(csv); });
         user.then([&] {
             EXPECT_THAT(lastMessage(), HasSubstr(" holds 2 entries to add to the class.\nAdd"));
@@ -227,7 +218,7 @@ TEST_F(SpreadsheetTest, ARosterImportsAndIsOneStepOfUndoAndRedo) {
         });
         user.then([&] { EXPECT_EQ(rows(), imported); });
         run();
-        EXPECT_EQ(liveNames(), (std::vector<std::string>{"Adams/Holes", "Zo\xEB/", "Young/"}));
+        EXPECT_EQ(liveNames(), (std::vector<std::string>{"Adams/Holes", "Zoë/", "Young/"}));
     }
 }
 
@@ -275,12 +266,12 @@ TEST_F(SpreadsheetTest, ASpreadsheetProgramsOwnFormatAndBackKeepsEveryField) {
     using testing_support::quoted;
     if (!testing_support::onPath("soffice"))
         GTEST_SKIP() << "LibreOffice (soffice) is not installed; scripts/deps installs it";
-    Entry zoe{"Zo\xEB",
-              "Ana Mar\xED"
+    Entry zoe{"Zoë",
+              "Ana Marí"
               "a",
               "He said \"no\", then left",
               "Unit 1",
-              "M\xFCller",
+              "Müller",
               "First line.\r\nSecond; \"quoted\", line.",
               "Good, thorough.\r\nRead more."};
     zoe.grade = "A";
@@ -288,7 +279,7 @@ TEST_F(SpreadsheetTest, ASpreadsheetProgramsOwnFormatAndBackKeepsEveryField) {
     Entry adams{"Adams", "Jo", "=1+1", "Unit 2", "-", "@SUM(A1)"};
     adams.grade = "B+";
     adams.date = "82000";
-    const std::vector<Entry> entries{zoe, adams, {"O'Brien", "Se\xE1n", "Caf\xE9, cr\xE8me"}};
+    const std::vector<Entry> entries{zoe, adams, {"O'Brien", "Seán", "Café, crème"}};
     start(entries);
     const std::string folder = files_.file("office");
     const std::string back = folder + "/back/entries.csv";

@@ -67,6 +67,54 @@ TEST_F(ViewsTest, EqualKeysAreListedInTheOrderTheyWereAdded) {
     run();
 }
 
+// A class file of the first version keeps its keys in the order of Windows-1252's codes, and the
+// list agrees with it, loaded, sorted again and with an entry saved into it: the letters of the
+// 0x80 block (Š, Œ, Ž, Ÿ) come after Z and before the accented capitals (É), not where their
+// code points would put them.
+TEST_F(ViewsTest, NamesAreListedInTheOrderOfTheFirstVersionsCodes) {
+    start({{"Émile", "", "E"},
+           {"Zoë", "", "Z"},
+           {"Šimek", "", "S"},
+           {"Ÿvonne", "", "Y"},
+           {"Adams", "", "A"}});
+    user.then([&] {
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Adams (A)", "Zoë (Z)", "Šimek (S)",
+                                                    "Ÿvonne (Y)", "Émile (E)"}));
+        user.pickRow(MainFeq::BOOKLIST, 1);
+    });
+    user.then([&] { user.replace(MainFeq::LDQ_LASTNAME, "Žák"); });
+    user.then([&] { user.pickRow(MainFeq::BOOKLIST, 2); });
+    user.then([&] {
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Zoë (Z)", "Šimek (S)", "Žák (A)", "Ÿvonne (Y)",
+                                                    "Émile (E)"}));
+        user.click(MainFeq::LISTBYTITLE);
+    });
+    user.then([&] {
+        EXPECT_EQ(rows(), (std::vector<std::string>{"A (Žák)", "E (Émile)", "S (Šimek)",
+                                                    "Y (Ÿvonne)", "Z (Zoë)"}));
+        user.click(MainFeq::LISTBYTITLE);
+    });
+    user.then([&] {
+        EXPECT_EQ(rows(), (std::vector<std::string>{"Zoë (Z)", "Šimek (S)", "Žák (A)", "Ÿvonne (Y)",
+                                                    "Émile (E)"}));
+        // The letter bar files Š under its code too: past Z, so Z lands on Zoë's row.
+        pickLetter('Z');
+    });
+    user.then([&] { EXPECT_EQ(user.selectedRow(MainFeq::BOOKLIST), 1); });
+    run();
+    // The reports read the file by its keys; the keys order the names the same way.
+    LEDGERQUILLFILE = path;
+    LEDGERQUILL.open(driver::kReadOnlyDenyNone);
+    driver::View byStudent(LEDGERQUILL, {EntryField::DELETED, EntryField::LASTNAME});
+    byStudent.setOrder(LDQ_STUDENTKEY);
+    byStudent.open();
+    std::vector<std::string> keyOrder;
+    for (byStudent.next(); rt::errorCode() == 0; byStudent.next())
+        if (LDQ.DELETED == 0) keyOrder.push_back(LDQ.LASTNAME.str());
+    LEDGERQUILL.close();
+    EXPECT_EQ(keyOrder, (std::vector<std::string>{"Zoë", "Šimek", "Žák", "Ÿvonne", "Émile"}));
+}
+
 TEST_F(ViewsTest, ListByTitleResortsTheAllViewAndAChapterView) {
     start({{"Adams", "Jo", "Zebra", "Unit 1"},
            {"Baker", "Al", "Apple", "Unit 1"},

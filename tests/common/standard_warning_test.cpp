@@ -215,11 +215,11 @@ const Case kCatalogue[] = {
      nullptr},
     {"SaveChanges", 33, nullptr, nullptr, kNone, B::Cancel, "Update Cancelled", Icon::Question,
      B::Yes + B::No + B::Cancel, B::No, "Do you want to save the changes to this record?", nullptr},
-    // Lower case of the file's character set: \xC9 is the capital E acute, \xE9 its small letter.
-    {"TransactionFramingLowersTheFirstText", 34, "\xC9" "CRIRE  ", "LEDGERQUILL ", {56}, B::Ok,
+    // Lower case of the file's character set: É is the capital E acute, é its small letter.
+    {"TransactionFramingLowersTheFirstText", 34, "É" "CRIRE  ", "LEDGERQUILL ", {56}, B::Ok,
      "Transaction Framing Error", Icon::Exclamation, B::Ok, B::Ok,
-     "Error: (Transaction Already Active (56)) attempting to frame the \xE9" "crire transaction on "
-     "LEDGERQUILL.  \xC9" "CRIRE transaction cancelled.",
+     "Error: (Transaction Already Active (56)) attempting to frame the é" "crire transaction on "
+     "LEDGERQUILL.  É" "CRIRE transaction cancelled.",
      nullptr},
     {"RecordRetrievalNamesTheLabel", 35, "Ledgerquill", nullptr, {90, 5, "Input/output error"},
      B::Ok, "Record Retrieval Error", Icon::Exclamation, B::Ok, B::Ok,
@@ -410,7 +410,7 @@ TEST_P(WarningAboutAFile, NamesWhatItsTextDoesNotShow) {
     user.answer(c.answer);
     STANDARDWARNING(c.id, c.text1 ? c.text1 : "", {}, WarningFile{c.file});
     ASSERT_EQ(user.messages().size(), 1u);
-    EXPECT_EQ(rt::shownToUtf8(user.messages()[0].text), c.text);
+    EXPECT_EQ(std::string(user.messages()[0].text), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WarningAboutAFile, ::testing::ValuesIn(kAboutFile),

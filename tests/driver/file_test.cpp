@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/driver/internal/schema.h"
+#include "platform/runtime/charset.h"
 #include "platform/testing/fault_env.h"
 #include "tests/driver/driver_test_support.h"
 #include "tests/support/without_root_powers.h"
@@ -56,9 +57,24 @@ protected:
 
 using Names = std::vector<std::string>;
 
+// Every field of the record buffer filled: numbers and flags with any bytes, texts with every
+// character a class file of the first version stores, each as its UTF-8, padded with blanks.
 TEST_F(DriverFile, ARecordRoundTripsByteForByte) {
     auto* bytes = reinterpret_cast<unsigned char*>(&f.rec);
-    for (std::size_t i = 0; i < sizeof f.rec; ++i) bytes[i] = static_cast<unsigned char>(i * 7);
+    std::size_t n = 0;
+    for (const driver::FieldDeclaration& field : ledgerquillDeclaration().fields) {
+        if (field.kind != driver::FieldDeclaration::Kind::Text) {
+            for (int i = 0; i < field.size; ++i)
+                bytes[field.offset + i] = static_cast<unsigned char>(n++ * 7);
+            continue;
+        }
+        std::string text;
+        for (int i = 0; i < field.storedWidth; ++i)
+            text += rt::toUtf8(std::string(1, static_cast<char>(n++ * 7)));
+        rt::assignText(reinterpret_cast<char*>(bytes + field.offset),
+                       static_cast<std::size_t>(field.size),
+                       static_cast<std::size_t>(field.storedWidth), text);
+    }
     const std::string written = bufferBytes();
     f.file.add();
     ASSERT_ERROR(0);
@@ -115,14 +131,57 @@ TEST_F(DriverFile, AFailedReadLeavesTheBufferAndTheCurrentRecord) {
     EXPECT_EQ(f.file.position(), pos);
 }
 
+// A text holding a character a class file of the first version cannot store never reaches the
+// file: the write fails with a text that names the character, and the file keeps what it held.
+TEST_F(DriverFile, ACharacterTheFileCannotStoreIsRefusedWithItsName) {
+    const std::int32_t adams = f.add({.last = "Adams", .title = "Holes"});
+    struct Case {
+        const char* name;
+        void (*set)(LDQRecord&);
+        const char* told;
+    };
+    const Case kCases[] = {
+        {"a last name", [](LDQRecord& r) { r.LASTNAME = "Łukasz"; },
+         "The entry holds \"Ł\", which this class file cannot store"},
+        {"a report", [](LDQRecord& r) { r.REPORT = "Read by 王芳."; },
+         "The entry holds \"王\", which this class file cannot store"},
+        {"a grade", [](LDQRecord& r) { r.GRADE = "A😀"; },
+         "The entry holds \"😀\", which this class file cannot store"},
+        {"bytes that are not UTF-8",
+         [](LDQRecord& r) {
+             r.TITLE =
+                 "Hol\xFF"
+                 "es";
+         },
+         "The entry holds \"\uFFFD\", which this class file cannot store"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        f.file.get(adams);
+        ASSERT_ERROR(0);
+        c.set(f.rec);
+        f.file.put();
+        EXPECT_ERROR(75);
+        EXPECT_EQ(rt::error(), c.told);
+        f.file.add();
+        EXPECT_ERROR(75);
+        EXPECT_EQ(rt::error(), c.told);
+    }
+    EXPECT_EQ(walk(), (Names{"Adams"}));
+    f.file.get(adams);
+    EXPECT_EQ(f.rec.TITLE.str(), "Holes");
+}
+
 TEST_F(DriverFile, AWalkForSomeRecordsReadsOnlyTheOnesItTakes) {
     std::vector<std::int32_t> positions;
     for (const char* n : {"Ames", "Bell", "Avery", "Cole", "Abel", "Dunn"})
         positions.push_back(f.add({.last = n}));
     const std::int32_t bell = positions[1];
     std::vector<std::string> shown;
-    const auto startsWithA = [&shown](std::string_view record) {
-        const std::string_view last = record.substr(offsetof(LDQRecord, LASTNAME), 20);
+    const auto& lastName = ledgerquillDeclaration().fields[EntryField::LASTNAME];
+    const auto startsWithA = [&shown, &lastName](std::string_view record) {
+        const std::string_view last = record.substr(static_cast<std::size_t>(lastName.storedOffset),
+                                                    static_cast<std::size_t>(lastName.storedWidth));
         shown.emplace_back(last.substr(0, last.find(' ')));
         return last.front() == 'A';
     };
@@ -251,11 +310,52 @@ TEST_F(DriverFile, AViewFillsOnlyTheProjectedFields) {
     EXPECT_EQ(f.rec.TITLE.str(), "Holes");
     std::string after = bufferBytes();
     // Everything outside the two fields is still the filler.
-    after.replace(offsetof(LDQRecord, LASTNAME), 20, 20, 'x');
-    after.replace(offsetof(LDQRecord, TITLE), 45, 45, 'x');
+    after.replace(offsetof(LDQRecord, LASTNAME), sizeof f.rec.LASTNAME, sizeof f.rec.LASTNAME, 'x');
+    after.replace(offsetof(LDQRecord, TITLE), sizeof f.rec.TITLE, sizeof f.rec.TITLE, 'x');
     EXPECT_EQ(after, before);
     view.next();
     EXPECT_ERROR(33);
+}
+
+// A walk that reads a few fields of every record fills only those; a field the declaration does
+// not have is refused before anything is read.
+TEST_F(DriverFile, AWalkOfSomeFieldsFillsOnlyThem) {
+    f.add({.last = "Adams", .first = "Jo", .title = "Holes", .report = "Dug holes."});
+    f.add({.last = "Müller", .first = "René", .title = "Emil", .report = "Detectives."});
+    struct Case {
+        const char* name;
+        std::vector<int> fields;
+        std::vector<std::string> lastNames;
+        bool reportFilled;
+    };
+    const Case kCases[] = {
+        {"the names", {EntryField::LASTNAME, EntryField::FIRSTNAME}, {"Adams", "Müller"}, false},
+        {"every field", {}, {"Adams", "Müller"}, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::memset(static_cast<void*>(&f.rec), 'x', sizeof f.rec);
+        std::vector<std::string> names;
+        f.file.set();
+        for (f.file.next(c.fields); rt::errorCode() == 0; f.file.next(c.fields)) {
+            names.push_back(f.rec.LASTNAME.str());
+            EXPECT_EQ(f.rec.REPORT.str() != std::string(sizeof f.rec.REPORT, 'x'), c.reportFilled);
+            EXPECT_EQ(f.rec.TITLE.str() != std::string(sizeof f.rec.TITLE, 'x'), c.reportFilled);
+        }
+        EXPECT_ERROR(33);
+        EXPECT_EQ(names, c.lastNames);
+    }
+    f.file.set();
+    for (const int wrong : {-1, static_cast<int>(EntryField::COUNT)}) {
+        std::memset(static_cast<void*>(&f.rec), 'x', sizeof f.rec);
+        f.file.next({EntryField::LASTNAME, wrong});
+        EXPECT_ERROR(75);
+        EXPECT_EQ(f.rec.LASTNAME.str(), std::string(sizeof f.rec.LASTNAME, 'x'));
+    }
+    // The refused walk read nothing: the next one begins with the first record.
+    f.file.next({EntryField::LASTNAME});
+    ASSERT_ERROR(0);
+    EXPECT_EQ(f.rec.LASTNAME.str(), "Adams");
 }
 
 TEST_F(DriverFile, AViewResumesInKeyOrderAfterAWrite) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "data/ledgerquill.h"
+#include "platform/driver/internal/record_codec.h"
 #include "platform/runtime/text.h"
 #include "tests/support/key_values.h"
 
@@ -41,9 +42,21 @@ TEST(DriverKeyCodec, Int32KeepsNumericOrderAndRoundTrips) {
     }
 }
 
-// A key of one text component over a record that is just that text.
+// The stored form of an entry record, which key values are computed from.
+std::string storedOf(const LDQRecord& r) {
+    std::string stored;
+    EXPECT_TRUE(driver::RecordCodec(ledgerquillDeclaration())
+                    .encode(reinterpret_cast<const unsigned char*>(&r), stored)
+                    .ok());
+    return stored;
+}
+const unsigned char* bytesOf(const std::string& s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
+
+// A key of one text component over a stored record that is just that text.
 std::optional<std::string> textValue(const std::string& text, bool caseInsensitive, int width = 8) {
-    const std::vector<FieldDeclaration> fields{{Kind::Text, 0, width, 0, width}};
+    const std::vector<FieldDeclaration> fields{{Kind::Text, 0, 4 * width, 0, width}};
     const KeyDeclaration key{"T", {{0}}, true, caseInsensitive, false};
     std::string record(static_cast<std::size_t>(width), ' ');
     record.replace(0, text.size(), text);
@@ -64,7 +77,7 @@ TEST(DriverKeyCodec, TextOrdersLikeTheRuntimeComparison) {
         const int expected = sign(rt::compareText(r.a, r.b));
         EXPECT_EQ(byteOrder(*textValue(r.a, false), *textValue(r.b, false)), expected)
             << '"' << r.a << "\" vs \"" << r.b << '"';
-        const int expectedNoCase = sign(rt::compareText(rt::upper(r.a), rt::upper(r.b)));
+        const int expectedNoCase = sign(rt::compareText(rt::upperBytes(r.a), rt::upperBytes(r.b)));
         EXPECT_EQ(byteOrder(*textValue(r.a, true), *textValue(r.b, true)), expectedNoCase)
             << '"' << r.a << "\" vs \"" << r.b << "\" ignoring case";
     }
@@ -81,13 +94,16 @@ TEST(DriverKeyCodec, OptionalKeysHoldNoRecordWhoseComponentsAreBlankOrZero) {
     r.clear();
     const auto& keys = ledgerquillDeclaration().keys;
     const auto& fields = ledgerquillDeclaration().fields;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&r);
+    const std::string blank = storedOf(r);
     for (const KeyDeclaration& key : keys)
-        EXPECT_EQ(driver::encodeKey(key, fields, bytes).has_value(), !key.optional) << key.name;
+        EXPECT_EQ(driver::encodeKey(key, fields, bytesOf(blank)).has_value(), !key.optional)
+            << key.name;
 
     r.TITLE = "   ";  // blanks only are still blank
     r.DELETED = 1;
     r.GRADE = "A";
+    const std::string stored = storedOf(r);
+    const auto* bytes = bytesOf(stored);
     for (const KeyDeclaration& key : keys) {
         const bool held =
             key.name == LDQ_CREATEDKEY || key.name == LDQ_DELETEKEY || key.name == LDQ_GRADEKEY;
@@ -108,24 +124,21 @@ TEST(DriverKeyCodec, DecodingAKeyValueRestoresItsComponents) {
     r.CREATEDDATE = -3;
     r.CREATEDTIME = 8640000;
     const auto& fields = ledgerquillDeclaration().fields;
+    const std::string stored = storedOf(r);
     for (const KeyDeclaration& key : ledgerquillDeclaration().keys) {
-        const auto value =
-            driver::encodeKey(key, fields, reinterpret_cast<const unsigned char*>(&r));
+        const auto value = driver::encodeKey(key, fields, bytesOf(stored));
         ASSERT_TRUE(value.has_value()) << key.name;
         EXPECT_EQ(static_cast<int>(value->size()), driver::keyWidth(key, fields)) << key.name;
-        LDQRecord back;
-        back.clear();
+        std::string back(stored.size(), ' ');
         ASSERT_TRUE(testing_support::decodeKey(key, fields, *value,
-                                               reinterpret_cast<unsigned char*>(&back)));
+                                               reinterpret_cast<unsigned char*>(back.data())));
         for (const KeyComponent& component : key.components) {
             const FieldDeclaration& c = fields[static_cast<std::size_t>(component.field)];
-            std::string original(reinterpret_cast<const char*>(&r) + c.offset,
-                                 static_cast<std::size_t>(c.size));
-            if (c.kind == Kind::Text && key.caseInsensitive) original = rt::upper(original);
-            EXPECT_EQ(std::string(reinterpret_cast<const char*>(&back) + c.offset,
-                                  static_cast<std::size_t>(c.size)),
-                      original)
-                << key.name << " at " << c.offset;
+            const auto at = static_cast<std::size_t>(c.storedOffset);
+            const auto width = static_cast<std::size_t>(c.storedWidth);
+            std::string original = stored.substr(at, width);
+            if (c.kind == Kind::Text && key.caseInsensitive) original = rt::upperBytes(original);
+            EXPECT_EQ(back.substr(at, width), original) << key.name << " at " << at;
         }
     }
 }

@@ -16,20 +16,21 @@ namespace {
 
 using Kind = driver::FieldDeclaration::Kind;
 
-// A buffer of 16 bytes laid out otherwise than the stored record of 14: the number first, the
-// flag, then the texts; its last two bytes are its own and never stored.
-constexpr int kBufferSize = 16;
+// A buffer of 43 bytes laid out otherwise than the stored record of 14: the number first, the
+// flag, then the texts with room for four bytes a character; its last two bytes are its own and
+// never stored.
+constexpr int kBufferSize = 43;
 constexpr int kStoredSize = 14;
 enum : int { Name, Title, Number, Flag };
 
 struct FieldRow {
     const char* name;
     driver::FieldDeclaration field;
-    std::string value;  // the field's bytes
+    std::string value;  // the field's stored bytes
 };
 const FieldRow kFields[] = {
-    {"name", {Kind::Text, 5, 6, 0, 6}, "Bo    "},
-    {"title", {Kind::Text, 11, 3, 6, 3}, "T1 "},
+    {"name", {Kind::Text, 5, 24, 0, 6}, "Bo    "},
+    {"title", {Kind::Text, 29, 12, 6, 3}, "T1 "},
     {"number", {Kind::Int32, 0, 4, 9, 4}, std::string("\x02\x01\x00\x00", 4)},
     {"flag", {Kind::Byte, 4, 1, 13, 1}, std::string("\x01", 1)},
 };
@@ -41,11 +42,18 @@ driver::FileDeclaration shuffled() {
     return d;
 }
 
+// A field's value as the buffer holds it: a text padded with blanks to its room.
+std::string held(const FieldRow& row) {
+    std::string value = row.value;
+    value.resize(static_cast<std::size_t>(row.field.size), ' ');
+    return value;
+}
+
 // A buffer of filler with every field set to its value.
 std::string filledBuffer(char filler) {
     std::string buffer(kBufferSize, filler);
     for (const FieldRow& row : kFields)
-        buffer.replace(row.field.offset, row.value.size(), row.value);
+        buffer.replace(row.field.offset, held(row).size(), held(row));
     return buffer;
 }
 
@@ -55,54 +63,44 @@ unsigned char* bytes(std::string& s) {
 
 TEST(DriverRecordCodec, CarriesEveryFieldBetweenItsStoredPlaceAndItsPlaceInTheBuffer) {
     const driver::RecordCodec codec(shuffled());
-    ASSERT_FALSE(codec.identical());
     std::string record = filledBuffer('-');
-    std::string scratch;
-    const std::string stored(codec.encode(bytes(record), scratch));
+    std::string stored;
+    ASSERT_TRUE(codec.encode(bytes(record), stored).ok());
     ASSERT_EQ(stored.size(), static_cast<std::size_t>(kStoredSize));
     std::string back(kBufferSize, 'x');
     ASSERT_TRUE(codec.decode(stored, bytes(back)));
     for (const FieldRow& row : kFields) {
         EXPECT_EQ(stored.substr(row.field.storedOffset, row.value.size()), row.value) << row.name;
-        EXPECT_EQ(back.substr(row.field.offset, row.value.size()), row.value) << row.name;
+        EXPECT_EQ(back.substr(row.field.offset, held(row).size()), held(row)) << row.name;
     }
     // The buffer's own bytes are neither stored nor touched by a read.
-    EXPECT_EQ(back.substr(14), "xx");
+    EXPECT_EQ(back.substr(41), "xx");
     std::string other = filledBuffer('+');
-    EXPECT_EQ(codec.encode(bytes(other), scratch), stored);
-    // Key values and ties are computed from the stored record in the buffer's layout.
-    std::string buffer;
-    const unsigned char* asBuffer = codec.asBuffer(stored, buffer);
-    ASSERT_NE(asBuffer, nullptr);
-    for (const FieldRow& row : kFields)
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(asBuffer) + row.field.offset,
-                              row.value.size()),
-                  row.value)
-            << row.name;
+    std::string again;
+    ASSERT_TRUE(codec.encode(bytes(other), again).ok());
+    EXPECT_EQ(again, stored);
 }
 
 TEST(DriverRecordCodec, FillsOnlyTheFieldsAskedFor) {
     const driver::RecordCodec codec(shuffled());
     std::string record = filledBuffer('-');
-    std::string scratch;
-    const std::string stored(codec.encode(bytes(record), scratch));
+    std::string stored;
+    ASSERT_TRUE(codec.encode(bytes(record), stored).ok());
     std::string back(kBufferSize, 'x');
     ASSERT_TRUE(codec.decode(stored, bytes(back), {Title, Flag}));
     std::string expected(kBufferSize, 'x');
     for (int n : {Title, Flag})
-        expected.replace(kFields[n].field.offset, kFields[n].value.size(), kFields[n].value);
+        expected.replace(kFields[n].field.offset, held(kFields[n]).size(), held(kFields[n]));
     EXPECT_EQ(back, expected);
 }
 
 TEST(DriverRecordCodec, RefusesAStoredRecordOfAnotherSizeAndLeavesTheBufferAlone) {
     const driver::RecordCodec codec(shuffled());
-    for (std::size_t size : {0u, 13u, 15u, 16u}) {
+    for (std::size_t size : {0u, 13u, 15u, 43u}) {
         const std::string stored(size, 'a');
         std::string back(kBufferSize, 'x');
-        std::string scratch;
         EXPECT_FALSE(codec.decode(stored, bytes(back))) << size;
         EXPECT_FALSE(codec.decode(stored, bytes(back), {Name})) << size;
-        EXPECT_EQ(codec.asBuffer(stored, scratch), nullptr) << size;
         EXPECT_EQ(back, std::string(kBufferSize, 'x')) << size;
     }
 }
@@ -117,6 +115,7 @@ TEST(DriverRecordCodec, ADeclarationOfFieldsThatDoNotFitIsRefused) {
         {"before the buffer", [](auto& d) { d.fields[Flag].offset = -1; }},
         {"past the stored record", [](auto& d) { d.fields[Title].storedOffset = kStoredSize - 2; }},
         {"stored in another width", [](auto& d) { d.fields[Title].storedWidth = 2; }},
+        {"a text with room for one byte a character", [](auto& d) { d.fields[Name].size = 6; }},
         {"a number of three bytes",
          [](auto& d) { d.fields[Number].size = d.fields[Number].storedWidth = 3; }},
         {"a flag of two bytes",
@@ -149,21 +148,31 @@ TEST(DriverRecordCodec, ADeclarationOfFieldsThatDoNotFitIsRefused) {
     EXPECT_EQ(drivertest::readBytes(path), before);
 }
 
-// LEDGERQUILL's buffer is its stored record: a record is copied as it is, never field by field.
-TEST(DriverRecordCodec, LedgerquillsRecordIsStoredAsTheBufferHoldsIt) {
+// LEDGERQUILL's stored record is the first version's, whatever room the buffer's texts have.
+TEST(DriverRecordCodec, LedgerquillsRecordIsStoredInTheFirstVersionsLayout) {
     const driver::RecordCodec codec(ledgerquillDeclaration());
-    EXPECT_TRUE(codec.identical());
     LDQRecord r;
     testing_support::fill(r, {"Adams", "Jo", "Holes", "Unit 1", "Sachar", "A report.", "Good.", 1,
                               "B+", "72687", -3, 8640000});
     r.LISTBYTITLE = 1;
     r.NAMEKEY = "Adams, Jo (Holes)";
     r.TITLEKEY = "Holes (Jo Adams)";
-    std::string scratch;
-    const std::string_view stored =
-        codec.encode(reinterpret_cast<const unsigned char*>(&r), scratch);
-    EXPECT_EQ(static_cast<const void*>(stored.data()), static_cast<const void*>(&r));
-    EXPECT_EQ(stored.size(), sizeof r);
+    std::string stored;
+    ASSERT_TRUE(codec.encode(reinterpret_cast<const unsigned char*>(&r), stored).ok());
+    ASSERT_EQ(stored.size(), kEntryStoredSize);
+    const struct {
+        const char* field;
+        std::size_t at;
+        std::string bytes;
+    } places[] = {
+        {"name key", 1, "Adams, Jo (Holes) "},
+        {"title key", 101, "Holes (Jo Adams) "},
+        {"last name", 2263, "Adams" + std::string(15, ' ') + "Jo "},
+        {"title then the flag", 2303 + 44, " \x01Sachar "},
+        {"comments, the last field", 2373, "Good. "},
+    };
+    for (const auto& place : places)
+        EXPECT_EQ(stored.substr(place.at, place.bytes.size()), place.bytes) << place.field;
     LDQRecord back;
     std::memset(static_cast<void*>(&back), 'x', sizeof back);
     ASSERT_TRUE(codec.decode(stored, reinterpret_cast<unsigned char*>(&back)));
@@ -187,8 +196,8 @@ TEST(DriverRecordCodec, AFileOfAnotherBufferLayoutStoresTheStoredLayout) {
     ASSERT_ERROR(0);
     const auto add = [&](const char* name, const char* title, char number) {
         std::string record = filledBuffer('-');
-        record.replace(5, 6, std::string(name) + std::string(6 - std::strlen(name), ' '));
-        record.replace(11, 3, std::string(title) + std::string(3 - std::strlen(title), ' '));
+        record.replace(5, 24, std::string(name) + std::string(24 - std::strlen(name), ' '));
+        record.replace(29, 12, std::string(title) + std::string(12 - std::strlen(title), ' '));
         record[0] = number;
         set(record);
         file.add();
@@ -206,9 +215,9 @@ TEST(DriverRecordCodec, AFileOfAnotherBufferLayoutStoresTheStoredLayout) {
     set(std::string(kBufferSize, 'x'));
     file.get(2);
     ASSERT_ERROR(0);
-    EXPECT_EQ(at(5, 9), "al    T2 ");
+    EXPECT_EQ(at(5, 36), "al" + std::string(22, ' ') + "T2" + std::string(10, ' '));
     EXPECT_EQ(buffer[0], 1);
-    EXPECT_EQ(at(14, 2), "xx");
+    EXPECT_EQ(at(41, 2), "xx");
 
     // A walk that wants few records sees them as stored.
     std::vector<std::string> seen;
@@ -229,10 +238,10 @@ TEST(DriverRecordCodec, AFileOfAnotherBufferLayoutStoresTheStoredLayout) {
     byName.open();
     std::vector<std::string> titles;
     set(std::string(kBufferSize, 'x'));
-    for (byName.next(); rt::errorCode() == 0; byName.next()) titles.push_back(at(11, 3));
+    for (byName.next(); rt::errorCode() == 0; byName.next()) titles.push_back(at(29, 3));
     EXPECT_ERROR(33);
     EXPECT_EQ(titles, (std::vector<std::string>{"T2 ", "T3 ", "T1 "}));
-    EXPECT_EQ(at(0, 11), std::string(11, 'x'));
+    EXPECT_EQ(at(0, 29), std::string(29, 'x'));
     driver::View byNumber(file, {Name});
     byNumber.setOrder("NUMBER");
     byNumber.open();

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     using testing_support::Entry;
-    // Windows-1252, as the record holds it.
+    // UTF-8, as the program holds it.
     std::vector<Entry> entries = {
         {"Nguyen", "Lan", "Hatchet", "Group B", "Paulsen", "Lost in the woods.", "Good.", 0, "B+"},
         {"Adams", "Jo", "Holes", "Group A", "Sachar", "Digging every day.", "Fine.", 0, "A"},
@@ -35,8 +35,7 @@ int main(int argc, char** argv) {
         {"Baker", "Ann", "Matilda", "Group C", "Dahl", "Books and powers.", "Yes.", 0, "B"},
         {"Okafor", "Ada", "Frindle", "Group B", "Clements", "A new word.", "Fun.", 0, "C+"},
         {"Clark", "Tom", "Smile", "Group C", "Telgemeier", "Braces.", "Ok.", 0, "B-"},
-        {"Lambert", "Zo\xEB", "Coraline", "Group A", "Gaiman", "The other mother.", "Brave.", 0,
-         "A+"},
+        {"Lambert", "Zoë", "Coraline", "Group A", "Gaiman", "The other mother.", "Brave.", 0, "A+"},
         {"Evans", "Sam", "Dog Man", "Group B", "Pilkey", "A police dog.", "Funny.", 0, "B"},
         {"Young", "Eli", "Ghost", "Group C", "Reynolds", "Running.", "Strong.", 0, "A"},
         {"Dupont", "Lea", "Wishtree", "Group A", "Applegate", "An old tree.", "Warm.", 0, "B+"},

@@ -537,7 +537,7 @@ TEST_F(ReportTest, BoldAndPlainTextOfOneFaceAreEachMeasuredInTheirOwnWeight) {
 
 TEST_F(ReportTest, TextsArePrintedAsTheyAre) {
     openReport();
-    const std::string names[] = {"<b>x</b>", "Tom & Jerry", "Zo\xEB \x80 5 \x93quoted\x94"};
+    const std::string names[] = {"<b>x</b>", "Tom & Jerry", "Zoë € 5 “quoted”"};
     for (const std::string& name : names) {
         NAME = name;
         ASSERT_TRUE(report.print(kDetail));
@@ -644,7 +644,7 @@ TEST_F(ReportTest, SavePdfGivesOnePdfPageAPageInRealTextFaces) {
         << "poppler-utils is needed (scripts/deps installs it)";
     openReport();
     printBands(10);
-    NAME = "Zo\xEB \x80 5 \x93quoted\x94";
+    NAME = "Zoë € 5 “quoted”";
     ASSERT_TRUE(report.print(kDetail));
     NAME = "Tom & Jerry <b>x</b>";
     ASSERT_TRUE(report.print(kDetail));
@@ -665,9 +665,7 @@ TEST_F(ReportTest, SavePdfGivesOnePdfPageAPageInRealTextFaces) {
     const std::string text = output("pdftotext -layout " + quoted(pdf) + " -");
     EXPECT_NE(text.find("Student 1"), std::string::npos) << text;
     EXPECT_NE(text.find("Student 10"), std::string::npos) << text;
-    EXPECT_NE(text.find("Zo\xC3\xAB \xE2\x82\xAC 5 \xE2\x80\x9Cquoted\xE2\x80\x9D"),
-              std::string::npos)
-        << text;
+    EXPECT_NE(text.find("Zoë € 5 “quoted”"), std::string::npos) << text;
     EXPECT_NE(text.find("Tom & Jerry <b>x</b>"), std::string::npos) << text;
 }
 
@@ -722,7 +720,7 @@ protected:
 std::unique_ptr<testing_support::PrivatePrintServer> NoPrinterTest::server_;
 
 TEST_F(NoPrinterTest, TheUserIsOfferedAPdfFileAndToldWhereItWent) {
-    const std::string chosen = files_.file("Zo\xC3\xAB's class");  // UTF-8, no extension
+    const std::string chosen = files_.file("Zoë's class");  // UTF-8, no extension
     user.chooseFile(chosen);
     user.answer(rt::Button::Ok);
     ASSERT_TRUE(report.printStoredPages()) << rt::error() << " " << rt::fileError();
@@ -733,7 +731,7 @@ TEST_F(NoPrinterTest, TheUserIsOfferedAPdfFileAndToldWhereItWent) {
     EXPECT_TRUE(fs::exists(chosen + ".pdf"));
     EXPECT_FALSE(fs::exists(chosen));
     ASSERT_EQ(user.messages().size(), 1u);
-    EXPECT_NE(user.messages()[0].text.find(files_.file("Zo\xEB's class.pdf")), std::string::npos)
+    EXPECT_NE(user.messages()[0].text.find(files_.file("Zoë's class.pdf")), std::string::npos)
         << user.messages()[0].text;
     ASSERT_TRUE(onPath("pdfinfo")) << "pdfinfo is needed (scripts/deps installs it)";
     EXPECT_EQ(pdfPages(chosen + ".pdf"), 2);

@@ -67,7 +67,7 @@ protected:
         std::vector<Entry> out;
         for (const char* last : {"Nguyen", "Adams", "Zeller", "Baker", "Okafor", "Clark", "Lambert",
                                  "Evans", "Young", "Dupont", "Garcia"})
-            out.push_back({last, "Zo\xEB", "Holes", "Group A", "Sachar", "Digging.", "Fine."});
+            out.push_back({last, "Zoë", "Holes", "Group A", "Sachar", "Digging.", "Fine."});
         return out;
     }
     static constexpr const char* kStudentOrder[] = {"Adams",  "Baker",  "Clark",   "Dupont",
@@ -89,7 +89,7 @@ protected:
 
 TEST_F(PdfTest, SaveAsPdfWritesThePagesThePreviewShowsAndTheyLookTheSame) {
     start(aClass());
-    const std::string chosen = files_.file("Zo\xC3\xAB's class");  // UTF-8, no extension
+    const std::string chosen = files_.file("Zoë's class");  // UTF-8, no extension
     std::size_t pages = 0;
     std::vector<QImage> shown;
     std::vector<rt::PageFile> previewPages;
@@ -126,7 +126,7 @@ TEST_F(PdfTest, SaveAsPdfWritesThePagesThePreviewShowsAndTheyLookTheSame) {
     ASSERT_TRUE(fs::exists(pdf));
     EXPECT_FALSE(fs::exists(chosen));
     ASSERT_EQ(user.messages().size(), 1u);
-    EXPECT_NE(user.messages()[0].text.find(files_.file("Zo\xEB's class.pdf")), std::string::npos)
+    EXPECT_NE(user.messages()[0].text.find(files_.file("Zoë's class.pdf")), std::string::npos)
         << user.messages()[0].text;
     EXPECT_TRUE(tmpEmpty()) << "the report's pages are gone with the report";
 
@@ -146,7 +146,7 @@ TEST_F(PdfTest, SaveAsPdfWritesThePagesThePreviewShowsAndTheyLookTheSame) {
         ASSERT_NE(found, std::string::npos) << name << " missing or out of order:\n" << text;
         at = found;
     }
-    EXPECT_NE(text.find("Zo\xC3\xAB"), std::string::npos);
+    EXPECT_NE(text.find("Zoë"), std::string::npos);
 
     // Real text faces: the report's Arial and the banner's Impact, never a symbol font.
     const std::string fonts = output("pdffonts " + quoted(pdf) + " 2>&1");

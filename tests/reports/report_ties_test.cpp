@@ -87,9 +87,8 @@ TEST_F(ReportTiesTest, OneLastNameIsNotSplitByStudentNorWithinAChapter) {
     std::vector<std::string> stored;
     for (const LDQRecord& r : records())
         if (r.DELETED == 0 && !r.TITLE.blank())
-            stored.push_back(rt::toUtf8(r.LASTNAME.str() + ", " + r.FIRSTNAME.str() + ", " +
-                                        r.TITLE.str() + ", " + r.CHAPTER.str() + ", " +
-                                        r.DATE.str()));
+            stored.push_back(r.LASTNAME.str() + ", " + r.FIRSTNAME.str() + ", " + r.TITLE.str() +
+                             ", " + r.CHAPTER.str() + ", " + r.DATE.str());
     const auto day = [](int d) { return std::to_string(rt::dayNumber(2026, 3, d)); };
     EXPECT_EQ(stored, (std::vector<std::string>{
                           "Garc\u00EDa, Mar\u00EDa, Matilda, Unit 1, " + day(1),

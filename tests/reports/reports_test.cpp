@@ -23,11 +23,11 @@ using testing_support::textsOf;
 class ReportsTest : public testing_support::ReportFixture {};
 
 // A small class: authors differing only in case, a nameless entry, an accented name, texts of
-// Windows-1252 with a line break, a flagged entry and the superseded version of an entry.
+// Accented letters and signs, a line break, a flagged entry and the superseded version of an entry.
 std::vector<Entry> smallClass() {
     return {
-        {"Zo\xEB", "Ann", "A title that is longer than thirty characters", "Poetry", "louis sachar",
-         "First line\r\nSecond line", "Costs \x80 5, \x93quoted\x94", 0, "B-", "80100"},
+        {"Zoë", "Ann", "A title that is longer than thirty characters", "Poetry", "louis sachar",
+         "First line\r\nSecond line", "Costs € 5, “quoted”", 0, "B-", "80100"},
         {"Adams", "Jo", "Holes", "Fiction", "Louis Sachar", "Tom & Jerry <b>x</b>", "Fine", 0, "B+",
          "80000"},
         {"", "", "Nameless", "Fiction", "Nobody"},
@@ -78,12 +78,7 @@ TEST_F(ReportsTest, EachListingPrintsTheLiveEntriesInItsOrderWithItsTitleAndBold
          "Fiction",
          4979,
          6688},
-        {reportItem("Print by Grade"),
-         "- By Grade",
-         {"Brown", "Adams", "Zoë"},
-         "B+",
-         5510,
-         6708},
+        {reportItem("Print by Grade"), "- By Grade", {"Brown", "Adams", "Zoë"}, "B+", 5510, 6708},
     };
     start(smallClass());
     for (const Layout& l : layouts) {

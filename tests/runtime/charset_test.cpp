@@ -5,6 +5,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -12,32 +13,27 @@ struct Storable {
     const char* name;
     const char* utf8;
     const char* bytes;  // Windows-1252
-    const char16_t* utf16;
 };
 
 // Hex escapes are split from the letters after them ("\xE9" "a") so they end where they should.
 constexpr Storable kStorable[] = {
-    {"Jose", "Jos\u00E9", "Jos\xE9", u"Jos\u00E9"},
-    {"Zoe", "Zo\u00EB", "Zo\xEB", u"Zo\u00EB"},
+    {"Jose", "Jos\u00E9", "Jos\xE9"},
+    {"Zoe", "Zo\u00EB", "Zo\xEB"},
     {"Aeroeskoebing", "\u00C6r\u00F8sk\u00F8bing",
      "\xC6r\xF8sk\xF8"
-     "bing",
-     u"\u00C6r\u00F8sk\u00F8bing"},
-    {"Oeuvre", "\u0152uvre", "\x8Cuvre", u"\u0152uvre"},
-    {"CurlyQuotes", "\u201CHoles\u201D and \u2018Wonder\u2019", "\x93Holes\x94 and \x91Wonder\x92",
-     u"\u201CHoles\u201D and \u2018Wonder\u2019"},
-    {"Euro", "5 \u20AC", "5 \x80", u"5 \u20AC"},
+     "bing"},
+    {"Oeuvre", "\u0152uvre", "\x8Cuvre"},
+    {"CurlyQuotes", "\u201CHoles\u201D and \u2018Wonder\u2019", "\x93Holes\x94 and \x91Wonder\x92"},
+    {"Euro", "5 \u20AC", "5 \x80"},
     {"Dashes", "a\u2013b\u2014c\u2026",
      "a\x96"
      "b\x97"
-     "c\x85",
-     u"a\u2013b\u2014c\u2026"},
-    {"Carons", "\u0160\u0161\u017D\u017E", "\x8A\x9A\x8E\x9E", u"\u0160\u0161\u017D\u017E"},
-    {"YDiaeresis", "\u0178\u00FF", "\x9F\xFF", u"\u0178\u00FF"},
-    {"Trademark", "\u2122\u2022\u2020\u2021\u2030", "\x99\x95\x86\x87\x89",
-     u"\u2122\u2022\u2020\u2021\u2030"},
-    {"Ascii", "Adams, Jo (Holes)", "Adams, Jo (Holes)", u"Adams, Jo (Holes)"},
-    {"UnassignedByte", "\u0081\u009D", "\x81\x9D", u"\u0081\u009D"},
+     "c\x85"},
+    {"Carons", "\u0160\u0161\u017D\u017E", "\x8A\x9A\x8E\x9E"},
+    {"YDiaeresis", "\u0178\u00FF", "\x9F\xFF"},
+    {"Trademark", "\u2122\u2022\u2020\u2021\u2030", "\x99\x95\x86\x87\x89"},
+    {"Ascii", "Adams, Jo (Holes)", "Adams, Jo (Holes)"},
+    {"UnassignedByte", "\u0081\u009D", "\x81\x9D"},
 };
 
 void PrintTo(const Storable& c, std::ostream* os) {
@@ -54,32 +50,29 @@ TEST_P(StorableText, RoundTripsThroughBothForms) {
     EXPECT_EQ(bytes, c.bytes);
     EXPECT_EQ(leftOut, "");
     EXPECT_EQ(rt::toUtf8(c.bytes), c.utf8);
-
-    std::u16string leftOut16 = u"stale";
-    bytes.clear();
-    EXPECT_TRUE(rt::fromUtf16(c.utf16, bytes, &leftOut16));
-    EXPECT_EQ(bytes, c.bytes);
-    EXPECT_EQ(leftOut16, u"");
-    EXPECT_EQ(rt::toUtf16(c.bytes), std::u16string(c.utf16));
+    EXPECT_EQ(rt::unstorable(c.utf8), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Charset, StorableText, testing::ValuesIn(kStorable),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Charset, EveryByteRoundTripsToADistinctCharacter) {
-    std::set<std::u16string> seen;
+    std::set<std::u32string> seen;
     for (int b = 0; b < 256; ++b) {
         const std::string byte(1, static_cast<char>(b));
         std::string back;
         EXPECT_TRUE(rt::fromUtf8(rt::toUtf8(byte), back)) << b;
         EXPECT_EQ(back, byte) << b;
-        const std::u16string u = rt::toUtf16(byte);
+        const std::u32string u = rt::toUtf32(rt::toUtf8(byte));
         ASSERT_EQ(u.size(), 1u) << b;
-        EXPECT_TRUE(rt::fromUtf16(u, back)) << b;
-        EXPECT_EQ(back, byte) << b;
         EXPECT_TRUE(seen.insert(u).second) << "two bytes give U+" << std::hex << int(u[0]);
         EXPECT_TRUE(rt::isStorable(u[0])) << b;
+        // The code a character is listed by is its byte.
+        EXPECT_EQ(rt::listedCode(u[0]), static_cast<std::uint32_t>(b)) << b;
     }
+    // A character without a byte is listed after every one that has one, by its code point.
+    EXPECT_EQ(rt::listedCode(U'\u0142'), 0x100u + 0x142u);
+    EXPECT_EQ(rt::listedCode(U'\U0001F600'), 0x100u + 0x1F600u);
 }
 
 TEST(Charset, IsStorable) {
@@ -150,6 +143,8 @@ TEST_P(RefusedText, IsLeftOutAndReported) {
     EXPECT_FALSE(rt::fromUtf8(c.utf8, kept, &leftOut));
     EXPECT_EQ(kept, c.kept);
     EXPECT_EQ(leftOut, c.leftOut);
+    // The one rule of what a class file stores says the same.
+    EXPECT_EQ(rt::unstorable(c.utf8), c.leftOut);
     EXPECT_EQ(kept.find('?'), std::string::npos);
     // Without a report wanted, the same is kept.
     std::string again;
@@ -160,21 +155,34 @@ TEST_P(RefusedText, IsLeftOutAndReported) {
 INSTANTIATE_TEST_SUITE_P(Charset, RefusedText, testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Charset, Utf16RefusalsKeepTheRest) {
-    std::string kept;
-    std::u16string leftOut;
-    EXPECT_FALSE(rt::fromUtf16(u"Zo\u00EB \U0001F600 \u0142", kept, &leftOut));
-    EXPECT_EQ(kept, "Zo\xEB  ");
-    EXPECT_EQ(leftOut, u"\U0001F600\u0142");
-
-    // A lone surrogate, either half, is invalid.
-    const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC00, 0};
-    EXPECT_FALSE(rt::fromUtf16(lone, kept, &leftOut));
-    EXPECT_EQ(kept, "ab");
-    EXPECT_EQ(leftOut, u"\uFFFD\uFFFD");
-    const char16_t trailingHigh[] = {u'x', 0xD83D, 0};
-    EXPECT_FALSE(rt::fromUtf16(trailingHigh, kept, &leftOut));
-    EXPECT_EQ(kept, "x");
+// A character is read whole or, when malformed, as U+FFFD over as few bytes as it takes; nothing
+// past the text is read, however it ends.
+TEST(Charset, NextCharacterReadsOneCharacterAndNoFurther) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<char32_t> characters;
+        std::vector<std::size_t> ends;
+    };
+    const Case kCases[] = {
+        {"Ascii", "ab", {U'a', U'b'}, {1, 2}},
+        {"TwoBytes", "é!", {U'é', U'!'}, {2, 3}},
+        {"ThreeAndFour", "€😀", {U'€', U'\U0001F600'}, {3, 7}},
+        {"TruncatedAtTheEnd", std::string("a\xF0\x9F\x98", 4), {U'a', U'\uFFFD'}, {1, 4}},
+        {"LeadThenAscii", "\xE2x", {U'\uFFFD', U'x'}, {1, 2}},
+        {"StrayContinuation", "\x80\x80", {U'\uFFFD', U'\uFFFD'}, {1, 2}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<char32_t> characters;
+        std::vector<std::size_t> ends;
+        for (std::size_t i = 0; i < c.text.size();) {
+            characters.push_back(rt::nextCharacter(c.text, i));
+            ends.push_back(i);
+        }
+        EXPECT_EQ(characters, c.characters);
+        EXPECT_EQ(ends, c.ends);
+    }
 }
 
 TEST(Charset, NulAndControlBytesSurvive) {
@@ -186,67 +194,23 @@ TEST(Charset, NulAndControlBytesSurvive) {
 
 }  // namespace
 
-// A path is counted in characters, whatever bytes each takes, and shown with every character of
-// it: the shown text reads back as the path it was made from, and keeps as bytes what
-// Windows-1252 has.
-TEST(Charset, ShownNamesKeepEveryCharacterAndCountThem) {
+// A path is counted in characters, whatever bytes each takes.
+TEST(Charset, CharacterCountCountsCodePoints) {
     struct Case {
         const char* name;
         const char* utf8;
         std::size_t characters;
-        const char* shown;  // what shown() gives
     };
     const Case kCases[] = {
-        {"Ascii", "/home/t/class.svl", 17, "/home/t/class.svl"},
-        {"DashAndUmlaut", "Klasse 4\u00E4 \u2013 L\u00E4sning.svl", 23,
-         "Klasse 4\xE4 \x96 L\xE4sning.svl"},
-        {"Cyrillic", "\u041A\u043B\u0430\u0441\u0441\u044B/4\u0430.svl", 13,
-         "\x81"
-         "41A;\x81"
-         "43B;\x81"
-         "430;\x81"
-         "441;\x81"
-         "441;\x81"
-         "44B;/4\x81"
-         "430;.svl"},
-        {"Chinese", "\u738B\u82B3.svl", 6,
-         "\x81"
-         "738B;\x81"
-         "82B3;.svl"},
-        {"OutsideTheBasicPlane", "\U0001F4DA.svl", 5,
-         "\x81"
-         "1F4DA;.svl"},
-        // The one byte that starts a reference is itself written as one.
-        {"TheReferenceByte", "a\u0081b", 3,
-         "a\x81"
-         "81;b"},
+        {"Ascii", "/home/t/class.svl", 17},
+        {"DashAndUmlaut", "Klasse 4\u00E4 \u2013 L\u00E4sning.svl", 23},
+        {"Cyrillic", "\u041A\u043B\u0430\u0441\u0441\u044B/4\u0430.svl", 13},
+        {"Chinese", "\u738B\u82B3.svl", 6},
+        {"OutsideTheBasicPlane", "\U0001F4DA.svl", 5},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(rt::characterCount(c.utf8), c.characters);
-        EXPECT_EQ(rt::shown(c.utf8), c.shown);
-        EXPECT_EQ(rt::shownToUtf8(rt::shown(c.utf8)), c.utf8);
         EXPECT_EQ(rt::toUtf32(c.utf8).size(), c.characters);
-    }
-}
-
-// Text that shown() did not make reads as Windows-1252: a 0x81 not followed by a reference is
-// the character U+0081.
-TEST(Charset, ABrokenReferenceReadsAsItsBytes) {
-    const char* kCases[] = {"\x81",
-                            "\x81;",
-                            "\x81"
-                            "41A",
-                            "\x81"
-                            "G;",
-                            "\x81"
-                            "D800;",
-                            "\x81"
-                            "110000;",
-                            "\x81"
-                            "0000041A;"};
-    for (const char* text : kCases) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(rt::shownToUtf8(text), rt::toUtf8(text));
     }
 }

@@ -188,11 +188,11 @@ TEST_F(IniTest, ValuesAreStoredAsGiven) {
         {"Empty", ""},
         {"Equals", "a=b=c"},
         {"Utf8",
-         "Z\xC3\xB6"
+         "Zö"
          "e"},
-        {"Dash", "/home/t/Klasse 4\xC3\xA4 \xE2\x80\x93 L\xC3\xA4sning.svl"},
-        {"Cyrillic", "/home/t/\xD0\x9A\xD0\xBB\xD0\xB0\xD1\x81\xD1\x81\xD1\x8B/4\xD0\xB0.svl"},
-        {"Chinese", "/home/t/\xE7\x8E\x8B\xE8\x8A\xB3.svl"},
+        {"Dash", "/home/t/Klasse 4ä – Läsning.svl"},
+        {"Cyrillic", "/home/t/Классы/4а.svl"},
+        {"Chinese", "/home/t/王芳.svl"},
         {"Brackets", "[not a section]"},
         {"Semicolon", "; not a comment"},
         {"Nul", std::string("a\0b", 3)},
@@ -211,12 +211,10 @@ TEST_F(IniTest, AnOldWindows1252ValueReadsAsItsCharacters) {
         std::string read;  // UTF-8
     };
     const Case kCases[] = {
-        {"Accents", "C:\\Klasse\\Jos\xE9 \x80 \x93quoted\x94",
-         "C:\\Klasse\\Jos\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cquoted\xE2\x80\x9D"},
-        {"Dash", "/home/t/Klasse 4\xE4 \x96 L\xE4sning.svl",
-         "/home/t/Klasse 4\xC3\xA4 \xE2\x80\x93 L\xC3\xA4sning.svl"},
+        {"Accents", "C:\\Klasse\\Jos\xE9 \x80 \x93quoted\x94", "C:\\Klasse\\José € “quoted”"},
+        {"Dash", "/home/t/Klasse 4\xE4 \x96 L\xE4sning.svl", "/home/t/Klasse 4ä – Läsning.svl"},
         {"Ascii", "/home/t/class.svl", "/home/t/class.svl"},
-        {"Utf8", "/home/t/4\xD0\xB0.svl", "/home/t/4\xD0\xB0.svl"},
+        {"Utf8", "/home/t/4а.svl", "/home/t/4а.svl"},
     };
     std::string raw = "[CurrentFile]\r\n";
     for (const Case& c : kCases) raw += std::string(c.key) + "=" + c.raw + "\r\n";
@@ -226,8 +224,7 @@ TEST_F(IniTest, AnOldWindows1252ValueReadsAsItsCharacters) {
         EXPECT_EQ(rt::errorCode(), 0) << c.key;
     }
     rt::putIni("CurrentFile", "Dash", rt::getIni("CurrentFile", "Dash", "", "old.ini"), "old.ini");
-    EXPECT_NE(readRaw(path("old.ini"))
-                  .find("Dash=/home/t/Klasse 4\xC3\xA4 \xE2\x80\x93 L\xC3\xA4sning.svl\r\n"),
+    EXPECT_NE(readRaw(path("old.ini")).find("Dash=/home/t/Klasse 4ä – Läsning.svl\r\n"),
               std::string::npos);
 }
 

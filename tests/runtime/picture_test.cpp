@@ -337,9 +337,9 @@ TEST(Picture, StringsAreCutToTheirWidth) {
         {"s30", "A Wrinkle in Time and a title longer than thirty",
          "A Wrinkle in Time and a title"},
         {"s5",
-         "Jos\xE9 Mar\xED"
+         "José Marí"
          "a",
-         "Jos\xE9"},
+         "José"},
         {"nope", "as it is  ", "as it is  "},
     };
     for (const Case& c : kCases) {

@@ -68,7 +68,7 @@ TEST_F(QueueTest, AppendKeepsOrderOfArrival) {
 // stable sort of the same rows gives; the queue's blocks split and empty along the way.
 TEST_F(QueueTest, MatchesAStableSortOverManyInsertsAndRemovals) {
     std::mt19937 random(20260704);
-    const char* kKeys[] = {"", "a", "a ", "ab", "b", "B", "ba", "\xE9", "zz", "m", "mm", "A"};
+    const char* kKeys[] = {"", "a", "a ", "ab", "b", "B", "ba", "é", "zz", "m", "mm", "A"};
     std::vector<Row> reference;  // in insertion order
     for (int id = 0; id < 5000; ++id) {
         Row r;
@@ -257,8 +257,7 @@ struct KeyedRow {
 };
 
 std::string randomName(std::mt19937& random) {
-    static const char* kParts[] = {"Ab",   "ab", "Ab ", "A",     "\xC9",
-                                   "\xE9", "",   " ",   "b\x01", "Ab\xFF"};
+    static const char* kParts[] = {"Ab", "ab", "Ab ", "A", "É", "é", "", " ", "b\x01", "Abÿ"};
     std::string s = kParts[random() % std::size(kParts)];
     s += kParts[random() % std::size(kParts)];
     return s;
@@ -391,7 +390,7 @@ TEST(QueueBlocks, PositionsAgreeWithAVectorThroughSplitsAndMerges) {
     q.indexBy(&KeyedRow::position);
     std::int32_t next = 1;
     const auto insert = [&] {
-        static const char* kKeys[] = {"a", "b", "b ", "c", "A", "\xE9"};
+        static const char* kKeys[] = {"a", "b", "b ", "c", "A", "é"};
         q.buffer().key = kKeys[random() % std::size(kKeys)];
         q.buffer().position = next++;
         const std::size_t expected = m.insertInKeyOrder(q.buffer());

@@ -16,13 +16,13 @@ std::int32_t decodeInt32(std::string_view b) {
 
 bool decodeKey(const driver::KeyDeclaration& key,
                const std::vector<driver::FieldDeclaration>& fields, std::string_view value,
-               unsigned char* record) {
+               unsigned char* stored) {
     if (value.size() != static_cast<std::size_t>(driver::keyWidth(key, fields))) return false;
     std::size_t at = 0;
     for (const driver::KeyComponent& component : key.components) {
         const driver::FieldDeclaration& c = fields[static_cast<std::size_t>(component.field)];
-        unsigned char* p = record + c.offset;
-        const auto width = static_cast<std::size_t>(c.kind == Kind::Int32 ? 4 : c.size);
+        unsigned char* p = stored + c.storedOffset;
+        const auto width = static_cast<std::size_t>(c.kind == Kind::Int32 ? 4 : c.storedWidth);
         switch (c.kind) {
             case Kind::Text: {
                 std::size_t n = width;

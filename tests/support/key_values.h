@@ -13,11 +13,11 @@ namespace testing_support {
 // The number an Int32 component of four bytes holds.
 std::int32_t decodeInt32(std::string_view fourBytes);
 
-// Writes the components of a key value back into their fields of `record`, a record buffer laid
+// Writes the components of a key value back into their fields of `stored`, a stored record laid
 // out as `fields` say (texts with blanks for the 0x00 padding; upper case stays upper case). The
 // other bytes are left alone. Returns false when `value` is not of the key's total width.
 bool decodeKey(const driver::KeyDeclaration& key,
                const std::vector<driver::FieldDeclaration>& fields, std::string_view value,
-               unsigned char* record);
+               unsigned char* stored);
 
 }  // namespace testing_support

@@ -36,17 +36,17 @@ TEST_F(DialogsTest, MessageBoxShowsLinesAndReturnsTheButtonPressed) {
 TEST_F(DialogsTest, ATextInsertedIntoAMessageShowsEachOfItsCharactersAsItself) {
     struct Case {
         const char* name;
-        const char* text;   // as the class file holds it, Windows-1252
+        const char* text;   // as the program holds it
         const char* shows;  // in the message, UTF-8
     };
     const Case kCases[] = {
         {"Bar", "Smith|Jones", "Smith|Jones"},
         {"Accents",
-         "M\xFCller \x96 Ka\xF1"
+         "Müller – Kañ"
          "a",
          "M\u00FCller \u2013 Ka\u00F1a"},
         {"ReferenceByte",
-         "Ali\x81"
+         "Ali\u0081"
          "41;ce",
          "Ali\u0081"
          "41;ce"},
@@ -57,7 +57,7 @@ TEST_F(DialogsTest, ATextInsertedIntoAMessageShowsEachOfItsCharactersAsItself) {
         rt::message("The entry of " + rt::literal(c.text) + " is saved.|Next line", "Caption",
                     rt::Icon::None, rt::Button::Ok);
         ASSERT_FALSE(user.messages().empty());
-        EXPECT_EQ(rt::shownToUtf8(user.messages().back().text),
+        EXPECT_EQ(std::string(user.messages().back().text),
                   std::string("The entry of ") + c.shows + " is saved.\nNext line");
     }
 }
@@ -89,9 +89,8 @@ TEST_F(DialogsTest, SaveDialogAddsTheExtensionOnlyWhenThereIsNone) {
 // characters fits a variable of 20, one of 21 does not, and the path is kept as the system
 // names it.
 TEST_F(DialogsTest, APathTheVariableCannotHoldIsRefusedAndAskedAgain) {
-    const std::string folder =
-        "/tmp/\xD0\x9A\xD0\xBB\xD0\xB0\xD1\x81\xD1\x81\xD1\x8B/";  // "Классы"
-    const std::string fang = "\xE8\x8A\xB3";  // a Chinese character, three bytes
+    const std::string folder = "/tmp/Классы/";  // "Классы"
+    const std::string fang = "芳";              // a Chinese character, three bytes
     const std::string twenty = folder + fang + fang + fang + fang + ".svl";  // 20 of 36 bytes
     rt::Path<20> path = "old.svl";
     user.chooseFile("/a/folder/with/a/long/name/class.svl");  // 36 characters

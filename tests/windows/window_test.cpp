@@ -287,25 +287,24 @@ std::string pastedNotice(const std::string& named, bool several = false) {
 }
 
 TEST_F(WindowTest, CharactersTheFileCannotHoldAreRefusedNeverReplaced) {
-    user.then([&] { user.type(NAME, "Jos\xC3\xA9\xC5\x82\xC5\x82"); });  // José, then ł twice
+    user.then([&] { user.type(NAME, "Joséłł"); });  // José, then ł twice
     user.answer(rt::Button::Ok);  // told once which character cannot be typed, and why
     user.then([&] {
         user.paste(NOTES,
-                   "Zo\xC3\xAB \xC5\x82\xC3\xB3"
-                   "d\xC5\xBA \xE2\x80\x9Cok\xE2\x80\x9D");
+                   "Zoë łó"
+                   "dź “ok”");
     });
     user.answer(rt::Button::Ok);  // told what the paste left out
     user.then([&] { user.click(GO); });
     user.then([&] { user.closeBox(); });
     run(declaration());
-    EXPECT_EQ(name.str(), "Jos\xE9");
+    EXPECT_EQ(name.str(), "José");
     EXPECT_EQ(notes.str(),
-              "Zo\xEB \xF3"
-              "d \x93ok\x94");
+              "Zoë ó"
+              "d “ok”");
     ASSERT_EQ(user.messages().size(), 2u);
-    EXPECT_EQ(rt::shownToUtf8(user.messages()[0].text), typedNotice("\"\xC5\x82\""));
-    EXPECT_EQ(rt::shownToUtf8(user.messages()[1].text),
-              pastedNotice("\"\xC5\x82\" and \"\xC5\xBA\"", true));
+    EXPECT_EQ(std::string(user.messages()[0].text), typedNotice("\"ł\""));
+    EXPECT_EQ(std::string(user.messages()[1].text), pastedNotice("\"ł\" and \"ź\"", true));
 }
 
 // Text is taken composed, however it comes (typed key by key, pasted, or committed by an input
@@ -321,24 +320,23 @@ TEST_F(WindowTest, ARefusedCharacterIsNamedByItselfAndAnAccentAfterItsLetterJoin
         std::string typedFirst;  // typed key by key before the text is put in
         Put put;
         const char* text;    // UTF-8
-        const char* stored;  // Windows-1252
+        const char* stored;  // as the program holds it
         std::string told;    // as the screen shows it; empty: nothing told
     };
     const std::string x29(29, 'x');
     const std::string x19(19, 'x');
     const Case cases[] = {
-        {"AVietnameseLetterTypedInALine", NAME, "", Put::Type, "Nguy\xE1\xBB\x85n", "Nguyn",
-         typedNotice("\"\xE1\xBB\x85\"")},
-        {"AVietnameseLetterTypedInTheBox", NOTES, "", Put::Type, "Nguy\xE1\xBB\x85n", "Nguyn",
-         typedNotice("\"\xE1\xBB\x85\"")},
-        {"ALetterPastedInALine", NAME, "", Put::Paste, "\xC5\x81ukasz", "ukasz",
-         pastedNotice("\"\xC5\x81\"")},
+        {"AVietnameseLetterTypedInALine", NAME, "", Put::Type, "Nguyễn", "Nguyn",
+         typedNotice("\"ễ\"")},
+        {"AVietnameseLetterTypedInTheBox", NOTES, "", Put::Type, "Nguyễn", "Nguyn",
+         typedNotice("\"ễ\"")},
+        {"ALetterPastedInALine", NAME, "", Put::Paste, "Łukasz", "ukasz", pastedNotice("\"Ł\"")},
         {"TwoLettersPastedInTheBox", NOTES, "", Put::Paste,
-         "\xC5\x81\xC3\xB3"
-         "d\xC5\xBA",
-         "\xF3"
+         "Łó"
+         "dź",
+         "ó"
          "d",
-         pastedNotice("\"\xC5\x81\" and \"\xC5\xBA\"", true)},
+         pastedNotice("\"Ł\" and \"ź\"", true)},
         {"AZeroWidthSpacePastedInALine", NAME, "", Put::Paste,
          "Jo\xE2\x80\x8B"
          "Ann",
@@ -355,10 +353,8 @@ TEST_F(WindowTest, ARefusedCharacterIsNamedByItselfAndAnAccentAfterItsLetterJoin
          typedNotice("\"\xE2\x97\x8C\xCC\x81\"")},
         {"AMarkAlonePastedInTheBox", NOTES, "", Put::Paste, "\xCC\x81", "",
          pastedNotice("\"\xE2\x97\x8C\xCC\x81\"")},
-        {"AnEmojiTypedInALine", NAME, "", Put::Type, "ok\xF0\x9F\x98\x80", "ok",
-         typedNotice("\"\xF0\x9F\x98\x80\"")},
-        {"AnEmojiTypedInTheBox", NOTES, "", Put::Type, "ok\xF0\x9F\x98\x80", "ok",
-         typedNotice("\"\xF0\x9F\x98\x80\"")},
+        {"AnEmojiTypedInALine", NAME, "", Put::Type, "ok😀", "ok", typedNotice("\"😀\"")},
+        {"AnEmojiTypedInTheBox", NOTES, "", Put::Type, "ok😀", "ok", typedNotice("\"😀\"")},
         // A letter whose accents compose to what the file cannot store keeps its letter.
         {"ADecomposedLetterPastedKeepsItsLetter", NAME, "", Put::Paste, "Nguye\xCC\x82\xCC\x83n",
          "Nguyen", pastedNotice("\"\xE2\x97\x8C\xCC\x82\" and \"\xE2\x97\x8C\xCC\x83\"", true)},
@@ -368,29 +364,26 @@ TEST_F(WindowTest, ARefusedCharacterIsNamedByItselfAndAnAccentAfterItsLetterJoin
          typedNotice("\"\xE2\x97\x8C\xCC\x83\"")},
         {"AMarkPastedAfterALetterItCannotJoinInTheBox", NOTES, "xy", Put::Paste, "\xCC\x83", "xy",
          pastedNotice("\"\xE2\x97\x8C\xCC\x83\"")},
-        {"AnAccentTypedAfterItsLetterInALine", NAME, "", Put::Type, "Jose\xCC\x81", "Jos\xE9", ""},
-        {"AnAccentTypedAfterItsLetterInTheBox", NOTES, "", Put::Type, "Jose\xCC\x81", "Jos\xE9",
-         ""},
-        {"AnAccentPastedAfterItsLetterInALine", NAME, "", Put::Paste, "Jose\xCC\x81", "Jos\xE9",
-         ""},
-        {"AnAccentPastedAfterItsLetterInTheBox", NOTES, "", Put::Paste, "Jose\xCC\x81", "Jos\xE9",
-         ""},
-        {"AnAccentComposedWithItsLetterInALine", NAME, "", Put::Compose, "e\xCC\x81", "\xE9", ""},
-        {"AnAccentComposedWithItsLetterInTheBox", NOTES, "", Put::Compose, "e\xCC\x81", "\xE9", ""},
+        {"AnAccentTypedAfterItsLetterInALine", NAME, "", Put::Type, "Jose\xCC\x81", "José", ""},
+        {"AnAccentTypedAfterItsLetterInTheBox", NOTES, "", Put::Type, "Jose\xCC\x81", "José", ""},
+        {"AnAccentPastedAfterItsLetterInALine", NAME, "", Put::Paste, "Jose\xCC\x81", "José", ""},
+        {"AnAccentPastedAfterItsLetterInTheBox", NOTES, "", Put::Paste, "Jose\xCC\x81", "José", ""},
+        {"AnAccentComposedWithItsLetterInALine", NAME, "", Put::Compose, "e\xCC\x81", "é", ""},
+        {"AnAccentComposedWithItsLetterInTheBox", NOTES, "", Put::Compose, "e\xCC\x81", "é", ""},
         {"AnAccentComposedAfterATypedLetterInTheBox", NOTES, "Jose", Put::Compose, "\xCC\x81",
-         "Jos\xE9", ""},
-        {"AnAccentPastedAfterATypedLetterInTheBox", NOTES, "Jose", Put::Paste, "\xCC\x81",
-         "Jos\xE9", ""},
+         "José", ""},
+        {"AnAccentPastedAfterATypedLetterInTheBox", NOTES, "Jose", Put::Paste, "\xCC\x81", "José",
+         ""},
         {"TwoComposedLettersFillTheGrade", GRADE, "", Put::Paste,
          "e\xCC\x81"
          "e\xCC\x81",
-         "\xE9\xE9", ""},
+         "éé", ""},
         {"AnAccentTypedIntoAFullLine", NAME, x19 + "e", Put::Type, "\xCC\x81",
-         "xxxxxxxxxxxxxxxxxxx\xE9", ""},
+         "xxxxxxxxxxxxxxxxxxxé", ""},
         {"AComposedLetterPastedFillsTheBox", NOTES, x29, Put::Paste, "e\xCC\x81",
-         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxx\xE9", ""},
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxé", ""},
         {"AnAccentTypedIntoAFullBox", NOTES, x29 + "e", Put::Type, "\xCC\x81",
-         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxx\xE9", ""},
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxé", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -421,7 +414,7 @@ TEST_F(WindowTest, ARefusedCharacterIsNamedByItselfAndAnAccentAfterItsLetterJoin
             EXPECT_EQ(user.messages().size(), before);
         } else {
             ASSERT_EQ(user.messages().size(), before + 1);
-            EXPECT_EQ(rt::shownToUtf8(user.messages().back().text), c.told);
+            EXPECT_EQ(std::string(user.messages().back().text), c.told);
         }
     }
 }
@@ -434,19 +427,16 @@ TEST_F(WindowTest, AnInputMethodsTextIsTakenAsTypedOrPastedTextIs) {
         const char* name;
         int field;
         const char* composed;  // UTF-8
-        const char* stored;    // Windows-1252
+        const char* stored;    // as the program holds it
         const char* told;      // nullptr: nothing told
     };
     const Case cases[] = {
-        {"AccentKeptInTheBox", NOTES, "\xC3\xA9", "\xE9", nullptr},
-        {"OneCharacterRefusedInTheBox", NOTES, "\xE1\xBB\x85", "",
-         "The character \"\xE1\xBB\x85\" cannot be typed"},
-        {"AWordWithOneRefusedInTheBox", NOTES, "Nguy\xE1\xBB\x85n", "Nguyn",
-         "was left out: \"\xE1\xBB\x85\"."},
+        {"AccentKeptInTheBox", NOTES, "é", "é", nullptr},
+        {"OneCharacterRefusedInTheBox", NOTES, "ễ", "", "The character \"ễ\" cannot be typed"},
+        {"AWordWithOneRefusedInTheBox", NOTES, "Nguyễn", "Nguyn", "was left out: \"ễ\"."},
         {"MoreThanTheBoxHolds", NOTES, "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
          "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyy", "from \"yyyyyy\" on"},
-        {"AWordWithOneRefusedInALine", NAME, "\xC5\x81ukasz", "ukasz",
-         "was left out: \"\xC5\x81\"."},
+        {"AWordWithOneRefusedInALine", NAME, "Łukasz", "ukasz", "was left out: \"Ł\"."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -461,7 +451,7 @@ TEST_F(WindowTest, AnInputMethodsTextIsTakenAsTypedOrPastedTextIs) {
         EXPECT_EQ((c.field == NOTES ? notes.str() : name.str()), c.stored);
         if (c.told) {
             ASSERT_EQ(user.messages().size(), before + 1);
-            const std::string told = rt::shownToUtf8(user.messages().back().text);
+            const std::string told = std::string(user.messages().back().text);
             EXPECT_NE(told.find(c.told), std::string::npos) << told;
         } else {
             EXPECT_EQ(user.messages().size(), before);

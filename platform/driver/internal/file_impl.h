@@ -61,6 +61,9 @@ struct File::Impl {
     // Runs one write statement, if the environment allows it.
     Status write(Statement& st);
     Status bindRecord(Statement& st, std::vector<std::optional<std::string>>& keys);
+    // The physical walk of next() and nextWhere(): records `wanted` takes, filling `fields`.
+    void walk(const std::function<bool(std::string_view record)>& wanted,
+              const std::vector<int>& fields);
     Status applyCacheSize();
     // After a failed statement SQLite may have rolled the whole transaction back.
     void syncTransactionState();
@@ -98,7 +101,6 @@ struct View::Impl {
     std::vector<Held> run;
     std::size_t given = 0;
     std::string runKey;
-    std::string buffer;  // a record read, in the buffer's layout, while its ties are computed
     bool holding = false;
     std::optional<Held> ahead;
     Statement record;  // keyRecordSql()

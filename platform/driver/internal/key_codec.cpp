@@ -19,14 +19,14 @@ const FieldDeclaration& fieldOf(const Fields& fields, int n) {
     return fields[static_cast<std::size_t>(n)];
 }
 
-bool componentBlank(const FieldDeclaration& c, const unsigned char* record) {
-    const unsigned char* p = record + c.offset;
+bool componentBlank(const FieldDeclaration& c, const unsigned char* stored) {
+    const unsigned char* p = stored + c.storedOffset;
     if (c.kind == Kind::Text) {
-        for (int i = 0; i < c.size; ++i)
+        for (int i = 0; i < c.storedWidth; ++i)
             if (p[i] != ' ') return false;
         return true;
     }
-    for (int i = 0; i < c.size; ++i)
+    for (int i = 0; i < c.storedWidth; ++i)
         if (p[i] != 0) return false;
     return true;
 }
@@ -35,7 +35,7 @@ void appendText(std::string& out, const unsigned char* p, int width, bool caseIn
     std::size_t n = static_cast<std::size_t>(width);
     while (n > 0 && p[n - 1] == ' ') --n;
     const std::string_view text(reinterpret_cast<const char*>(p), n);
-    out += caseInsensitive ? rt::upper(text) : std::string(text);
+    out += caseInsensitive ? rt::upperBytes(text) : std::string(text);
     out.append(static_cast<std::size_t>(width) - n, '\0');
 }
 
@@ -61,14 +61,14 @@ void appendNumber(std::string& out, const unsigned char* p, int width) {
 }  // namespace
 
 std::string encodeTies(const std::vector<View::Tie>& ties, const Fields& fields,
-                       bool caseInsensitive, const unsigned char* record) {
+                       bool caseInsensitive, const unsigned char* stored) {
     std::string out;
     for (const View::Tie& tie : ties) {
         const FieldDeclaration& f = fieldOf(fields, tie.field);
         if (tie.as == View::Tie::As::Number)
-            appendNumber(out, record + f.offset, f.size);
+            appendNumber(out, stored + f.storedOffset, f.storedWidth);
         else
-            appendText(out, record + f.offset, f.size, caseInsensitive);
+            appendText(out, stored + f.storedOffset, f.storedWidth, caseInsensitive);
     }
     return out;
 }
@@ -84,33 +84,34 @@ int keyWidth(const KeyDeclaration& key, const Fields& fields) {
     int w = 0;
     for (const KeyComponent& c : key.components) {
         const FieldDeclaration& f = fieldOf(fields, c.field);
-        w += f.kind == Kind::Int32 ? 4 : f.size;
+        w += f.kind == Kind::Int32 ? 4 : f.storedWidth;
     }
     return w;
 }
 
 std::optional<std::string> encodeKey(const KeyDeclaration& key, const Fields& fields,
-                                     const unsigned char* record) {
+                                     const unsigned char* stored) {
     if (key.optional) {
         bool blank = true;
         for (const KeyComponent& c : key.components)
-            blank = blank && componentBlank(fieldOf(fields, c.field), record);
+            blank = blank && componentBlank(fieldOf(fields, c.field), stored);
         if (blank) return std::nullopt;
     }
     std::string out;
     out.reserve(static_cast<std::size_t>(keyWidth(key, fields)));
     for (const KeyComponent& c : key.components) {
         const FieldDeclaration& f = fieldOf(fields, c.field);
-        const unsigned char* p = record + f.offset;
+        const unsigned char* p = stored + f.storedOffset;
         switch (f.kind) {
             case Kind::Text:
-                appendText(out, p, f.size, key.caseInsensitive);
+                appendText(out, p, f.storedWidth, key.caseInsensitive);
                 break;
             case Kind::Int32:
                 out += encodeInt32(readLittleEndian(p));
                 break;
             case Kind::Byte:
-                out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(f.size));
+                out.append(reinterpret_cast<const char*>(p),
+                           static_cast<std::size_t>(f.storedWidth));
                 break;
         }
     }

@@ -3,7 +3,10 @@
 // memcmp, so that the byte order of two key values is the order the key declares.
 //
 // A key value is its components laid end to end, each in its declared width:
-// - Text: the field's bytes, upper-cased with rt::upper when the key is case-insensitive, with
+// Key values are computed from the stored record, each field at its stored place, so a file's keys
+// depend only on what it stores, whatever the buffer's layout.
+// - Text: the field's stored bytes, upper-cased with rt::upperBytes when the key is
+// case-insensitive, with
 //   its trailing blanks turned into 0x00 bytes. memcmp then orders exactly like rt::compareText
 //   (trailing blanks ignored, byte codes otherwise): "AB" < "AB\x01" although ' ' > 0x01.
 // - Int32: the little-endian record number with its sign bit flipped, written big-endian, so
@@ -25,17 +28,17 @@ namespace driver {
 // The fields a key or a tie names, by number: the declaration's.
 using Fields = std::vector<FieldDeclaration>;
 
-// The key value of `record` (a record buffer laid out as `fields` say) for `key`; nullopt when an
+// The key value of `stored` (a stored record laid out as `fields` say) for `key`; nullopt when an
 // optional key does not hold the record.
 std::optional<std::string> encodeKey(const KeyDeclaration& key, const Fields& fields,
-                                     const unsigned char* record);
+                                     const unsigned char* stored);
 
-// The value of `record` in a view's ties, compared with memcmp: each tie in turn, a Text as a key
+// The value of `stored` in a view's ties, compared with memcmp: each tie in turn, a Text as a key
 // of the case rule `caseInsensitive` encodes it, a Number as 0x00, the count of its digits
 // without leading zeros (one byte) and those digits, or a single 0x01 when the field does not
 // hold a number.
 std::string encodeTies(const std::vector<View::Tie>& ties, const Fields& fields,
-                       bool caseInsensitive, const unsigned char* record);
+                       bool caseInsensitive, const unsigned char* stored);
 
 // The total width of a key value in bytes.
 int keyWidth(const KeyDeclaration& key, const Fields& fields);

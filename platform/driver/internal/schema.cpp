@@ -192,8 +192,11 @@ bool declarationValid(const FileDeclaration& d) {
     };
     for (const FieldDeclaration& f : d.fields) {
         using Kind = FieldDeclaration::Kind;
-        const int kindSize = f.kind == Kind::Int32 ? 4 : f.kind == Kind::Byte ? 1 : f.size;
-        if (f.size != kindSize || f.storedWidth != f.size) return false;
+        // A text has room for four bytes a character in the buffer.
+        const int kindSize = f.kind == Kind::Int32  ? 4
+                             : f.kind == Kind::Byte ? 1
+                                                    : 4 * f.storedWidth;
+        if (f.size != kindSize || (f.kind != Kind::Text && f.storedWidth != f.size)) return false;
         if (!inside(f.offset, f.size, d.recordSize) ||
             !inside(f.storedOffset, f.storedWidth, d.storedRecordSize))
             return false;
@@ -502,7 +505,6 @@ Status rebuildKeys(sqlite3* db, const FileDeclaration& d) {
     std::vector<std::pair<sqlite3_int64, std::string>> batch;
     std::vector<std::optional<std::string>> keys(d.keys.size());
     const RecordCodec codec(d);
-    std::string buffer;
     sqlite3_int64 after = 0;
     for (;;) {
         batch.clear();
@@ -515,8 +517,8 @@ Status rebuildKeys(sqlite3* db, const FileDeclaration& d) {
         if (rc != SQLITE_DONE) return fromSqlite(db, rc);
         if (batch.empty()) break;
         for (const auto& [pos, data] : batch) {
-            const unsigned char* bytes = codec.asBuffer(data, buffer);
-            if (!bytes) return Status::error(rt::InvalidDataFile);
+            if (data.size() != codec.storedSize()) return Status::error(rt::InvalidDataFile);
+            const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
             write.reset();
             write.bindBlob(1, data.data(), static_cast<int>(data.size()));
             for (std::size_t i = 0; i < d.keys.size(); ++i) {

@@ -14,6 +14,8 @@ class Status {
 public:
     static Status OK() { return Status(); }
     static Status error(int code) { return Status(code, 0, {}); }
+    // A code of the table with a text of its own, which says more than the table's.
+    static Status error(int code, std::string text) { return Status(code, 0, std::move(text)); }
     // An operating-system failure: code 90 with errno and its text.
     static Status system(int err, std::string text) {
         return Status(rt::FileSystemError, err, std::move(text));

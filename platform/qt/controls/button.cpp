@@ -15,12 +15,12 @@ QWidget* ButtonType::build(Window::Impl& w, ControlState& s) const {
         auto* tb = new QToolButton(w.canvas);
         tb->setIcon(icon(c.icon));
         tb->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        tb->setText(shownQString(c.text));
+        tb->setText(toQString(c.text));
         const int side = qRound(std::min(c.width * w.unitX, c.height * w.unitY * 0.62));
         tb->setIconSize(QSize(side, side));
         b = tb;
     } else {
-        auto* pb = new QPushButton(shownQString(c.text), w.canvas);
+        auto* pb = new QPushButton(toQString(c.text), w.canvas);
         pb->setDefault(c.defaultButton);
         pb->setAutoDefault(c.defaultButton);
         // A button of no declared size fits its caption, as dialog buttons do: at least 30 by 14

@@ -9,7 +9,7 @@
 namespace rt::qt {
 
 QWidget* CheckType::build(Window::Impl& w, ControlState& s) const {
-    auto* b = new QCheckBox(shownQString(s.decl.text), w.canvas);
+    auto* b = new QCheckBox(toQString(s.decl.text), w.canvas);
     QObject::connect(b, &QAbstractButton::clicked, w.top, [&w, feq = s.decl.feq](bool on) {
         if (ControlState* o = w.find(feq)) setBoundNumber(o->decl.binding, on ? 1 : 0);
         w.enqueue(Event::Accepted, feq);

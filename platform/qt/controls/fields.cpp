@@ -24,7 +24,7 @@ QString shown(const ControlDeclaration& c) {
                 text = std::string(picture.width(), '#');
             return toQString(clip(left(text)));
         case Picture::Kind::String:
-            return toQString(clip(boundText(c.binding).substr(0, picture.width())));
+            return toQString(clip(sub(boundText(c.binding), 1, picture.width())));
         case Picture::Kind::None:
             break;
     }

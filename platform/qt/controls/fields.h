@@ -14,7 +14,7 @@ namespace rt::qt {
 QString shown(const ControlDeclaration& c);
 // The characters a one-line field accepts: its picture's width, never more than its variable.
 int maxLength(const ControlDeclaration& c);
-// Refuses what a one-line Windows-1252 field of the control's width cannot hold: a typed key
+// Refuses what a one-line field of a class file of the control's width cannot hold: a typed key
 // is refused, a paste keeps what can be stored and fits, and the user is told what was left out
 // and what was cut off.
 QValidator* storableValidator(Window::Impl& window, QObject* parent, const ControlDeclaration& c);

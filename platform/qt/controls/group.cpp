@@ -8,7 +8,7 @@
 namespace rt::qt {
 
 QWidget* GroupType::build(Window::Impl& w, ControlState& s) const {
-    auto* box = new QGroupBox(shownQString(s.decl.text), w.canvas);
+    auto* box = new QGroupBox(toQString(s.decl.text), w.canvas);
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
     box->setFocusPolicy(Qt::NoFocus);
     return box;

@@ -35,7 +35,7 @@ QColor readableOn(const QColor& color, const QColor& background) {
 
 QWidget* LabelType::build(Window::Impl& w, ControlState& s) const {
     const ControlDeclaration& c = s.decl;
-    auto* label = new QLabel(shownQString(c.text), w.canvas);
+    auto* label = new QLabel(toQString(c.text), w.canvas);
     if (c.kind == ControlKind::String) label->setTextFormat(Qt::PlainText);
     Qt::Alignment align = Qt::AlignVCenter;
     align |= c.centered ? Qt::AlignHCenter : c.rightAligned ? Qt::AlignRight : Qt::AlignLeft;

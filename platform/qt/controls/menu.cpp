@@ -56,7 +56,7 @@ QWidget* ItemType::build(Window::Impl& w, ControlState& s) const {
 }
 
 QString ItemType::shown(const ControlDeclaration& item) {
-    const QString text = shownQString(item.text);
+    const QString text = toQString(item.text);
     return item.shortcut.empty() ? text : text.section(QLatin1Char('\t'), 0, 0);
 }
 

@@ -38,7 +38,7 @@ QWidget* RadioType::build(Window::Impl& w, ControlState& s) const {
         tb->setIconSize(QSize(16, 16));
         b = tb;
     } else {
-        b = new QRadioButton(shownQString(c.text), w.canvas);
+        b = new QRadioButton(toQString(c.text), w.canvas);
     }
     if (ControlState* p = w.find(c.parent); p && p->group) p->group->addButton(b, c.value);
     return b;

@@ -8,12 +8,13 @@
 
 #include "platform/runtime/declaration.h"
 #include "platform/runtime/picture.h"
+#include "platform/runtime/text.h"
 
 namespace rt {
 
 inline std::string boundText(const Binding& b) {
     if (b.type != Binding::Type::Text) return {};
-    return std::string(static_cast<const char*>(b.variable), b.width);
+    return std::string(static_cast<const char*>(b.variable), b.capacity);
 }
 
 inline std::int64_t boundNumber(const Binding& b) {
@@ -34,10 +35,7 @@ inline std::int64_t boundNumber(const Binding& b) {
 
 inline void setBoundText(const Binding& b, std::string_view text) {
     if (b.type != Binding::Type::Text) return;
-    char* to = static_cast<char*>(b.variable);
-    const std::size_t n = std::min(text.size(), b.width);
-    std::copy_n(text.data(), n, to);
-    std::fill(to + n, to + b.width, ' ');
+    assignText(static_cast<char*>(b.variable), b.capacity, b.width, text);
 }
 
 inline void setBoundNumber(const Binding& b, std::int64_t v) {

@@ -1,5 +1,5 @@
 #pragma once
-// Conversions between the program's Windows-1252 texts and Qt's strings, and image look-up.
+// Conversions between the program's texts (UTF-8) and Qt's strings, and image look-up.
 
 #include <QColor>
 #include <QIcon>
@@ -10,20 +10,17 @@
 
 namespace rt::qt {
 
-QString toQString(std::string_view windows1252);
-// A text that is only shown (a caption, a message, a menu item's or a label's text), which may
-// name files of any script (rt::shown in charset.h). A field's text is never read this way.
-QString shownQString(std::string_view text);
+// A text of the program's as the toolkit shows it; an invalid UTF-8 sequence shows as U+FFFD.
+QString toQString(std::string_view utf8);
 // Text as the program takes it from the toolkit: composed (Unicode's form C) wherever the file
 // can store the composed character, so that an accent sent as a mark of its own after its letter
 // ("e" and U+0301, as text copied from some documents and file names carries it) is the one
 // accented letter. A letter and marks whose composed form the file cannot store stay apart, so
 // that the marks alone are refused and the letter is kept.
 QString composed(const QString& text);
-// The composed text in Windows-1252. Characters that Windows-1252 cannot hold are left out and
-// reported in `leftOut`.
+// The composed text as the program's (UTF-8). Characters a class file cannot store
+// (rt::isStorable) are left out and reported in `leftOut`.
 std::string fromQString(const QString& text, QString* leftOut = nullptr);
-bool isStorable(QChar c);
 
 // An image of the program by the name the windows use ("book2.ICO", "rozev.bmp"): looked up
 // without its extension and ignoring case among the program's images. Null when there is none.

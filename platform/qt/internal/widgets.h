@@ -52,7 +52,7 @@ private:
     Filter filter_;
 };
 
-// How a message names the characters of a text (message text, see literalName() in dialogs.h):
+// How a message names the characters of a text (message text, see literal() in dialogs.h):
 // each by itself in quotes ("\"Ł\" and \"ź\""), a combining mark on a dotted circle, and one that
 // shows no ink of its own (a control or format character, a space other than the blank) by its
 // Unicode name (ZERO WIDTH SPACE). Each character once, in the order of the text; `count`, if
@@ -68,7 +68,7 @@ std::string refusedKeyNotice(char32_t typed);
 std::string pasteNotice(const QString& leftOut, const QString& cutOff, std::size_t capacity,
                         bool lineBreaksTakeTwo);
 
-// Accepts only text a one-line Windows-1252 field of `capacity` characters can hold, taken
+// Accepts only text a one-line field of a class file of `capacity` characters can hold, taken
 // composed (see composed() in convert.h). Characters outside the set are left out; a typed key
 // past the end is refused with a beep; a paste keeps what fits. `onRefused` hears what was left
 // out and what was cut off, and whether a refused character came from one typed key.
@@ -96,7 +96,8 @@ public:
     using RefusedKey = std::function<void(char32_t typed)>;
     TextBox(QWidget* parent, std::size_t capacity, Refused onRefused, RefusedKey onRefusedKey);
 
-    // The text as stored: Windows-1252 with CR LF line breaks.
+    // The text as the program holds it: UTF-8 with CR LF line breaks, at most `capacity`
+    // characters.
     std::string stored() const;
     void setStored(std::string_view text);
     static std::size_t storedLength(const QString& text);
