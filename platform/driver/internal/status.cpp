@@ -15,6 +15,8 @@ void Status::report() const {
         rt::clearError();
     else if (code_ == rt::FileSystemError)
         rt::setFileError(systemCode_, systemText_);
+    else if (!systemText_.empty())
+        rt::setError(code_, systemText_);
     else
         rt::setError(code_);
 }
