@@ -21,10 +21,11 @@ namespace {
 using drivertest::Entry;
 using drivertest::EntryFile;
 
-class DriverFile : public ::testing::Test {
+// Every test runs on a file of each version.
+class DriverFile : public ::testing::TestWithParam<int> {
 protected:
     drivertest::TempDir dir;
-    EntryFile f{dir.file("class.svl")};
+    EntryFile f{dir.file("class.svl"), GetParam()};
 
     void SetUp() override { f.createOpen(); }
 
@@ -56,9 +57,15 @@ protected:
 
 using Names = std::vector<std::string>;
 
-TEST_F(DriverFile, ARecordRoundTripsByteForByte) {
+TEST_P(DriverFile, ARecordRoundTripsByteForByte) {
     auto* bytes = reinterpret_cast<unsigned char*>(&f.rec);
     for (std::size_t i = 0; i < sizeof f.rec; ++i) bytes[i] = static_cast<unsigned char>(i * 7);
+    // The second version stores texts of UTF-8: each full to its last byte, with blanks inside.
+    if (GetParam() == 2)
+        for (const driver::FieldDeclaration& field : ledgerquillDeclaration().fields)
+            if (field.kind == driver::FieldDeclaration::Kind::Text)
+                for (int i = 0; i < field.size; ++i)
+                    bytes[field.offset + i] = i % 5 == 1 ? ' ' : static_cast<unsigned char>('a' + (field.offset + i) % 26);
     const std::string written = bufferBytes();
     f.file.add();
     ASSERT_ERROR(0);
@@ -80,7 +87,7 @@ TEST_F(DriverFile, ARecordRoundTripsByteForByte) {
     EXPECT_EQ(bufferBytes(), written);
 }
 
-TEST_F(DriverFile, PositionsAreNeverReused) {
+TEST_P(DriverFile, PositionsAreNeverReused) {
     f.add({.last = "A"});
     f.add({.last = "B"});
     const std::int32_t last = f.add({.last = "C"});
@@ -97,7 +104,7 @@ TEST_F(DriverFile, PositionsAreNeverReused) {
     EXPECT_ERROR(33);
 }
 
-TEST_F(DriverFile, AFailedReadLeavesTheBufferAndTheCurrentRecord) {
+TEST_P(DriverFile, AFailedReadLeavesTheBufferAndTheCurrentRecord) {
     const std::int32_t pos = f.add({.last = "Adams", .title = "Holes"});
     f.file.get(pos);
     const std::string before = bufferBytes();
@@ -115,14 +122,14 @@ TEST_F(DriverFile, AFailedReadLeavesTheBufferAndTheCurrentRecord) {
     EXPECT_EQ(f.file.position(), pos);
 }
 
-TEST_F(DriverFile, AWalkForSomeRecordsReadsOnlyTheOnesItTakes) {
+TEST_P(DriverFile, AWalkForSomeRecordsReadsOnlyTheOnesItTakes) {
     std::vector<std::int32_t> positions;
     for (const char* n : {"Ames", "Bell", "Avery", "Cole", "Abel", "Dunn"})
         positions.push_back(f.add({.last = n}));
     const std::int32_t bell = positions[1];
     std::vector<std::string> shown;
-    const auto startsWithA = [&shown](std::string_view record) {
-        const std::string_view last = record.substr(offsetof(LDQRecord, LASTNAME), 20);
+    const auto startsWithA = [this, &shown](std::string_view record) {
+        const std::string_view last = f.file.storedText(record, EntryField::LASTNAME);
         shown.emplace_back(last.substr(0, last.find(' ')));
         return last.front() == 'A';
     };
@@ -142,7 +149,7 @@ TEST_F(DriverFile, AWalkForSomeRecordsReadsOnlyTheOnesItTakes) {
     EXPECT_EQ(f.rec.LASTNAME.str(), "Bell");
 }
 
-TEST_F(DriverFile, RecordsCanBeDeletedWhileTheFileIsWalked) {
+TEST_P(DriverFile, RecordsCanBeDeletedWhileTheFileIsWalked) {
     for (const char* n : {"A", "B", "C", "D", "E", "F"}) f.add({.last = n});
     for (bool inTransaction : {true, false}) {
         SCOPED_TRACE(inTransaction ? "in a transaction" : "each write by itself");
@@ -168,7 +175,7 @@ TEST_F(DriverFile, RecordsCanBeDeletedWhileTheFileIsWalked) {
     EXPECT_EQ(f.file.records(), 2);
 }
 
-TEST_F(DriverFile, AWalkGoesOnAfterWritesElsewhereInTheFile) {
+TEST_P(DriverFile, AWalkGoesOnAfterWritesElsewhereInTheFile) {
     const std::int32_t a = f.add({.last = "A"});
     f.add({.last = "B"});
     f.add({.last = "C"});
@@ -184,7 +191,7 @@ TEST_F(DriverFile, AWalkGoesOnAfterWritesElsewhereInTheFile) {
     EXPECT_EQ(rest, (Names{"C", "D"}));
 }
 
-TEST_F(DriverFile, ReadingGoesOnAfterARollback) {
+TEST_P(DriverFile, ReadingGoesOnAfterARollback) {
     for (const char* n : {"A", "B", "C"}) f.add({.last = n});
     driver::View view(f.file, {EntryField::LASTNAME});
     view.setOrder(LDQ_STUDENTKEY);
@@ -205,7 +212,7 @@ TEST_F(DriverFile, ReadingGoesOnAfterARollback) {
     EXPECT_EQ(walk(), (Names{"A", "B", "C"}));
 }
 
-TEST_F(DriverFile, PutRewritesTheCurrentRecordAndItsKeys) {
+TEST_P(DriverFile, PutRewritesTheCurrentRecordAndItsKeys) {
     const std::int32_t a = f.add({.last = "Miller", .author = "Zola"});
     f.add({.last = "Adams", .author = "Mann"});
     EXPECT_EQ(inOrder(LDQ_AUTHORKEY), (Names{"Adams", "Miller"}));
@@ -226,7 +233,7 @@ TEST_F(DriverFile, PutRewritesTheCurrentRecordAndItsKeys) {
     EXPECT_EQ(f.file.records(), 1);
 }
 
-TEST_F(DriverFile, WritesWithoutACurrentRecordGive33) {
+TEST_P(DriverFile, WritesWithoutACurrentRecordGive33) {
     f.file.put();
     EXPECT_ERROR(33);
     f.file.remove();
@@ -237,7 +244,7 @@ TEST_F(DriverFile, WritesWithoutACurrentRecordGive33) {
     EXPECT_ERROR(33);
 }
 
-TEST_F(DriverFile, AViewFillsOnlyTheProjectedFields) {
+TEST_P(DriverFile, AViewFillsOnlyTheProjectedFields) {
     f.add({.last = "Adams", .first = "Jo", .title = "Holes", .author = "Sachar"});
     std::memset(static_cast<void*>(&f.rec), 'x', sizeof f.rec);
     const std::string before = bufferBytes();
@@ -258,7 +265,7 @@ TEST_F(DriverFile, AViewFillsOnlyTheProjectedFields) {
     EXPECT_ERROR(33);
 }
 
-TEST_F(DriverFile, AViewResumesInKeyOrderAfterAWrite) {
+TEST_P(DriverFile, AViewResumesInKeyOrderAfterAWrite) {
     for (const char* n : {"B", "D", "F"}) f.add({.last = n});
     driver::View view(f.file, {EntryField::LASTNAME});
     view.setOrder(LDQ_STUDENTKEY);
@@ -274,7 +281,7 @@ TEST_F(DriverFile, AViewResumesInKeyOrderAfterAWrite) {
     EXPECT_EQ(rest, (Names{"D", "E", "F"}));
 }
 
-TEST_F(DriverFile, ViewErrors) {
+TEST_P(DriverFile, ViewErrors) {
     driver::View view(f.file, {});
     view.setOrder("LDQ:NOSUCHKEY");
     EXPECT_ERROR(30);
@@ -293,7 +300,7 @@ TEST_F(DriverFile, ViewErrors) {
     EXPECT_ERROR(37);
 }
 
-TEST_F(DriverFile, AViewProjectingNoFieldOfTheDeclarationIsRefused) {
+TEST_P(DriverFile, AViewProjectingNoFieldOfTheDeclarationIsRefused) {
     f.add({.last = "Adams"});
     for (int field : {-1, static_cast<int>(EntryField::COUNT)}) {
         driver::View view(f.file, {EntryField::LASTNAME, field});
@@ -305,7 +312,7 @@ TEST_F(DriverFile, AViewProjectingNoFieldOfTheDeclarationIsRefused) {
     }
 }
 
-TEST_F(DriverFile, KeyOrderIsAnIndexScanWithoutASort) {
+TEST_P(DriverFile, KeyOrderIsAnIndexScanWithoutASort) {
     f.file.close();
     const auto& keys = ledgerquillDeclaration().keys;
     for (std::size_t i = 0; i < keys.size(); ++i)
@@ -328,7 +335,7 @@ TEST_F(DriverFile, KeyOrderIsAnIndexScanWithoutASort) {
     EXPECT_NE(count[0].find("COVERING INDEX records_k1"), std::string::npos) << count[0];
 }
 
-TEST_F(DriverFile, OpeningAnOpenFileGives52AndItStaysOpen) {
+TEST_P(DriverFile, OpeningAnOpenFileGives52AndItStaysOpen) {
     const std::int32_t pos = f.add({.last = "A"});
     f.file.open();
     EXPECT_ERROR(52);
@@ -337,7 +344,7 @@ TEST_F(DriverFile, OpeningAnOpenFileGives52AndItStaysOpen) {
     EXPECT_ERROR(0);
 }
 
-TEST_F(DriverFile, OperationsOnAClosedFileGive37) {
+TEST_P(DriverFile, OperationsOnAClosedFileGive37) {
     f.file.close();
     EXPECT_ERROR(0);
     const std::pair<const char*, std::function<void()>> ops[] = {
@@ -354,7 +361,7 @@ TEST_F(DriverFile, OperationsOnAClosedFileGive37) {
     }
 }
 
-TEST_F(DriverFile, AReadOnlyOpenReadsButDoesNotWrite) {
+TEST_P(DriverFile, AReadOnlyOpenReadsButDoesNotWrite) {
     const std::int32_t pos = f.add({.last = "A"});
     f.file.close();
     f.file.open(driver::kReadOnlyDenyNone);
@@ -366,7 +373,7 @@ TEST_F(DriverFile, AReadOnlyOpenReadsButDoesNotWrite) {
     EXPECT_EQ(f.file.records(), 1);
 }
 
-TEST_F(DriverFile, AnUnknownModeGives75) {
+TEST_P(DriverFile, AnUnknownModeGives75) {
     f.file.close();
     for (int mode : {0x03, 0x52, 0x122}) {
         f.file.open(mode);
@@ -375,7 +382,7 @@ TEST_F(DriverFile, AnUnknownModeGives75) {
     }
 }
 
-TEST_F(DriverFile, TwoFilesOfOneProcessExcludeEachOtherLikeProcesses) {
+TEST_P(DriverFile, TwoFilesOfOneProcessExcludeEachOtherLikeProcesses) {
     EntryFile other(f.path);
     other.file.open(driver::kReadWriteDenyWrite);
     EXPECT_ERROR(32);
@@ -389,7 +396,7 @@ TEST_F(DriverFile, TwoFilesOfOneProcessExcludeEachOtherLikeProcesses) {
     EXPECT_ERROR(0);
 }
 
-TEST_F(DriverFile, TransactionsCommitAndRollBack) {
+TEST_P(DriverFile, TransactionsCommitAndRollBack) {
     f.add({.last = "kept"});
     f.file.begin();
     ASSERT_ERROR(0);
@@ -415,7 +422,7 @@ TEST_F(DriverFile, TransactionsCommitAndRollBack) {
 // A write that fails inside a transaction (the hook fails it like a full disk) leaves the buffer,
 // the current record and the transaction as they were, and ending the transaction without a
 // commit leaves the file as it was.
-TEST_F(DriverFile, AFailedWriteInATransactionLeavesTheFileAsItWas) {
+TEST_P(DriverFile, AFailedWriteInATransactionLeavesTheFileAsItWas) {
     enum class End { Rollback, Close };
     enum class Op { Add, Put, Remove };
     for (End end : {End::Rollback, End::Close})
@@ -456,7 +463,7 @@ TEST_F(DriverFile, AFailedWriteInATransactionLeavesTheFileAsItWas) {
         }
 }
 
-TEST_F(DriverFile, TheHookCountsWritesFromNow) {
+TEST_P(DriverFile, TheHookCountsWritesFromNow) {
     testing_support::faultEnv().failNthWrite(f.file, 3);
     f.add({.last = "1"});
     f.add({.last = "2"});
@@ -472,7 +479,7 @@ TEST_F(DriverFile, TheHookCountsWritesFromNow) {
     EXPECT_EQ(f.file.records(), 4);
 }
 
-TEST_F(DriverFile, CreateReplacesAFileByAnEmptyOne) {
+TEST_P(DriverFile, CreateReplacesAFileByAnEmptyOne) {
     f.add({.last = "A"});
     f.file.create();
     EXPECT_ERROR(52);
@@ -485,7 +492,7 @@ TEST_F(DriverFile, CreateReplacesAFileByAnEmptyOne) {
     EXPECT_EQ(drivertest::query(f.path, "PRAGMA journal_mode"), (Names{"delete"}));
 }
 
-TEST_F(DriverFile, CreateWhereTheFolderCannotBeWrittenGives90) {
+TEST_P(DriverFile, CreateWhereTheFolderCannotBeWrittenGives90) {
     f.file.close();
     struct Row {
         const char* name;
@@ -509,7 +516,7 @@ TEST_F(DriverFile, CreateWhereTheFolderCannotBeWrittenGives90) {
     }
 }
 
-TEST_F(DriverFile, WriteBarNamesWhatKeepsAFileFromBeingChangedAndItStillOpensForReading) {
+TEST_P(DriverFile, WriteBarNamesWhatKeepsAFileFromBeingChangedAndItStillOpensForReading) {
     f.file.close();
     struct Row {
         const char* name;
@@ -548,7 +555,7 @@ TEST_F(DriverFile, WriteBarNamesWhatKeepsAFileFromBeingChangedAndItStillOpensFor
     }
 }
 
-TEST_F(DriverFile, CopyCopiesAClosedFile) {
+TEST_P(DriverFile, CopyCopiesAClosedFile) {
     f.add({.last = "Adams", .title = "Holes"});
     f.add({.last = "Baker", .title = "Wonder"});
     const std::string target = dir.file("copy.svl");
@@ -572,7 +579,7 @@ TEST_F(DriverFile, CopyCopiesAClosedFile) {
 
 // A snapshot of the open file, taken in the middle of a walk: the copy holds what was committed,
 // and the walk and the deny-write lock go on as they were.
-TEST_F(DriverFile, SnapshotCopiesTheOpenFileBetweenTransactions) {
+TEST_P(DriverFile, SnapshotCopiesTheOpenFileBetweenTransactions) {
     f.add({.last = "Adams", .title = "Holes"});
     f.add({.last = "Baker", .title = "Wonder"});
     f.file.set();
@@ -601,7 +608,7 @@ TEST_F(DriverFile, SnapshotCopiesTheOpenFileBetweenTransactions) {
 // A snapshot onto a disk that fills up on the way is an error, leaves nothing beside the target
 // and the File and its walk as they were: the class on another file system (copied in blocks)
 // and on the full one itself (copied in the kernel).
-TEST_F(DriverFile, ASnapshotOntoAFullDiskIsAnErrorAndLeavesNothing) {
+TEST_P(DriverFile, ASnapshotOntoAFullDiskIsAnErrorAndLeavesNothing) {
     for (int i = 0; i < 8; ++i) f.add({.last = "Pupil " + std::to_string(i), .title = "Holes"});
     f.file.close();
     const std::uintmax_t size = std::filesystem::file_size(f.path);
@@ -645,7 +652,7 @@ TEST_F(DriverFile, ASnapshotOntoAFullDiskIsAnErrorAndLeavesNothing) {
     }
 }
 
-TEST_F(DriverFile, AFailedCopyLeavesTheTargetAsItWas) {
+TEST_P(DriverFile, AFailedCopyLeavesTheTargetAsItWas) {
     f.file.close();
     const std::string target = dir.file("target.svl");
     drivertest::writeBytes(target, "the target's own bytes");
@@ -669,7 +676,7 @@ TEST_F(DriverFile, AFailedCopyLeavesTheTargetAsItWas) {
     EXPECT_EQ(files, 3u);
 }
 
-TEST_F(DriverFile, OptionStrings) {
+TEST_P(DriverFile, OptionStrings) {
     struct Row {
         const char* option;
         const char* answer;
@@ -691,5 +698,8 @@ TEST_F(DriverFile, OptionStrings) {
     ASSERT_ERROR(0);
     EXPECT_EQ(walk(), (Names{"A"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, DriverFile, ::testing::ValuesIn(drivertest::kVersions),
+                         drivertest::versionName);
 
 }  // namespace
