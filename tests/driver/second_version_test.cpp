@@ -137,6 +137,28 @@ TEST(DataFileVersion, AVersionTheDriverDoesNotKnowIsRefused) {
     }
 }
 
+TEST(DataFileVersion, TheSecondVersionsLayoutHoldsTheLimitsOfItsFields) {
+    drivertest::TempDir dir;
+    // The same fields, but a flag that may hold 0 or 1 only.
+    driver::FileDeclaration d = ledgerquillDeclaration();
+    d.fields[EntryField::LISTBYTITLE].highest = 1;
+    for (const int version : drivertest::kVersions) {
+        const std::string path = dir.file("v" + std::to_string(version) + ".svl");
+        drivertest::makeDataFile(path, {{.last = "Adams"}}, version);
+        LDQRecord r;
+        driver::File f(d, &r, [path] { return path; });
+        f.open();
+        // The first version stores no limit: its layout is the same.
+        EXPECT_ERROR(version == 1 ? 0 : 47);
+        f.close();
+        f.create(version);
+        ASSERT_ERROR(0);
+        EntryFile g(path);
+        g.file.open();
+        EXPECT_ERROR(version == 1 ? 0 : 47);
+    }
+}
+
 TEST_F(SecondVersion, TextsOfAnyScriptAreStoredPackedAndReadBackPadded) {
     f.createOpen();
     const std::vector<Entry> entries = {
