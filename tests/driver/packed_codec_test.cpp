@@ -270,4 +270,16 @@ TEST(DriverPackedCodec, KeyValuesOfNumbersAreTheFirstVersionsAndABlankOptionalKe
     EXPECT_EQ(hex(*codec.key(d.keys[1], bytes(buffer), kUpper)), "00");
 }
 
+TEST(DriverPackedCodec, ATextComponentEndsBeforeTheComponentAfterIt) {
+    // Name then number: "A" with the highest number before "AB" with the lowest.
+    driver::KeyDeclaration key{"NAMENUMBER", {{Name}, {Number}}, true, false, false};
+    const driver::PackedCodec codec(packedDeclaration());
+    const auto a = codec.key(key, bytes(bufferOf({0, 2147483647, "A", "", 0})), kUpper);
+    const auto ab = codec.key(key, bytes(bufferOf({0, -2147483647 - 1, "AB", "", 0})), kUpper);
+    EXPECT_LT(*a, *ab);
+    key.caseInsensitive = true;
+    EXPECT_LT(*codec.key(key, bytes(bufferOf({0, 2147483647, "a", "", 0})), kUpper),
+              *codec.key(key, bytes(bufferOf({0, -2147483647 - 1, "AB", "", 0})), kUpper));
+}
+
 }  // namespace
