@@ -194,7 +194,8 @@ TEST_F(SecondVersion, TextsOfAnyScriptAreStoredPackedAndReadBackPadded) {
 TEST_F(SecondVersion, ATextItCannotStoreIsRefusedBeforeAnythingIsWritten) {
     f.createOpen();
     const std::int32_t pos = f.add({.last = "Adams"});
-    const std::string before = query(f.path, "SELECT hex(data) FROM records")[0];
+    const std::vector<std::string> before = query(f.path, "SELECT hex(data) FROM records");
+    ASSERT_EQ(before.size(), 1u);
     struct Case {
         const char* name;
         std::function<void(LDQRecord&)> set;
@@ -229,7 +230,7 @@ TEST_F(SecondVersion, ATextItCannotStoreIsRefusedBeforeAnythingIsWritten) {
         }
     }
     f.file.close();
-    EXPECT_EQ(query(f.path, "SELECT hex(data) FROM records")[0], before);
+    EXPECT_EQ(query(f.path, "SELECT hex(data) FROM records"), before);
 }
 
 TEST_F(SecondVersion, StoredTextGivesAFieldOfAStoredRecordInPlace) {
@@ -413,7 +414,9 @@ TEST_P(SecondVersionDamage, IsRefusedWith36OnEveryReadBeforeAByteIsUsed) {
     drivertest::TempDir dir;
     const std::string path = dir.file("class.svl");
     drivertest::makeDataFile(path, {{.last = "Adams"}, {.last = "Baker"}}, 2);
-    std::string record = unhex(query(path, "SELECT hex(data) FROM records WHERE pos = 1")[0]);
+    const std::vector<std::string> rows = query(path, "SELECT hex(data) FROM records WHERE pos = 1");
+    ASSERT_EQ(rows.size(), 1u);
+    std::string record = unhex(rows[0]);
     ASSERT_EQ(record.size(), 45u);
     GetParam().damage(record);
     query(path, "UPDATE records SET data = X'" + hex(record) + "' WHERE pos = 1");
