@@ -159,6 +159,25 @@ TEST(DataFileVersion, TheSecondVersionsLayoutHoldsTheLimitsOfItsFields) {
     }
 }
 
+TEST(DataFileVersion, ADeclarationWhoseLongestRecordPassesTheEndOffsetsIsNotOneOfTheSecond) {
+    drivertest::TempDir dir;
+    using Kind = driver::FieldDeclaration::Kind;
+    // 6 bytes of head and 4 bytes a character: 16,382 characters fit the 16-bit offsets.
+    for (const auto& [characters, second] : {std::pair{16382, 0}, std::pair{16383, 47}}) {
+        const std::string path = dir.file("wide.svl");
+        const driver::FileDeclaration d{"WIDE", characters + 4, characters + 4,
+                                        {{Kind::Text, 0, characters, 0, characters},
+                                         {Kind::Int32, characters, 4, characters, 4}},
+                                        {{"TEXT", {{0}}, true, true, true}}};
+        std::string record(static_cast<std::size_t>(characters + 4), ' ');
+        driver::File f(d, record.data(), [path] { return path; });
+        f.create(1);
+        EXPECT_ERROR(0) << characters;
+        f.create(2);
+        EXPECT_ERROR(second) << characters;
+    }
+}
+
 TEST_F(SecondVersion, TextsOfAnyScriptAreStoredPackedAndReadBackPadded) {
     f.createOpen();
     const std::vector<Entry> entries = {
