@@ -424,6 +424,11 @@ const Damage kDamages[] = {
     {"not UTF-8", [](std::string& r) { r[41] = '\xC3'; }, "field 11 that is not well-formed UTF-8"},
     {"a trailing blank", [](std::string& r) { r[44] = ' '; }, "trailing blank in field 11"},
     {"a byte 0", [](std::string& r) { r[42] = '\0'; }, "field 11 that holds a byte 0"},
+    // In a text long enough to be read eight bytes at a time.
+    {"a byte 0 in a longer text", [](std::string& r) { growLastName(r, 10); r[41] = '\0'; },
+     "field 11 that holds a byte 0"},
+    {"not UTF-8 in a longer text", [](std::string& r) { growLastName(r, 10); r[46] = '\xFF'; },
+     "field 11 that is not well-formed UTF-8"},
     {"more characters than the field holds", [](std::string& r) { growLastName(r, 16); },
      "holds 21 characters, more than its 20"},
 };

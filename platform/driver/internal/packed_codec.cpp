@@ -1,5 +1,6 @@
 #include "platform/driver/internal/packed_codec.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/driver/internal/key_codec.h"
@@ -22,11 +23,27 @@ std::string fieldName(std::size_t n) {
     return "field " + std::to_string(n);
 }
 
+// Whether every byte is ASCII other than 0x00, eight bytes at a time: most texts of a class are,
+// and they are then well-formed UTF-8 of one character a byte.
+bool plainAscii(std::string_view text) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull, kLow = 0x0101010101010101ull;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        if ((w & kHigh) != 0 || ((w - kLow) & ~w & kHigh) != 0) return false;
+    }
+    for (; i < text.size(); ++i)
+        if (text[i] == '\0' || (static_cast<unsigned char>(text[i]) & 0x80) != 0) return false;
+    return true;
+}
+
 // What is wrong with a text a field is to hold or holds, or "" when nothing is.
 std::string wrongWithText(std::string_view text, const FieldDeclaration& f) {
-    if (text.find('\0') != std::string_view::npos) return "holds a byte 0";
-    if (!rt::isUtf8(text)) return "is not well-formed UTF-8";
-    const std::size_t count = rt::characterCount(text);
+    const bool ascii = plainAscii(text);
+    if (!ascii && text.find('\0') != std::string_view::npos) return "holds a byte 0";
+    if (!ascii && !rt::isUtf8(text)) return "is not well-formed UTF-8";
+    const std::size_t count = ascii ? text.size() : rt::characterCount(text);
     if (count > static_cast<std::size_t>(f.storedWidth))
         return "holds " + std::to_string(count) + " characters, more than its " +
                std::to_string(f.storedWidth);
