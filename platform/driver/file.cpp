@@ -385,8 +385,10 @@ void File::build() {
     if (s.ok()) {
         f.interruptReads();
         s = schema::exec(f.db, "BEGIN IMMEDIATE");
+        // In the order of the collator the File has now, which writes then follow.
+        const StoredForm form(f.decl, f.form.version(), *f.collator);
         if (s.ok()) {
-            s = schema::rebuildKeys(f.db, f.decl, f.form);
+            s = schema::rebuildKeys(f.db, f.decl, form);
             // On a share the rebuilt file is checked before it is committed: damage beyond the
             // keys is not repaired by them.
             if (s.ok()) s = f.soundOnAShare();
@@ -394,6 +396,7 @@ void File::build() {
             if (s.ok()) s = schema::exec(f.db, "COMMIT");
             if (!s.ok() && !sqlite3_get_autocommit(f.db)) schema::exec(f.db, "ROLLBACK");
             f.lock.noteContents();
+            if (s.ok()) f.form = form;
         }
     }
     if (s.ok()) {

@@ -365,6 +365,28 @@ TEST(SecondVersionOrder, AFileOrderedByAnotherCollatorIsRebuiltBeforeItIsWritten
     }
 }
 
+TEST(SecondVersionOrder, ABuildOfAnOpenFileRebuildsInTheOrderOfTheCollatorGivenSince) {
+    drivertest::TempDir dir;
+    const UpperCollator upper;
+    const ReverseCollator reverse;
+    EntryFile f(dir.file("class.svl"), 2);
+    f.file.setCollator(upper);
+    f.createOpen();
+    for (const char* name : {"Baker", "Adams"}) f.add({.last = name});
+    f.file.setCollator(reverse);
+    EXPECT_EQ(inOrder(f, LDQ_STUDENTKEY), (std::vector<std::string>{"Adams", "Baker"}));
+    f.file.build();
+    ASSERT_ERROR(0);
+    // And what is written afterwards is keyed in that order too.
+    f.add({.last = "Able"});
+    EXPECT_EQ(inOrder(f, LDQ_STUDENTKEY), (std::vector<std::string>{"Baker", "Adams", "Able"}));
+    f.file.close();
+    EXPECT_EQ(query(f.path, "SELECT value FROM meta WHERE name = 'collation'"),
+              std::vector<std::string>{"reverse"});
+    f.file.open();
+    EXPECT_ERROR(0);
+}
+
 TEST(SecondVersionOrder, AFileOfTheFirstVersionHasNoCollatorToDiffer) {
     drivertest::TempDir dir;
     const ReverseCollator reverse;
