@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,13 @@ void makeDataFile(const std::string& path, const std::vector<Entry>& entries, in
 
 // The versions of the data file, for tests that hold for both.
 inline const int kVersions[] = {1, 2};
+// A case's name as a test name: every character but letters and digits turned into '_'.
+inline std::string testName(std::string name) {
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
 // "V1", "V2": a test name's suffix for a version.
 inline std::string versionName(const testing::TestParamInfo<int>& info) {
     return "V" + std::to_string(info.param);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/runtime/error.h"
+#include "tests/driver/driver_test_support.h"
 
 namespace {
 
@@ -25,11 +26,8 @@ constexpr int kBufferSize = 1 + 4 + 12 + 20 + 1;
 driver::FileDeclaration packedDeclaration() {
     driver::FileDeclaration d{"PACKED", kBufferSize, kBufferSize, {}, {}};
     d.fields = {
-        {Kind::Byte, 0, 1, 0, 1, 1},
-        {Kind::Int32, 1, 4, 1, 4},
-        {Kind::Text, 5, 12, 5, 3},
-        {Kind::Text, 17, 20, 17, 5},
-        {Kind::Byte, 37, 1, 37, 1},
+        {Kind::Byte, 0, 1, 0, 1, 1}, {Kind::Int32, 1, 4, 1, 4},  {Kind::Text, 5, 12, 5, 3},
+        {Kind::Text, 17, 20, 17, 5}, {Kind::Byte, 37, 1, 37, 1},
     };
     d.keys = {{"NAME", {{Name}}, true, true, true},
               {"NAMECASE", {{Name}}, true, false, false},
@@ -47,7 +45,8 @@ struct Values {
 std::string bufferOf(const Values& v) {
     std::string b(kBufferSize, ' ');
     b[0] = static_cast<char>(v.flag);
-    for (int i = 0; i < 4; ++i) b[1 + i] = static_cast<char>(static_cast<std::uint32_t>(v.number) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[1 + i] = static_cast<char>(static_cast<std::uint32_t>(v.number) >> (8 * i));
     b.replace(5, v.name.size(), v.name);
     b.replace(17, v.note.size(), v.note);
     b[37] = static_cast<char>(v.grade);
@@ -96,7 +95,13 @@ TEST(DriverPackedCodec, StoresTheHeadThenTheTextsWithoutTheirTrailingBlanks) {
     std::string stored;
     ASSERT_TRUE(codec.encode(bytes(bufferOf({1, 258, "Bo", "a b", 7})), stored).ok());
     // flag, number, grade; the end of the name (10 + 2) and of the note (12 + 3).
-    EXPECT_EQ(hex(stored), "01" "02010000" "07" "0c00" "0f00" + hex("Bo") + hex("a b"));
+    EXPECT_EQ(hex(stored),
+              "01"
+              "02010000"
+              "07"
+              "0c00"
+              "0f00" +
+                  hex("Bo") + hex("a b"));
 }
 
 struct RoundTrip {
@@ -134,12 +139,7 @@ TEST_P(PackedRoundTrip, ReadsBackWhatWasWrittenPaddedWithBlanks) {
     EXPECT_EQ(some, std::string(kBufferSize, 'x'));
 }
 INSTANTIATE_TEST_SUITE_P(Records, PackedRoundTrip, testing::ValuesIn(kRoundTrips),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             std::replace_if(n.begin(), n.end(),
-                                             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                             return n;
-                         });
+                         [](const auto& info) { return drivertest::testName(info.param.name); });
 
 struct Refusal {
     const char* name;
@@ -165,7 +165,7 @@ TEST_P(PackedWriteRefusal, Gives75AndNothingToStore) {
     EXPECT_EQ(stored, "");
 }
 INSTANTIATE_TEST_SUITE_P(Buffers, PackedWriteRefusal, testing::ValuesIn(kWriteRefusals),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& info) { return drivertest::testName(info.param.name); });
 
 // A stored record of flag 1, number 5, grade 9, the name "Bo" and the note "abc": 10 bytes of
 // head, the name at 10..12, the note at 12..15.
@@ -186,16 +186,25 @@ const Damage kDamages[] = {
     {"an end past the record", [](std::string& r) { r[8] = 16; }, "outside 12..15"},
     {"an end past 255", [](std::string& r) { r[9] = 1; }, "outside 12..15"},
     {"bytes after the last text", [](std::string& r) { r += "d"; }, "1 bytes after its last text"},
-    {"a broken sequence", [](std::string& r) { r[13] = '\xC3'; }, "field 3 that is not well-formed"},
+    {"a broken sequence", [](std::string& r) { r[13] = '\xC3'; },
+     "field 3 that is not well-formed"},
     {"a sequence cut by the end of its text",
-     [](std::string& r) { r.replace(10, 2, "\xC5\x81"); r[6] = 11; },
+     [](std::string& r) {
+         r.replace(10, 2, "\xC5\x81");
+         r[6] = 11;
+     },
      "field 2 that is not well-formed"},
     {"a trailing blank", [](std::string& r) { r[11] = ' '; }, "trailing blank in field 2"},
     {"a byte 0", [](std::string& r) { r[12] = '\0'; }, "holds a byte 0"},
     {"more characters than its limit",
-     [](std::string& r) { r.insert(12, "xy"); r[6] = 14; r[8] = 17; },
+     [](std::string& r) {
+         r.insert(12, "xy");
+         r[6] = 14;
+         r[8] = 17;
+     },
      "field 2 that holds 4 characters, more than its 3"},
-    {"a flag above its highest", [](std::string& r) { r[0] = 2; }, "holds 2 in field 0, more than its 1"},
+    {"a flag above its highest", [](std::string& r) { r[0] = 2; },
+     "holds 2 in field 0, more than its 1"},
 };
 class PackedDamage : public testing::TestWithParam<Damage> {};
 
@@ -209,7 +218,7 @@ TEST_P(PackedDamage, IsInvalidDataWithWhatIsWrong) {
     EXPECT_NE(s.systemText().find(GetParam().says), std::string::npos) << s.systemText();
 }
 INSTANTIATE_TEST_SUITE_P(Records, PackedDamage, testing::ValuesIn(kDamages),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& info) { return drivertest::testName(info.param.name); });
 
 TEST(DriverPackedCodec, AGradeOfAnyValueIsReadWhenTheDeclarationSetsNoHighest) {
     const driver::PackedCodec codec(packedDeclaration());
@@ -223,10 +232,11 @@ std::vector<std::string> ordered(const std::vector<std::string>& names, const ch
                                  const driver::Collator& collator) {
     const driver::FileDeclaration d = packedDeclaration();
     const driver::PackedCodec codec(d);
-    const driver::KeyDeclaration& key =
-        *std::find_if(d.keys.begin(), d.keys.end(), [&](const auto& k) { return k.name == keyName; });
+    const driver::KeyDeclaration& key = *std::find_if(
+        d.keys.begin(), d.keys.end(), [&](const auto& k) { return k.name == keyName; });
     std::vector<std::pair<std::string, std::string>> keyed;
-    for (const std::string& n : names) keyed.emplace_back(*codec.key(key, bytes(bufferOf({0, 0, n, "", 0})), collator), n);
+    for (const std::string& n : names)
+        keyed.emplace_back(*codec.key(key, bytes(bufferOf({0, 0, n, "", 0})), collator), n);
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> out;
@@ -243,13 +253,25 @@ struct KeyOrder {
 const UpperCollator kUpper;
 const ReverseCollator kReverse;
 const KeyOrder kKeyOrders[] = {
-    {"case heeded: code point order", "NAMECASE", kUpper, {"bo", "Bo", "Éva", "Ed", "E"},
+    {"case heeded: code point order",
+     "NAMECASE",
+     kUpper,
+     {"bo", "Bo", "Éva", "Ed", "E"},
      {"Bo", "E", "Ed", "bo", "Éva"}},
-    {"case ignored by upper case", "NAME", kUpper, {"bob", "Al", "ALA", "al", "b"},
+    {"case ignored by upper case",
+     "NAME",
+     kUpper,
+     {"bob", "Al", "ALA", "al", "b"},
      {"Al", "al", "ALA", "b", "bob"}},
-    {"case ignored by a collator that reverses", "NAME", kReverse, {"a", "c", "b", "ab"},
+    {"case ignored by a collator that reverses",
+     "NAME",
+     kReverse,
+     {"a", "c", "b", "ab"},
      {"c", "b", "a", "ab"}},
-    {"a shorter text before the longer it begins", "NAME", kUpper, {"Abc", "Ab", "A"},
+    {"a shorter text before the longer it begins",
+     "NAME",
+     kUpper,
+     {"Abc", "Ab", "A"},
      {"A", "Ab", "Abc"}},
 };
 class PackedKeyOrder : public testing::TestWithParam<KeyOrder> {};
@@ -258,7 +280,7 @@ TEST_P(PackedKeyOrder, FollowsTheRuleOfTheKey) {
     EXPECT_EQ(ordered(GetParam().names, GetParam().key, GetParam().collator), GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(Keys, PackedKeyOrder, testing::ValuesIn(kKeyOrders),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& info) { return drivertest::testName(info.param.name); });
 
 TEST(DriverPackedCodec, KeyValuesOfNumbersAreTheFirstVersionsAndABlankOptionalKeyHoldsNone) {
     const driver::FileDeclaration d = packedDeclaration();

@@ -74,8 +74,8 @@ TEST(DataFileVersion, CreateMakesTheVersionAskedAndTheFileSaysWhichItIs) {
     };
     const Case cases[] = {
         {1,
-         {"format=Scrivelander data file", "key_fingerprint=", "keys=",
-          "label=LEDGERQUILL", "record_size=3373", "version=1"}},
+         {"format=Scrivelander data file", "key_fingerprint=", "keys=", "label=LEDGERQUILL",
+          "record_size=3373", "version=1"}},
         {2,
          {"collation=de_DE", "collation_version=153.120", "format=Scrivelander data file",
           "key_fingerprint=", "keys=", "label=LEDGERQUILL",
@@ -165,7 +165,9 @@ TEST(DataFileVersion, ADeclarationWhoseLongestRecordPassesTheEndOffsetsIsNotOneO
     // 6 bytes of head and 4 bytes a character: 16,382 characters fit the 16-bit offsets.
     for (const auto& [characters, second] : {std::pair{16382, 0}, std::pair{16383, 47}}) {
         const std::string path = dir.file("wide.svl");
-        const driver::FileDeclaration d{"WIDE", characters + 4, characters + 4,
+        const driver::FileDeclaration d{"WIDE",
+                                        characters + 4,
+                                        characters + 4,
                                         {{Kind::Text, 0, characters, 0, characters},
                                          {Kind::Int32, characters, 4, characters, 4}},
                                         {{"TEXT", {{0}}, true, true, true}}};
@@ -189,7 +191,8 @@ TEST_F(SecondVersion, TextsOfAnyScriptAreStoredPackedAndReadBackPadded) {
     for (const Entry& e : entries) positions.push_back(f.add(e));
     f.file.close();
     // Each record holds its head and its texts only.
-    const std::vector<std::string> sizes = query(f.path, "SELECT length(data) FROM records ORDER BY pos");
+    const std::vector<std::string> sizes =
+        query(f.path, "SELECT length(data) FROM records ORDER BY pos");
     ASSERT_EQ(sizes.size(), entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
@@ -221,11 +224,17 @@ TEST_F(SecondVersion, ATextItCannotStoreIsRefusedBeforeAnythingIsWritten) {
         const char* says;
     };
     const Case cases[] = {
-        {"a broken sequence", [](LDQRecord& r) { r.LASTNAME = "Ad\xC3" "ams"; },
+        {"a broken sequence",
+         [](LDQRecord& r) {
+             r.LASTNAME =
+                 "Ad\xC3"
+                 "ams";
+         },
          "field 11 is not well-formed UTF-8"},
         {"a lone continuation byte", [](LDQRecord& r) { r.TITLE = "\x81"; },
          "field 13 is not well-formed UTF-8"},
-        {"a byte 0", [](LDQRecord& r) { r.GRADE = std::string("A\0", 2); }, "field 6 holds a byte 0"},
+        {"a byte 0", [](LDQRecord& r) { r.GRADE = std::string("A\0", 2); },
+         "field 6 holds a byte 0"},
     };
     for (const Case& c : cases) {
         for (const bool add : {true, false}) {
@@ -261,8 +270,9 @@ TEST_F(SecondVersion, StoredTextGivesAFieldOfAStoredRecordInPlace) {
         g.file.set();
         std::vector<std::string> seen;
         g.file.nextWhere([&](std::string_view stored) {
-            for (const int field : std::initializer_list<int>{EntryField::LASTNAME, EntryField::TITLE, EntryField::CHAPTER,
-                              EntryField::CREATEDDATE, -1, EntryField::COUNT})
+            for (const int field : std::initializer_list<int>{
+                     EntryField::LASTNAME, EntryField::TITLE, EntryField::CHAPTER,
+                     EntryField::CREATEDDATE, -1, EntryField::COUNT})
                 seen.emplace_back(g.file.storedText(stored, field));
             return false;
         });
@@ -270,7 +280,10 @@ TEST_F(SecondVersion, StoredTextGivesAFieldOfAStoredRecordInPlace) {
         const std::vector<std::string> expected =
             version == 1 ? std::vector<std::string>{"Adams" + std::string(15, ' '),
                                                     "Holes" + std::string(40, ' '),
-                                                    std::string(24, ' '), "", "", ""}
+                                                    std::string(24, ' '),
+                                                    "",
+                                                    "",
+                                                    ""}
                          : std::vector<std::string>{"Adams", "Holes", "", "", "", ""};
         EXPECT_EQ(seen, expected) << version;
     }
@@ -295,8 +308,9 @@ TEST_F(SecondVersion, CaseInsensitiveKeysFollowTheCollatorAndCaseSensitiveOnesTh
             g.add({.last = name, .createdDate = 1});
         EXPECT_EQ(inOrder(g, LDQ_STUDENTKEY), c.byStudent) << c.collator.name();
         // The created key heeds case and holds no text: record order for equal stamps.
-        EXPECT_EQ(inOrder(g, LDQ_CREATEDKEY),
-                  (std::vector<std::string>{"adams", "Baker", "Ångström", "Adams", "baker", "Çelik"}));
+        EXPECT_EQ(
+            inOrder(g, LDQ_CREATEDKEY),
+            (std::vector<std::string>{"adams", "Baker", "Ångström", "Adams", "baker", "Çelik"}));
     }
 }
 
@@ -352,8 +366,9 @@ TEST(SecondVersionOrder, AFileOrderedByAnotherCollatorIsRebuiltBeforeItIsWritten
         ASSERT_ERROR(0);
         EXPECT_EQ(inOrder(f, LDQ_STUDENTKEY), c.rebuiltOrder) << c.name;
         f.file.close();
-        EXPECT_EQ(query(f.path, "SELECT value FROM meta WHERE name LIKE 'collation%' ORDER BY name"),
-                  (std::vector<std::string>{c.now.name(), c.now.version()}))
+        EXPECT_EQ(
+            query(f.path, "SELECT value FROM meta WHERE name LIKE 'collation%' ORDER BY name"),
+            (std::vector<std::string>{c.now.name(), c.now.version()}))
             << c.name;
         f.file.open();
         EXPECT_ERROR(0);
@@ -427,7 +442,8 @@ std::string hex(std::string_view s) {
 }
 std::string unhex(const std::string& h) {
     std::string out;
-    for (std::size_t i = 0; i + 1 < h.size(); i += 2) out += static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16));
+    for (std::size_t i = 0; i + 1 < h.size(); i += 2)
+        out += static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16));
     return out;
 }
 
@@ -447,9 +463,17 @@ const Damage kDamages[] = {
     {"a trailing blank", [](std::string& r) { r[44] = ' '; }, "trailing blank in field 11"},
     {"a byte 0", [](std::string& r) { r[42] = '\0'; }, "field 11 that holds a byte 0"},
     // In a text long enough to be read eight bytes at a time.
-    {"a byte 0 in a longer text", [](std::string& r) { growLastName(r, 10); r[41] = '\0'; },
+    {"a byte 0 in a longer text",
+     [](std::string& r) {
+         growLastName(r, 10);
+         r[41] = '\0';
+     },
      "field 11 that holds a byte 0"},
-    {"not UTF-8 in a longer text", [](std::string& r) { growLastName(r, 10); r[46] = '\xFF'; },
+    {"not UTF-8 in a longer text",
+     [](std::string& r) {
+         growLastName(r, 10);
+         r[46] = '\xFF';
+     },
      "field 11 that is not well-formed UTF-8"},
     {"more characters than the field holds", [](std::string& r) { growLastName(r, 16); },
      "holds 21 characters, more than its 20"},
@@ -460,7 +484,8 @@ TEST_P(SecondVersionDamage, IsRefusedWith36OnEveryReadBeforeAByteIsUsed) {
     drivertest::TempDir dir;
     const std::string path = dir.file("class.svl");
     drivertest::makeDataFile(path, {{.last = "Adams"}, {.last = "Baker"}}, 2);
-    const std::vector<std::string> rows = query(path, "SELECT hex(data) FROM records WHERE pos = 1");
+    const std::vector<std::string> rows =
+        query(path, "SELECT hex(data) FROM records WHERE pos = 1");
     ASSERT_EQ(rows.size(), 1u);
     std::string record = unhex(rows[0]);
     ASSERT_EQ(record.size(), 45u);
@@ -472,7 +497,8 @@ TEST_P(SecondVersionDamage, IsRefusedWith36OnEveryReadBeforeAByteIsUsed) {
     ASSERT_ERROR(0);
     const auto refused = [&](const char* read) {
         EXPECT_ERROR(36);
-        EXPECT_NE(rt::error().find(GetParam().says), std::string::npos) << read << ": " << rt::error();
+        EXPECT_NE(rt::error().find(GetParam().says), std::string::npos)
+            << read << ": " << rt::error();
         EXPECT_EQ(f.rec.LASTNAME.str(), "untouched") << read;
         EXPECT_EQ(f.file.position(), 0) << read;
     };
@@ -507,6 +533,6 @@ TEST_P(SecondVersionDamage, IsRefusedWith36OnEveryReadBeforeAByteIsUsed) {
     EXPECT_EQ(drivertest::readBytes(path), before);
 }
 INSTANTIATE_TEST_SUITE_P(Records, SecondVersionDamage, testing::ValuesIn(kDamages),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& info) { return drivertest::testName(info.param.name); });
 
 }  // namespace

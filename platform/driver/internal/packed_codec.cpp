@@ -70,7 +70,8 @@ PackedCodec::PackedCodec(const FileDeclaration& d) : fields_(d.fields), place_(d
     headSize_ = numbers + kOffsetBytes * texts_;
     for (std::size_t n = 0; n < fields_.size(); ++n)
         if (fields_[n].kind == Kind::Text)
-            place_[n] = static_cast<int>(numbers + kOffsetBytes * static_cast<std::size_t>(place_[n]));
+            place_[n] =
+                static_cast<int>(numbers + kOffsetBytes * static_cast<std::size_t>(place_[n]));
     longest_ += headSize_;
 }
 
@@ -144,8 +145,8 @@ Status PackedCodec::encode(const unsigned char* record, std::string& out) const 
         const std::string_view text = bufferText(record, static_cast<int>(n));
         if (const std::string wrong = wrongWithText(text, f); !wrong.empty()) {
             out.clear();
-            return Status::error(rt::BadValue, "Invalid Field Value: the text of " +
-                                                   fieldName(n) + " " + wrong +
+            return Status::error(rt::BadValue, "Invalid Field Value: the text of " + fieldName(n) +
+                                                   " " + wrong +
                                                    ", and the record was not written");
         }
         out += text;
@@ -215,9 +216,8 @@ std::string_view PackedCodec::text(std::string_view stored, int field) const {
     if (fields_[n].kind != Kind::Text) return {};
     const auto at = static_cast<std::size_t>(place_[n]);
     // The text before this one ends where this one begins.
-    const std::size_t start = at == headSize_ - kOffsetBytes * texts_
-                                  ? headSize_
-                                  : readOffset(stored, at - kOffsetBytes);
+    const std::size_t start =
+        at == headSize_ - kOffsetBytes * texts_ ? headSize_ : readOffset(stored, at - kOffsetBytes);
     return stored.substr(start, readOffset(stored, at) - start);
 }
 
@@ -230,8 +230,7 @@ void PackedCodec::appendText(std::string& out, std::string_view text, bool caseI
     out += '\0';
 }
 
-std::optional<std::string> PackedCodec::key(const KeyDeclaration& key,
-                                            const unsigned char* record,
+std::optional<std::string> PackedCodec::key(const KeyDeclaration& key, const unsigned char* record,
                                             const Collator& collator) const {
     if (key.optional) {
         bool blank = true;

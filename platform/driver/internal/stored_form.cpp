@@ -21,8 +21,7 @@ Status StoredForm::encode(const unsigned char* record, std::string& scratch,
 Status StoredForm::check(std::string_view stored) const {
     if (version_ != 1) return packed_.check(stored);
     // The first version's refusal is the table's text, as it has always been.
-    return stored.size() == codec_.storedSize() ? Status::OK()
-                                                : Status::error(rt::InvalidDataFile);
+    return stored.size() == codec_.storedSize() ? Status::OK() : Status::error(rt::InvalidDataFile);
 }
 
 void StoredForm::decode(std::string_view stored, unsigned char* record,
