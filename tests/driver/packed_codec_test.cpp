@@ -220,6 +220,19 @@ TEST_P(PackedDamage, IsInvalidDataWithWhatIsWrong) {
 INSTANTIATE_TEST_SUITE_P(Records, PackedDamage, testing::ValuesIn(kDamages),
                          [](const auto& info) { return drivertest::testName(info.param.name); });
 
+TEST(DriverPackedCodec, ATextOfARecordNotCheckedGivesNoByteOutsideIt) {
+    const driver::PackedCodec codec(packedDeclaration());
+    std::string record = goodRecord();
+    record[8] = 40;  // the note's end past the record
+    EXPECT_EQ(codec.text(record, Note), "abc");
+    record[6] = 30;  // the name's too
+    EXPECT_EQ(codec.text(record, Name), "Boabc");
+    EXPECT_EQ(codec.text(record, Note), "");
+    record[8] = 11;  // the note's end before its start
+    EXPECT_EQ(codec.text(record, Note), "");
+    EXPECT_EQ(codec.text(record.substr(0, 9), Name), "");
+}
+
 TEST(DriverPackedCodec, AGradeOfAnyValueIsReadWhenTheDeclarationSetsNoHighest) {
     const driver::PackedCodec codec(packedDeclaration());
     std::string record = goodRecord();

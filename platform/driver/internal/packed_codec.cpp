@@ -1,5 +1,6 @@
 #include "platform/driver/internal/packed_codec.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -213,12 +214,16 @@ void PackedCodec::decode(std::string_view stored, unsigned char* record,
 
 std::string_view PackedCodec::text(std::string_view stored, int field) const {
     const auto n = static_cast<std::size_t>(field);
-    if (fields_[n].kind != Kind::Text) return {};
+    // A record that is not checked (given to File::storedText by mistake) gives no bytes outside
+    // itself.
+    if (fields_[n].kind != Kind::Text || stored.size() < headSize_) return {};
     const auto at = static_cast<std::size_t>(place_[n]);
     // The text before this one ends where this one begins.
-    const std::size_t start =
-        at == headSize_ - kOffsetBytes * texts_ ? headSize_ : readOffset(stored, at - kOffsetBytes);
-    return stored.substr(start, readOffset(stored, at) - start);
+    const std::size_t start = std::min(stored.size(), at == headSize_ - kOffsetBytes * texts_
+                                                          ? headSize_
+                                                          : readOffset(stored, at - kOffsetBytes));
+    const std::size_t end = readOffset(stored, at);
+    return end < start ? std::string_view() : stored.substr(start, end - start);
 }
 
 void PackedCodec::appendText(std::string& out, std::string_view text, bool caseInsensitive,
