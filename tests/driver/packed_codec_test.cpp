@@ -228,6 +228,7 @@ TEST(DriverPackedCodec, ATextOfARecordNotCheckedGivesNoByteOutsideIt) {
     record[6] = 30;  // the name's too
     EXPECT_EQ(codec.text(record, Name), "Boabc");
     EXPECT_EQ(codec.text(record, Note), "");
+    record[6] = 12;
     record[8] = 11;  // the note's end before its start
     EXPECT_EQ(codec.text(record, Note), "");
     EXPECT_EQ(codec.text(record.substr(0, 9), Name), "");
