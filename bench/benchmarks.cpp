@@ -92,6 +92,54 @@ void Load(benchmark::State& state) {
     scriptFailed(state);
 }
 
+// The load of a class file of the second version, beside the load of a first-version file of
+// the same entries in the same run (the counter floor_s), which it must stay within 1.1 times of.
+void LoadSecondVersion(benchmark::State& state) {
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    const std::string& first = dataFile(entries);
+    const std::string& second = dataFileOfVersion(entries, 2);
+    MainWindow& w = mainWindow();
+    const auto load = [&w](const std::string& path) {
+        LEDGERQUILLFILE = path;
+        w.OPENLEDGERQUILL();
+        LEDGERQUILL.close();
+    };
+    loadIntoWindow(second);
+    LEDGERQUILL.close();
+    inTurns(
+        state, [&] { load(second); }, [&] { load(first); }, flushEvents);
+    if (ALLQUEUE.records() != entries) state.SkipWithError("the list does not hold every entry");
+    perEntry(state, entries);
+    scriptFailed(state);
+}
+
+// Every record read by the driver in physical order, from a second-version file and from a
+// first-version one (floor_s) in turns: the decoding and checking of the packed records against
+// the block copy of the fixed ones.
+void ReadSecondVersion(benchmark::State& state) {
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    LDQRecord record;
+    const auto readAll = [&record](const std::string& path) {
+        driver::File file(ledgerquillDeclaration(), &record, [&path] { return path; });
+        file.open(driver::kReadOnlyDenyNone);
+        std::size_t n = 0;
+        file.set();
+        for (file.next(); rt::errorCode() == 0; file.next()) ++n;
+        file.close();
+        return n;
+    };
+    const std::string& first = dataFile(entries);
+    const std::string& second = dataFileOfVersion(entries, 2);
+    std::size_t read = 0, floorRead = 0;
+    inTurns(
+        state, [&] { read = readAll(second); }, [&] { floorRead = readAll(first); }, [] {});
+    if (read != entries + 1 || floorRead != read)
+        state.SkipWithError("the versions read other counts of records");
+    state.counters["bytes_v2"] = static_cast<double>(std::filesystem::file_size(second));
+    state.counters["bytes_v1"] = static_cast<double>(std::filesystem::file_size(first));
+    perEntry(state, entries);
+}
+
 // ---- find -------------------------------------------------------------------------------------
 
 std::string findText(bool ignoreCase) {
@@ -494,6 +542,8 @@ constexpr benchmark::TimeUnit kMs = benchmark::kMillisecond;
 
 TIMED_GROWING(LoadFloor);
 BESIDE(Load);
+BESIDE(LoadSecondVersion);
+BESIDE(ReadSecondVersion);
 TIMED_GROWING(FindExactFloor);
 BESIDE(FindExact);
 TIMED_GROWING(FindIgnoreCaseFloor);

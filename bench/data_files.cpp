@@ -289,14 +289,14 @@ Folder& folder() {
     return f;
 }
 
-void writeFile(const std::string& path, std::size_t entries) {
+void writeFile(const std::string& path, std::size_t entries, int version) {
     Random r(0x5C21BE1A9D3ULL + entries);
     // A File of its own, so the window's file may stay open meanwhile; the record buffer is the
     // window's, since BUILDKEYS works on it, and gets its contents back afterwards.
     driver::File file(ledgerquillDeclaration(), &LDQ, [path] { return path; });
     LDQRecord shown;
     std::memcpy(static_cast<void*>(&shown), &LDQ, sizeof LDQ);
-    file.create();
+    file.create(version);
     file.open();
     if (rt::errorCode() != 0) {
         std::fprintf(stderr, "cannot make %s: %s\n", path.c_str(), rt::error().c_str());
@@ -364,12 +364,18 @@ void removeWorkFolder() {
 }
 
 const std::string& dataFile(std::size_t entries) {
-    static std::map<std::size_t, std::string> files;
-    auto it = files.find(entries);
+    return dataFileOfVersion(entries, 1);
+}
+
+const std::string& dataFileOfVersion(std::size_t entries, int version) {
+    static std::map<std::pair<std::size_t, int>, std::string> files;
+    auto it = files.find({entries, version});
     if (it != files.end()) return it->second;
-    const std::string path = workFolder() + "/class-" + std::to_string(entries) + ".svl";
-    writeFile(path, entries);
-    return files.emplace(entries, path).first->second;
+    const std::string path = workFolder() + "/class-" + std::to_string(entries) +
+                             (version == 1 ? "" : "-v" + std::to_string(version)) + ".svl";
+    // The same seed for both versions: the same entries.
+    writeFile(path, entries, version);
+    return files.emplace(std::pair{entries, version}, path).first->second;
 }
 
 std::string freshCopy(std::size_t entries, const std::string& name) {

@@ -15,6 +15,8 @@ void removeWorkFolder();
 // The path of a data file holding a header record and `entries` live entries, written on first
 // use and kept for the run. Callers must not change it: copy it with freshCopy() to write.
 const std::string& dataFile(std::size_t entries);
+// The same entries in a data file of the second version (packed UTF-8 records).
+const std::string& dataFileOfVersion(std::size_t entries, int version);
 // A copy of dataFile(entries) under a new name in the work folder, replacing an older copy, on
 // the disk when it returns.
 std::string freshCopy(std::size_t entries, const std::string& name);

@@ -22,6 +22,10 @@ struct Pair {
 constexpr Pair kPairs[] = {
     {"Load", "LoadFloor", "floor_s", 1.3, 10000, 0,
      "OPENLEDGERQUILL vs open + scan in place + sort + close"},
+    {"LoadSecondVersion", "LoadSecondVersion", "floor_s", 1.1, 10000, 0,
+     "OPENLEDGERQUILL of a second-version file vs of a first-version one"},
+    {"ReadSecondVersion", "ReadSecondVersion", "floor_s", 1.1, 10000, 0,
+     "the driver's walk of a second-version file vs of a first-version one"},
     {"FindExact", "FindExactFloor", "floor_s", 1.3, 10000, 0, "find(), dialog included"},
     {"FindIgnoreCase", "FindIgnoreCaseFloor", "floor_s", 1.3, 10000, 0, "find(), dialog included"},
     {"ListPaint", nullptr, nullptr, 0, 0, 0, "the list's visible rows painted again"},

@@ -112,7 +112,9 @@ const driver::FileDeclaration& ledgerquillDeclaration() {
 
 LedgerquillFile::LedgerquillFile()
     // The path is the system's name of the file (UTF-8).
-    : driver::File(ledgerquillDeclaration(), &LDQ, [] { return LEDGERQUILLFILE.str(); }) {}
+    : driver::File(ledgerquillDeclaration(), &LDQ, [] { return LEDGERQUILLFILE.str(); }) {
+    setCollator(driver::desktopCollator());
+}
 
 LedgerquillFile LEDGERQUILL;
 
@@ -141,6 +143,7 @@ EntryCount countEntries(const std::string& path) {
     EntryCount count;
     LDQRecord record;
     driver::File file(ledgerquillDeclaration(), &record, [&path] { return path; });
+    file.setCollator(driver::desktopCollator());
     file.open(driver::kReadOnlyDenyNone);
     count.classFile = rt::errorCode() == 0 || rt::errorCode() == rt::KeyFileMustBeRebuilt ||
                       rt::errorCode() == rt::InvalidDataFile;

@@ -140,11 +140,21 @@ Status File::Impl::open(int openMode, bool forBuild) {
     if (s.ok()) s = schemaFitsTheFirstPage(db, lock);
     // The layout is checked before anything is set: a file that is refused is left as it was.
     schema::Layout layout = schema::Layout::Foreign;
-    if (s.ok()) s = schema::checkLayout(db, decl, layout);
+    int version = 0;
+    if (s.ok()) s = schema::checkLayout(db, decl, *collator, layout, version);
     if (s.ok() && layout == schema::Layout::Foreign)
+        s = Status::error(rt::InvalidRecordDeclaration);
+    if (s.ok()) form = StoredForm(decl, version, *collator);
+    if (s.ok() && version == schema::kPackedVersion && !form.packed().storable())
         s = Status::error(rt::InvalidRecordDeclaration);
     if (s.ok() && layout == schema::Layout::KeysDiffer && !forBuild)
         s = Status::error(rt::KeyFileMustBeRebuilt);
+    // Key values of another collator: a file opened to be written has them rebuilt first, so
+    // that what is written is ordered as what is there; a reader reads them in their order.
+    if (s.ok() && layout == schema::Layout::OrderDiffers && !forBuild)
+        s = writable ? Status::error(rt::KeyFileMustBeRebuilt) : Status::OK();
+    if (s.ok() && layout == schema::Layout::OrderDiffers && !forBuild)
+        layout = schema::Layout::Matches;
     // A file build() is about to rebuild is checked after the rebuild.
     if (s.ok() && layout == schema::Layout::Matches && !forBuild) s = soundOnAShare();
     if (s.ok()) s = schema::useDurableJournal(db);
@@ -262,12 +272,13 @@ Status File::Impl::checkWritable() const {
 
 Status File::Impl::bindRecord(Statement& st, std::vector<std::optional<std::string>>& keys) {
     st.reset();
-    if (Status s = codec.encode(record, stored); !s.ok()) return s;
-    st.bindBlob(1, stored.data(), static_cast<int>(stored.size()));
+    std::string_view data;
+    if (Status s = form.encode(record, stored, data); !s.ok()) return s;
+    st.bindBlob(1, data.data(), static_cast<int>(data.size()));
     keys.resize(decl.keys.size());
+    const unsigned char* keyed = form.keyed(data, record);
     for (std::size_t i = 0; i < decl.keys.size(); ++i) {
-        keys[i] = encodeKey(decl.keys[i], decl.fields,
-                            reinterpret_cast<const unsigned char*>(stored.data()));
+        keys[i] = form.key(i, keyed);
         st.bindKey(static_cast<int>(i + 2), keys[i]);
     }
     return Status::OK();
@@ -299,7 +310,7 @@ Status File::Impl::write(Statement& st) {
 File::File(FileDeclaration declaration, void* record, std::function<std::string()> name)
     : impl_(std::make_unique<Impl>()) {
     impl_->decl = std::move(declaration);
-    impl_->codec = RecordCodec(impl_->decl);
+    impl_->form = StoredForm(impl_->decl, schema::kFormatVersion, *impl_->collator);
     impl_->record = static_cast<unsigned char*>(record);
     impl_->name = std::move(name);
     impl_->self = this;
@@ -327,6 +338,16 @@ bool File::inTransaction() const {
 }
 std::int32_t File::position() const {
     return impl_->current;
+}
+int File::version() const {
+    return impl_->db ? impl_->form.version() : 0;
+}
+void File::setCollator(const Collator& collator) {
+    impl_->collator = &collator;
+}
+std::string_view File::storedText(std::string_view stored, int field) const {
+    if (field < 0 || field >= static_cast<int>(impl_->decl.fields.size())) return {};
+    return impl_->form.field(stored, field);
 }
 
 void File::open(int mode) {
@@ -365,8 +386,10 @@ void File::build() {
     if (s.ok()) {
         f.interruptReads();
         s = schema::exec(f.db, "BEGIN IMMEDIATE");
+        // In the order of the collator the File has now, which writes then follow.
+        const StoredForm form(f.decl, f.form.version(), *f.collator);
         if (s.ok()) {
-            s = schema::rebuildKeys(f.db, f.decl);
+            s = schema::rebuildKeys(f.db, f.decl, form);
             // On a share the rebuilt file is checked before it is committed: damage beyond the
             // keys is not repaired by them.
             if (s.ok()) s = f.soundOnAShare();
@@ -374,6 +397,7 @@ void File::build() {
             if (s.ok()) s = schema::exec(f.db, "COMMIT");
             if (!s.ok() && !sqlite3_get_autocommit(f.db)) schema::exec(f.db, "ROLLBACK");
             f.lock.noteContents();
+            if (s.ok()) f.form = form;
         }
     }
     if (s.ok()) {
@@ -472,9 +496,14 @@ void File::Impl::walk(const std::function<bool(std::string_view record)>& wanted
     while ((rc = f.scan.step()) == SQLITE_ROW) {
         const std::string_view data = f.scan.columnBytes(1);
         f.scanAfter = f.scan.columnInt(0);
-        if (data.size() != f.codec.storedSize()) return Status::error(rt::InvalidDataFile).report();
+        // Checked before any byte of it is shown or read into the buffer.
+        if (Status s = f.form.check(data); !s.ok()) {
+            f.scan.reset();
+            f.scanning = false;
+            return s.report();
+        }
         if (wanted && !wanted(data)) continue;
-        f.codec.decode(data, f.record, fields);
+        f.form.decode(data, f.record, fields);
         f.current = static_cast<std::int32_t>(f.scanAfter);
         return rt::clearError();
     }
@@ -495,10 +524,12 @@ void File::get(std::int32_t position) {
     const int rc = f.get.step();
     Status s = Status::OK();
     if (rc == SQLITE_ROW) {
-        if (f.codec.decode(f.get.columnBytes(0), f.record))
+        const std::string_view data = f.get.columnBytes(0);
+        s = f.form.check(data);
+        if (s.ok()) {
+            f.form.decode(data, f.record);
             f.current = position;
-        else
-            s = Status::error(rt::InvalidDataFile);
+        }
     } else {
         s = rc == SQLITE_DONE ? Status::error(rt::RecordNotAvailable)
                               : schema::fromSqlite(f.db, rc);

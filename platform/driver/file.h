@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/driver/collator.h"
+
 namespace driver {
 
 // One field of the record: its place in the record buffer the program reads and writes, and its
@@ -34,6 +36,9 @@ struct FieldDeclaration {
     int size;          // bytes there: 4 for Int32, 1 for Byte, four a character for Text
     int storedOffset;  // in the stored record
     int storedWidth;   // bytes there: a Text's width in characters, one byte each
+    // A Byte field: the highest value a stored record of the second version may hold in it (a
+    // record holding more is damage). Any by default.
+    int highest = 255;
 };
 
 // One component of a key: a field of the record, by its number in the declaration.
@@ -110,6 +115,21 @@ public:
     // 47 a declaration that cannot be stored; 90 (folder missing or not writable; EEXIST for a
     // file beside the old one, as open() refuses it, before anything is written).
     void create();
+    // create() of a file of the given version: 1, the first (fixed-size records of
+    // Windows-1252 texts), or 2, the second (packed records of UTF-8 texts, the texts of
+    // case-insensitive keys ordered by the collator). 75 for another version, before anything
+    // is written; 47 also for a declaration whose records the second version cannot store.
+    void create(int version);
+    // The version of the open file (1 or 2); 0 while the File is closed. Leaves the error state
+    // alone.
+    int version() const;
+    // The collator that orders the texts of case-insensitive keys in files of the second version
+    // (plainCollator() until one is given); it outlives the File. Takes effect at the next open,
+    // create or build. A file of the second version records the name and version of the
+    // collator its key values were made by: opened with another, a writable open gives 46 "Key
+    // File Must Be Rebuilt" (build() then recomputes them in this collator's order), a read-only
+    // open reads in the order the file holds.
+    void setCollator(const Collator& collator);
     // Closes the file; a transaction still open is rolled back. Views on the file are closed.
     // 37 if it was not open.
     void close();
@@ -165,14 +185,25 @@ public:
     // storedOffset), and the first one it takes is read into the buffer and made current; the
     // others are passed over unread. 33 after the last, as next().
     void nextWhere(const std::function<bool(std::string_view record)>& wanted);
+    // The stored bytes of Text field `field` (by its number) of a record nextWhere() shows, read
+    // in place: in a file of the first version the field's Windows-1252 bytes, padded with
+    // blanks to its width; in one of the second version its UTF-8 bytes without trailing blanks
+    // (version() tells which). "" for a field of another kind. Leaves the error state alone.
+    std::string_view storedText(std::string_view stored, int field) const;
     // Reads the record at `position`; 33 when there is none (never was, or deleted). Does not
-    // move the physical walk.
+    // move the physical walk. Every read (get, next, nextWhere, a view) checks a record of the
+    // second version before any byte of it is used: one that is not as the second version
+    // stores records (its head, its end offsets, UTF-8, its limits, trailing blanks, the values
+    // of its Byte fields) gives 36 with a text that says what is wrong.
     void get(std::int32_t position);
     // Position of the current record (last read or written); 0 if none.
     std::int32_t position() const;
 
     // Writes. Each computes the record's key values and keeps every key up to date; none gives 40
-    // (duplicates are always allowed). Errors: 37 not open; 5 "Access Denied" for a read-only
+    // (duplicates are always allowed). In a file of the second version a text that is not
+    // well-formed UTF-8, holds a byte 0 or more characters than its field's storedWidth, or a Byte
+    // field above its highest, gives 75 with a text that says which field, before anything is
+    // written. Errors: 37 not open; 5 "Access Denied" for a read-only
     // open; 32 when the file lock cannot be had within a second; 90 (ENOSPC for a full disk;
     // ENOENT when the file is no longer at the name it was opened by, moved, renamed or deleted;
     // ESTALE when another file is there or another program wrote into it, as copying another

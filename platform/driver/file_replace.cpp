@@ -100,14 +100,23 @@ Status copyPages(sqlite3* from, sqlite3* target) {
 }  // namespace
 
 void File::create() {
+    create(schema::kFormatVersion);
+}
+
+void File::create(int version) {
     env().beforeOperation(*this, "create");
     Impl& f = *impl_;
     if (f.db) return Status::error(rt::FileAlreadyOpen).report();
+    if (version != schema::kFormatVersion && version != schema::kPackedVersion)
+        return Status::error(rt::BadValue).report();
     if (!schema::declarationValid(f.decl))
         return Status::error(rt::InvalidRecordDeclaration).report();
     const FileDeclaration& decl = f.decl;
-    replaceWith(f.name(), [&decl](sqlite3* db, int) {
-        return schema::createTables(db, decl);
+    const StoredForm form(decl, version, *f.collator);
+    if (version == schema::kPackedVersion && !form.packed().storable())
+        return Status::error(rt::InvalidRecordDeclaration).report();
+    replaceWith(f.name(), [&decl, &form](sqlite3* db, int) {
+        return schema::createTables(db, decl, form);
     }).report();
 }
 

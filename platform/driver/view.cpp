@@ -1,5 +1,4 @@
 #include "platform/driver/internal/file_impl.h"
-#include "platform/driver/internal/key_codec.h"
 #include "platform/driver/internal/schema.h"
 #include "platform/runtime/error.h"
 
@@ -105,7 +104,8 @@ int View::Impl::step() {
 
 Status View::Impl::give(std::string_view data, sqlite3_int64 pos) {
     File::Impl& f = *file;
-    if (!f.codec.decode(data, f.record, projection)) return Status::error(rt::InvalidDataFile);
+    if (Status s = f.form.check(data); !s.ok()) return s;
+    f.form.decode(data, f.record, projection);
     f.current = static_cast<std::int32_t>(pos);
     return Status::OK();
 }
@@ -114,20 +114,24 @@ Status View::Impl::readRun() {
     run.clear();
     given = 0;
     const bool caseInsensitive = file->decl.keys[static_cast<std::size_t>(key)].caseInsensitive;
-    const std::size_t recordSize = file->codec.storedSize();
-    // Reads one record into `held`, or gives SQLite's code.
+    std::size_t heldBytes = 0;  // of the records the run holds
+    // Reads one record into `held`, or gives SQLite's code (SQLITE_CORRUPT for a record that is
+    // not of the stored form: `damage` then says what is wrong).
+    Status damage = Status::OK();
+    std::string buffer;  // a second-version record in the buffer's layout, for its ties
     const auto readOne = [&](Held& held) {
         const int rc = step();
         if (rc != SQLITE_ROW) return rc;
         const std::string_view data = active->columnBytes(1);
-        if (data.size() != recordSize) return SQLITE_CORRUPT;
-        const auto* stored = reinterpret_cast<const unsigned char*>(data.data());
-        held = {encodeTies(ties, file->decl.fields, caseInsensitive, stored), lastPos,
-                std::string(data)};
+        damage = file->form.check(data);
+        if (!damage.ok()) return SQLITE_CORRUPT;
+        const unsigned char* record = file->form.keyed(data, buffer);
+        held = {file->form.ties(ties, caseInsensitive, record), lastPos, std::string(data)};
         return rc;
     };
     const auto hold = [&](Held&& held) {
-        if (holding && (run.size() + 1) * recordSize > kRunBytes) dropBytes();
+        heldBytes += held.data.size();
+        if (holding && heldBytes > kRunBytes) dropBytes();
         if (!holding) std::string().swap(held.data);
         run.push_back(std::move(held));
     };
@@ -141,8 +145,7 @@ Status View::Impl::readRun() {
         }
         run.clear();
         ahead.reset();
-        return rc == SQLITE_CORRUPT ? Status::error(rt::InvalidDataFile)
-                                    : schema::fromSqlite(file->db, rc);
+        return rc == SQLITE_CORRUPT && !damage.ok() ? damage : schema::fromSqlite(file->db, rc);
     };
     holding = true;
     Held held;

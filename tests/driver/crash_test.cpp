@@ -91,11 +91,14 @@ Census census(const std::string& path) {
     return c;
 }
 
-TEST(CrashConsistency, SavesKilledAtRandomMomentsLoseNothingAcknowledgedAndLeaveNoHalfSave) {
+// On a file of each version.
+class CrashConsistency : public ::testing::TestWithParam<int> {};
+
+TEST_P(CrashConsistency, SavesKilledAtRandomMomentsLoseNothingAcknowledgedAndLeaveNoHalfSave) {
     drivertest::TempDir dir;
     const std::string path = dir.file("class.svl");
     {
-        EntryFile f(path);
+        EntryFile f(path, GetParam());
         f.createOpen();
         f.add({});  // the header record
         f.add({.last = "Adams", .first = "Jo", .title = "0"});
@@ -179,5 +182,8 @@ TEST(CrashConsistency, SavesKilledAtRandomMomentsLoseNothingAcknowledgedAndLeave
         "acknowledgement, %d left a transaction half written\n",
         kKills, killedInsideSaves, savesSeen, killedMidSave, hotJournals);
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, CrashConsistency, ::testing::ValuesIn(drivertest::kVersions),
+                         drivertest::versionName);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <tuple>
 
 #include "tests/driver/driver_test_support.h"
 
@@ -11,22 +12,30 @@ namespace {
 
 using drivertest::EntryFile;
 
+// The version of the data files the cases make: each case runs on both.
+int madeVersion = 1;
+
 // Makes a data file with two entries at `path`.
 void makeDataFile(const std::string& path) {
     drivertest::makeDataFile(
-        path, {{.last = "Adams", .title = "Holes"}, {.last = "Baker", .title = "Wonder"}});
+        path, {{.last = "Adams", .title = "Holes"}, {.last = "Baker", .title = "Wonder"}},
+        madeVersion);
 }
 
-class DriverOpenRefuses : public ::testing::TestWithParam<drivertest::FileCase> {};
+using VersionedCase = std::tuple<drivertest::FileCase, int>;
+
+class DriverOpenRefuses : public ::testing::TestWithParam<VersionedCase> {};
 
 TEST_P(DriverOpenRefuses, WithAPreciseCode) {
+    const drivertest::FileCase& c = std::get<0>(GetParam());
+    madeVersion = std::get<1>(GetParam());
     drivertest::TempDir dir;
     const std::string path = dir.file("class.svl");
-    GetParam().make(path);
+    c.make(path);
     EntryFile f(path);
     for (int attempt = 0; attempt < 2; ++attempt) {  // and again: a refused file stays closed
         f.file.open();
-        EXPECT_ERROR(GetParam().code);
+        EXPECT_ERROR(c.code);
         EXPECT_FALSE(f.file.isOpen());
     }
 }
@@ -47,7 +56,7 @@ const drivertest::FileCase kOpenCases[] = {
          d.keys.clear();
          char buffer[3000];
          driver::File other(d, buffer, [p] { return p; });
-         other.create();
+         other.create(madeVersion);
      },
      47},
     {"Folder", [](const std::string& p) { ::mkdir(p.c_str(), 0755); }, 90},
@@ -83,13 +92,18 @@ const drivertest::FileCase kOpenCases[] = {
          d.keys[4].caseInsensitive = false;
          LDQRecord r;
          driver::File other(d, &r, [p] { return p; });
-         other.create();
+         other.create(madeVersion);
      },
      46},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, DriverOpenRefuses, ::testing::ValuesIn(kOpenCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, DriverOpenRefuses,
+                         ::testing::Combine(::testing::ValuesIn(kOpenCases),
+                                            ::testing::ValuesIn(drivertest::kVersions)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "V" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 TEST(DriverBuild, RepairsAFileWhoseIndexesWereDropped) {
     drivertest::TempDir dir;
@@ -172,13 +186,14 @@ void PrintTo(const DamageCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class DriverDamage : public ::testing::TestWithParam<DamageCase> {};
+class DriverDamage : public ::testing::TestWithParam<std::tuple<DamageCase, int>> {};
 
 TEST_P(DriverDamage, GivesAPreciseError) {
+    madeVersion = std::get<1>(GetParam());
     drivertest::TempDir dir;
     const std::string path = dir.file("class.svl");
     makeDataFile(path);
-    const DamageCase c = GetParam();
+    const DamageCase c = std::get<0>(GetParam());
     std::size_t at = static_cast<std::size_t>(c.offset);
     if (c.offset < 0) {
         const auto root =
@@ -231,13 +246,18 @@ TEST(DriverDamage, APageInTheMiddleFailsTheReadingWhereItStands) {
     EXPECT_LT(read, 13);  // never the damaged page's entries, nor any after them
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, DriverDamage,
-                         ::testing::Values(DamageCase{"Magic", 0, 47, 0},
-                                           DamageCase{"PageSize", 16, 47, 0},
-                                           DamageCase{"PayloadFractions", 21, 47, 0},
-                                           DamageCase{"ApplicationId", 68, 47, 0},
-                                           DamageCase{"SchemaPage", 100, 36, 0},
-                                           DamageCase{"RecordsPage", -1, 36, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, DriverDamage,
+    ::testing::Combine(::testing::Values(DamageCase{"Magic", 0, 47, 0},
+                                         DamageCase{"PageSize", 16, 47, 0},
+                                         DamageCase{"PayloadFractions", 21, 47, 0},
+                                         DamageCase{"ApplicationId", 68, 47, 0},
+                                         DamageCase{"SchemaPage", 100, 36, 0},
+                                         DamageCase{"RecordsPage", -1, 36, 0}),
+                       ::testing::ValuesIn(drivertest::kVersions)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "V" +
+               std::to_string(std::get<1>(info.param));
+    });
 
 }  // namespace

@@ -73,14 +73,14 @@ void writeBytes(const std::string& path, const std::string& bytes) {
 }
 
 void EntryFile::createOpen() {
-    file.create();
+    file.create(version);
     ASSERT_ERROR(0);
     file.open(driver::kReadWriteDenyWrite);
     ASSERT_ERROR(0);
 }
 
-void makeDataFile(const std::string& path, const std::vector<Entry>& entries) {
-    EntryFile f(path);
+void makeDataFile(const std::string& path, const std::vector<Entry>& entries, int version) {
+    EntryFile f(path, version);
     f.createOpen();
     for (const Entry& e : entries) f.add(e);
     f.file.close();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,8 +21,22 @@ using testing_support::Entry;
 using testing_support::fill;
 using testing_support::TempDir;
 
-// Creates a data file at `path` holding `entries`, closed.
-void makeDataFile(const std::string& path, const std::vector<Entry>& entries);
+// Creates a data file of `version` at `path` holding `entries`, closed.
+void makeDataFile(const std::string& path, const std::vector<Entry>& entries, int version = 1);
+
+// The versions of the data file, for tests that hold for both.
+inline const int kVersions[] = {1, 2};
+// A case's name as a test name: every character but letters and digits turned into '_'.
+inline std::string testName(std::string name) {
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+// "V1", "V2": a test name's suffix for a version.
+inline std::string versionName(const testing::TestParamInfo<int>& info) {
+    return "V" + std::to_string(info.param);
+}
 
 // A row of a table of files a test makes and what opening each must give.
 struct FileCase {
@@ -53,12 +68,13 @@ void writeBytes(const std::string& path, const std::string& bytes);
 
 // A File over the real declaration of LEDGERQUILL, bound to its own record buffer and path.
 struct EntryFile {
-    explicit EntryFile(std::string p) : path(std::move(p)) {}
+    explicit EntryFile(std::string p, int v = 1) : path(std::move(p)), version(v) {}
     std::string path;
+    int version;  // of the file createOpen() makes
     LDQRecord rec;
     driver::File file{ledgerquillDeclaration(), &rec, [this] { return path; }};
 
-    // Creates and opens the file.
+    // Creates a file of `version` and opens it.
     void createOpen();
     // Adds the entry; returns its position.
     std::int32_t add(const Entry& e);

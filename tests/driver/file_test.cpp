@@ -22,10 +22,11 @@ namespace {
 using drivertest::Entry;
 using drivertest::EntryFile;
 
-class DriverFile : public ::testing::Test {
+// Every test runs on a file of each version.
+class DriverFile : public ::testing::TestWithParam<int> {
 protected:
     drivertest::TempDir dir;
-    EntryFile f{dir.file("class.svl")};
+    EntryFile f{dir.file("class.svl"), GetParam()};
 
     void SetUp() override { f.createOpen(); }
 
@@ -57,9 +58,11 @@ protected:
 
 using Names = std::vector<std::string>;
 
-// Every field of the record buffer filled: numbers and flags with any bytes, texts with every
-// character a class file of the first version stores, each as its UTF-8, padded with blanks.
-TEST_F(DriverFile, ARecordRoundTripsByteForByte) {
+// Every field of the record buffer filled: numbers and flags with any bytes, texts to their last
+// character, each as its UTF-8, padded with blanks: for the first version every character it
+// stores, for the second characters of one to four bytes with blanks inside.
+TEST_P(DriverFile, ARecordRoundTripsByteForByte) {
+    static const char* const kWide[] = {"a", "é", "王", "😀", " ", "Ж"};
     auto* bytes = reinterpret_cast<unsigned char*>(&f.rec);
     std::size_t n = 0;
     for (const driver::FieldDeclaration& field : ledgerquillDeclaration().fields) {
@@ -69,8 +72,9 @@ TEST_F(DriverFile, ARecordRoundTripsByteForByte) {
             continue;
         }
         std::string text;
-        for (int i = 0; i < field.storedWidth; ++i)
-            text += rt::toUtf8(std::string(1, static_cast<char>(n++ * 7)));
+        for (int i = 0; i < field.storedWidth; ++i, ++n)
+            text += GetParam() == 1 ? rt::toUtf8(std::string(1, static_cast<char>(n * 7)))
+                                    : std::string(kWide[n % std::size(kWide)]);
         rt::assignText(reinterpret_cast<char*>(bytes + field.offset),
                        static_cast<std::size_t>(field.size),
                        static_cast<std::size_t>(field.storedWidth), text);
@@ -96,7 +100,7 @@ TEST_F(DriverFile, ARecordRoundTripsByteForByte) {
     EXPECT_EQ(bufferBytes(), written);
 }
 
-TEST_F(DriverFile, PositionsAreNeverReused) {
+TEST_P(DriverFile, PositionsAreNeverReused) {
     f.add({.last = "A"});
     f.add({.last = "B"});
     const std::int32_t last = f.add({.last = "C"});
@@ -113,7 +117,7 @@ TEST_F(DriverFile, PositionsAreNeverReused) {
     EXPECT_ERROR(33);
 }
 
-TEST_F(DriverFile, AFailedReadLeavesTheBufferAndTheCurrentRecord) {
+TEST_P(DriverFile, AFailedReadLeavesTheBufferAndTheCurrentRecord) {
     const std::int32_t pos = f.add({.last = "Adams", .title = "Holes"});
     f.file.get(pos);
     const std::string before = bufferBytes();
@@ -133,7 +137,8 @@ TEST_F(DriverFile, AFailedReadLeavesTheBufferAndTheCurrentRecord) {
 
 // A text holding a character a class file of the first version cannot store never reaches the
 // file: the write fails with a text that names the character, and the file keeps what it held.
-TEST_F(DriverFile, ACharacterTheFileCannotStoreIsRefusedWithItsName) {
+TEST_P(DriverFile, ACharacterTheFileCannotStoreIsRefusedWithItsName) {
+    if (GetParam() != 1) GTEST_SKIP() << "a file of the second version stores every character";
     const std::int32_t adams = f.add({.last = "Adams", .title = "Holes"});
     struct Case {
         const char* name;
@@ -172,16 +177,14 @@ TEST_F(DriverFile, ACharacterTheFileCannotStoreIsRefusedWithItsName) {
     EXPECT_EQ(f.rec.TITLE.str(), "Holes");
 }
 
-TEST_F(DriverFile, AWalkForSomeRecordsReadsOnlyTheOnesItTakes) {
+TEST_P(DriverFile, AWalkForSomeRecordsReadsOnlyTheOnesItTakes) {
     std::vector<std::int32_t> positions;
     for (const char* n : {"Ames", "Bell", "Avery", "Cole", "Abel", "Dunn"})
         positions.push_back(f.add({.last = n}));
     const std::int32_t bell = positions[1];
     std::vector<std::string> shown;
-    const auto& lastName = ledgerquillDeclaration().fields[EntryField::LASTNAME];
-    const auto startsWithA = [&shown, &lastName](std::string_view record) {
-        const std::string_view last = record.substr(static_cast<std::size_t>(lastName.storedOffset),
-                                                    static_cast<std::size_t>(lastName.storedWidth));
+    const auto startsWithA = [this, &shown](std::string_view record) {
+        const std::string_view last = f.file.storedText(record, EntryField::LASTNAME);
         shown.emplace_back(last.substr(0, last.find(' ')));
         return last.front() == 'A';
     };
@@ -201,7 +204,7 @@ TEST_F(DriverFile, AWalkForSomeRecordsReadsOnlyTheOnesItTakes) {
     EXPECT_EQ(f.rec.LASTNAME.str(), "Bell");
 }
 
-TEST_F(DriverFile, RecordsCanBeDeletedWhileTheFileIsWalked) {
+TEST_P(DriverFile, RecordsCanBeDeletedWhileTheFileIsWalked) {
     for (const char* n : {"A", "B", "C", "D", "E", "F"}) f.add({.last = n});
     for (bool inTransaction : {true, false}) {
         SCOPED_TRACE(inTransaction ? "in a transaction" : "each write by itself");
@@ -227,7 +230,7 @@ TEST_F(DriverFile, RecordsCanBeDeletedWhileTheFileIsWalked) {
     EXPECT_EQ(f.file.records(), 2);
 }
 
-TEST_F(DriverFile, AWalkGoesOnAfterWritesElsewhereInTheFile) {
+TEST_P(DriverFile, AWalkGoesOnAfterWritesElsewhereInTheFile) {
     const std::int32_t a = f.add({.last = "A"});
     f.add({.last = "B"});
     f.add({.last = "C"});
@@ -243,7 +246,7 @@ TEST_F(DriverFile, AWalkGoesOnAfterWritesElsewhereInTheFile) {
     EXPECT_EQ(rest, (Names{"C", "D"}));
 }
 
-TEST_F(DriverFile, ReadingGoesOnAfterARollback) {
+TEST_P(DriverFile, ReadingGoesOnAfterARollback) {
     for (const char* n : {"A", "B", "C"}) f.add({.last = n});
     driver::View view(f.file, {EntryField::LASTNAME});
     view.setOrder(LDQ_STUDENTKEY);
@@ -264,7 +267,7 @@ TEST_F(DriverFile, ReadingGoesOnAfterARollback) {
     EXPECT_EQ(walk(), (Names{"A", "B", "C"}));
 }
 
-TEST_F(DriverFile, PutRewritesTheCurrentRecordAndItsKeys) {
+TEST_P(DriverFile, PutRewritesTheCurrentRecordAndItsKeys) {
     const std::int32_t a = f.add({.last = "Miller", .author = "Zola"});
     f.add({.last = "Adams", .author = "Mann"});
     EXPECT_EQ(inOrder(LDQ_AUTHORKEY), (Names{"Adams", "Miller"}));
@@ -285,7 +288,7 @@ TEST_F(DriverFile, PutRewritesTheCurrentRecordAndItsKeys) {
     EXPECT_EQ(f.file.records(), 1);
 }
 
-TEST_F(DriverFile, WritesWithoutACurrentRecordGive33) {
+TEST_P(DriverFile, WritesWithoutACurrentRecordGive33) {
     f.file.put();
     EXPECT_ERROR(33);
     f.file.remove();
@@ -296,7 +299,7 @@ TEST_F(DriverFile, WritesWithoutACurrentRecordGive33) {
     EXPECT_ERROR(33);
 }
 
-TEST_F(DriverFile, AViewFillsOnlyTheProjectedFields) {
+TEST_P(DriverFile, AViewFillsOnlyTheProjectedFields) {
     f.add({.last = "Adams", .first = "Jo", .title = "Holes", .author = "Sachar"});
     std::memset(static_cast<void*>(&f.rec), 'x', sizeof f.rec);
     const std::string before = bufferBytes();
@@ -319,7 +322,7 @@ TEST_F(DriverFile, AViewFillsOnlyTheProjectedFields) {
 
 // A walk that reads a few fields of every record fills only those; a field the declaration does
 // not have is refused before anything is read.
-TEST_F(DriverFile, AWalkOfSomeFieldsFillsOnlyThem) {
+TEST_P(DriverFile, AWalkOfSomeFieldsFillsOnlyThem) {
     f.add({.last = "Adams", .first = "Jo", .title = "Holes", .report = "Dug holes."});
     f.add({.last = "Müller", .first = "René", .title = "Emil", .report = "Detectives."});
     struct Case {
@@ -358,7 +361,7 @@ TEST_F(DriverFile, AWalkOfSomeFieldsFillsOnlyThem) {
     EXPECT_EQ(f.rec.LASTNAME.str(), "Adams");
 }
 
-TEST_F(DriverFile, AViewResumesInKeyOrderAfterAWrite) {
+TEST_P(DriverFile, AViewResumesInKeyOrderAfterAWrite) {
     for (const char* n : {"B", "D", "F"}) f.add({.last = n});
     driver::View view(f.file, {EntryField::LASTNAME});
     view.setOrder(LDQ_STUDENTKEY);
@@ -374,7 +377,7 @@ TEST_F(DriverFile, AViewResumesInKeyOrderAfterAWrite) {
     EXPECT_EQ(rest, (Names{"D", "E", "F"}));
 }
 
-TEST_F(DriverFile, ViewErrors) {
+TEST_P(DriverFile, ViewErrors) {
     driver::View view(f.file, {});
     view.setOrder("LDQ:NOSUCHKEY");
     EXPECT_ERROR(30);
@@ -393,7 +396,7 @@ TEST_F(DriverFile, ViewErrors) {
     EXPECT_ERROR(37);
 }
 
-TEST_F(DriverFile, AViewProjectingNoFieldOfTheDeclarationIsRefused) {
+TEST_P(DriverFile, AViewProjectingNoFieldOfTheDeclarationIsRefused) {
     f.add({.last = "Adams"});
     for (int field : {-1, static_cast<int>(EntryField::COUNT)}) {
         driver::View view(f.file, {EntryField::LASTNAME, field});
@@ -405,7 +408,7 @@ TEST_F(DriverFile, AViewProjectingNoFieldOfTheDeclarationIsRefused) {
     }
 }
 
-TEST_F(DriverFile, KeyOrderIsAnIndexScanWithoutASort) {
+TEST_P(DriverFile, KeyOrderIsAnIndexScanWithoutASort) {
     f.file.close();
     const auto& keys = ledgerquillDeclaration().keys;
     for (std::size_t i = 0; i < keys.size(); ++i)
@@ -428,7 +431,7 @@ TEST_F(DriverFile, KeyOrderIsAnIndexScanWithoutASort) {
     EXPECT_NE(count[0].find("COVERING INDEX records_k1"), std::string::npos) << count[0];
 }
 
-TEST_F(DriverFile, OpeningAnOpenFileGives52AndItStaysOpen) {
+TEST_P(DriverFile, OpeningAnOpenFileGives52AndItStaysOpen) {
     const std::int32_t pos = f.add({.last = "A"});
     f.file.open();
     EXPECT_ERROR(52);
@@ -437,7 +440,7 @@ TEST_F(DriverFile, OpeningAnOpenFileGives52AndItStaysOpen) {
     EXPECT_ERROR(0);
 }
 
-TEST_F(DriverFile, OperationsOnAClosedFileGive37) {
+TEST_P(DriverFile, OperationsOnAClosedFileGive37) {
     f.file.close();
     EXPECT_ERROR(0);
     const std::pair<const char*, std::function<void()>> ops[] = {
@@ -454,7 +457,7 @@ TEST_F(DriverFile, OperationsOnAClosedFileGive37) {
     }
 }
 
-TEST_F(DriverFile, AReadOnlyOpenReadsButDoesNotWrite) {
+TEST_P(DriverFile, AReadOnlyOpenReadsButDoesNotWrite) {
     const std::int32_t pos = f.add({.last = "A"});
     f.file.close();
     f.file.open(driver::kReadOnlyDenyNone);
@@ -466,7 +469,7 @@ TEST_F(DriverFile, AReadOnlyOpenReadsButDoesNotWrite) {
     EXPECT_EQ(f.file.records(), 1);
 }
 
-TEST_F(DriverFile, AnUnknownModeGives75) {
+TEST_P(DriverFile, AnUnknownModeGives75) {
     f.file.close();
     for (int mode : {0x03, 0x52, 0x122}) {
         f.file.open(mode);
@@ -475,7 +478,7 @@ TEST_F(DriverFile, AnUnknownModeGives75) {
     }
 }
 
-TEST_F(DriverFile, TwoFilesOfOneProcessExcludeEachOtherLikeProcesses) {
+TEST_P(DriverFile, TwoFilesOfOneProcessExcludeEachOtherLikeProcesses) {
     EntryFile other(f.path);
     other.file.open(driver::kReadWriteDenyWrite);
     EXPECT_ERROR(32);
@@ -489,7 +492,7 @@ TEST_F(DriverFile, TwoFilesOfOneProcessExcludeEachOtherLikeProcesses) {
     EXPECT_ERROR(0);
 }
 
-TEST_F(DriverFile, TransactionsCommitAndRollBack) {
+TEST_P(DriverFile, TransactionsCommitAndRollBack) {
     f.add({.last = "kept"});
     f.file.begin();
     ASSERT_ERROR(0);
@@ -515,7 +518,7 @@ TEST_F(DriverFile, TransactionsCommitAndRollBack) {
 // A write that fails inside a transaction (the hook fails it like a full disk) leaves the buffer,
 // the current record and the transaction as they were, and ending the transaction without a
 // commit leaves the file as it was.
-TEST_F(DriverFile, AFailedWriteInATransactionLeavesTheFileAsItWas) {
+TEST_P(DriverFile, AFailedWriteInATransactionLeavesTheFileAsItWas) {
     enum class End { Rollback, Close };
     enum class Op { Add, Put, Remove };
     for (End end : {End::Rollback, End::Close})
@@ -556,7 +559,7 @@ TEST_F(DriverFile, AFailedWriteInATransactionLeavesTheFileAsItWas) {
         }
 }
 
-TEST_F(DriverFile, TheHookCountsWritesFromNow) {
+TEST_P(DriverFile, TheHookCountsWritesFromNow) {
     testing_support::faultEnv().failNthWrite(f.file, 3);
     f.add({.last = "1"});
     f.add({.last = "2"});
@@ -572,7 +575,7 @@ TEST_F(DriverFile, TheHookCountsWritesFromNow) {
     EXPECT_EQ(f.file.records(), 4);
 }
 
-TEST_F(DriverFile, CreateReplacesAFileByAnEmptyOne) {
+TEST_P(DriverFile, CreateReplacesAFileByAnEmptyOne) {
     f.add({.last = "A"});
     f.file.create();
     EXPECT_ERROR(52);
@@ -585,7 +588,7 @@ TEST_F(DriverFile, CreateReplacesAFileByAnEmptyOne) {
     EXPECT_EQ(drivertest::query(f.path, "PRAGMA journal_mode"), (Names{"delete"}));
 }
 
-TEST_F(DriverFile, CreateWhereTheFolderCannotBeWrittenGives90) {
+TEST_P(DriverFile, CreateWhereTheFolderCannotBeWrittenGives90) {
     f.file.close();
     struct Row {
         const char* name;
@@ -609,7 +612,7 @@ TEST_F(DriverFile, CreateWhereTheFolderCannotBeWrittenGives90) {
     }
 }
 
-TEST_F(DriverFile, WriteBarNamesWhatKeepsAFileFromBeingChangedAndItStillOpensForReading) {
+TEST_P(DriverFile, WriteBarNamesWhatKeepsAFileFromBeingChangedAndItStillOpensForReading) {
     f.file.close();
     struct Row {
         const char* name;
@@ -648,7 +651,7 @@ TEST_F(DriverFile, WriteBarNamesWhatKeepsAFileFromBeingChangedAndItStillOpensFor
     }
 }
 
-TEST_F(DriverFile, CopyCopiesAClosedFile) {
+TEST_P(DriverFile, CopyCopiesAClosedFile) {
     f.add({.last = "Adams", .title = "Holes"});
     f.add({.last = "Baker", .title = "Wonder"});
     const std::string target = dir.file("copy.svl");
@@ -672,7 +675,7 @@ TEST_F(DriverFile, CopyCopiesAClosedFile) {
 
 // A snapshot of the open file, taken in the middle of a walk: the copy holds what was committed,
 // and the walk and the deny-write lock go on as they were.
-TEST_F(DriverFile, SnapshotCopiesTheOpenFileBetweenTransactions) {
+TEST_P(DriverFile, SnapshotCopiesTheOpenFileBetweenTransactions) {
     f.add({.last = "Adams", .title = "Holes"});
     f.add({.last = "Baker", .title = "Wonder"});
     f.file.set();
@@ -701,7 +704,7 @@ TEST_F(DriverFile, SnapshotCopiesTheOpenFileBetweenTransactions) {
 // A snapshot onto a disk that fills up on the way is an error, leaves nothing beside the target
 // and the File and its walk as they were: the class on another file system (copied in blocks)
 // and on the full one itself (copied in the kernel).
-TEST_F(DriverFile, ASnapshotOntoAFullDiskIsAnErrorAndLeavesNothing) {
+TEST_P(DriverFile, ASnapshotOntoAFullDiskIsAnErrorAndLeavesNothing) {
     for (int i = 0; i < 8; ++i) f.add({.last = "Pupil " + std::to_string(i), .title = "Holes"});
     f.file.close();
     const std::uintmax_t size = std::filesystem::file_size(f.path);
@@ -745,7 +748,7 @@ TEST_F(DriverFile, ASnapshotOntoAFullDiskIsAnErrorAndLeavesNothing) {
     }
 }
 
-TEST_F(DriverFile, AFailedCopyLeavesTheTargetAsItWas) {
+TEST_P(DriverFile, AFailedCopyLeavesTheTargetAsItWas) {
     f.file.close();
     const std::string target = dir.file("target.svl");
     drivertest::writeBytes(target, "the target's own bytes");
@@ -769,7 +772,7 @@ TEST_F(DriverFile, AFailedCopyLeavesTheTargetAsItWas) {
     EXPECT_EQ(files, 3u);
 }
 
-TEST_F(DriverFile, OptionStrings) {
+TEST_P(DriverFile, OptionStrings) {
     struct Row {
         const char* option;
         const char* answer;
@@ -791,5 +794,8 @@ TEST_F(DriverFile, OptionStrings) {
     ASSERT_ERROR(0);
     EXPECT_EQ(walk(), (Names{"A"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, DriverFile, ::testing::ValuesIn(drivertest::kVersions),
+                         drivertest::versionName);
 
 }  // namespace

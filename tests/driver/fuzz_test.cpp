@@ -1,9 +1,9 @@
-// A bounded random-mutation fuzzer of the driver's open and load: class files made by the driver
-// and the inputs of tests/driver/fuzz_corpus are damaged at random (bytes flipped, runs zeroed or
-// filled, the file cut short or a page copied over another) and then opened and read every way
-// the program reads them. Whatever the bytes, the driver answers with a code of its table and
-// never crashes; the sanitizer build runs the same cases. The seed is fixed, so a failing case
-// can be run again; SCRIVELANDER_FUZZ_RUNS sets the number of cases.
+// A bounded random-mutation fuzzer of the driver's open and load: class files of both versions
+// made by the driver and the inputs of tests/driver/fuzz_corpus are damaged at random (bytes
+// flipped, runs zeroed or filled, the file cut short or a page copied over another) and then opened
+// and read every way the program reads them. Whatever the bytes, the driver answers with a code of
+// its table and never crashes; the sanitizer build runs the same cases. The seed is fixed, so a
+// failing case can be run again; SCRIVELANDER_FUZZ_RUNS sets the number of cases.
 
 #include <gtest/gtest.h>
 
@@ -24,19 +24,24 @@ using drivertest::EntryFile;
 
 std::vector<std::string> seeds(const drivertest::TempDir& dir) {
     std::vector<std::string> out;
-    for (int entries : {0, 3, 12}) {
-        const std::string path = dir.file("seed" + std::to_string(entries) + ".svl");
-        EntryFile f(path);
-        f.createOpen();
-        f.add({});
-        for (int i = 0; i < entries; ++i)
-            f.add({.last = "Name" + std::to_string(i),
-                   .title = "Title" + std::to_string(i),
-                   .chapter = i % 2 ? "Unit 1" : "",
-                   .deleted = static_cast<std::uint8_t>(i % 3 == 0)});
-        f.file.close();
-        out.push_back(drivertest::readBytes(path));
-    }
+    // Files of both versions; the second's texts of several scripts, whose packed records a
+    // flipped byte turns into broken UTF-8, moved end offsets or a longer head.
+    for (const int version : drivertest::kVersions)
+        for (int entries : {0, 3, 12}) {
+            const std::string path =
+                dir.file("seed" + std::to_string(entries) + "v" + std::to_string(version) + ".svl");
+            EntryFile f(path, version);
+            f.createOpen();
+            f.add({});
+            for (int i = 0; i < entries; ++i)
+                f.add({.last = (version == 2 && i % 2 ? "Łukasz" : "Name") + std::to_string(i),
+                       .title = (version == 2 && i % 3 ? "王芳" : "Title") + std::to_string(i),
+                       .chapter = i % 2 ? "Unit 1" : "",
+                       .comments = version == 2 ? "Şahin 😀" : "",
+                       .deleted = static_cast<std::uint8_t>(i % 3 == 0)});
+            f.file.close();
+            out.push_back(drivertest::readBytes(path));
+        }
     for (const auto& e : std::filesystem::directory_iterator(SCRIVELANDER_FUZZ_CORPUS))
         out.push_back(drivertest::readBytes(e.path().string()));
     return out;

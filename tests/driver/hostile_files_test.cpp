@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <tuple>
 
 #include "platform/testing/fault_env.h"
 #include "tests/driver/driver_test_support.h"
@@ -18,10 +19,21 @@ namespace {
 
 using drivertest::EntryFile;
 
+// The version of the data files the cases make: each case runs on both.
+int madeVersion = 1;
+
 void makeDataFile(const std::string& path) {
-    drivertest::makeDataFile(path, {{.last = "Adams", .title = "Holes"},
-                                    {.last = "Baker", .title = "Wonder"},
-                                    {.last = "Clark", .title = "Matilda"}});
+    drivertest::makeDataFile(path,
+                             {{.last = "Adams", .title = "Holes"},
+                              {.last = "Baker", .title = "Wonder"},
+                              {.last = "Clark", .title = "Matilda"}},
+                             madeVersion);
+}
+
+using VersionedCase = std::tuple<drivertest::FileCase, int>;
+std::string caseName(const ::testing::TestParamInfo<VersionedCase>& info) {
+    return std::string(std::get<0>(info.param).name) + "V" +
+           std::to_string(std::get<1>(info.param));
 }
 
 // A data file of the driver's, then `sql` run on it by another program.
@@ -39,12 +51,14 @@ std::set<std::string> namesIn(const std::string& folder) {
     return names;
 }
 
-class HostileFile : public ::testing::TestWithParam<drivertest::FileCase> {};
+class HostileFile : public ::testing::TestWithParam<VersionedCase> {};
 
 TEST_P(HostileFile, IsRefusedAndLeftByteForByteAsItWas) {
+    const drivertest::FileCase& c = std::get<0>(GetParam());
+    madeVersion = std::get<1>(GetParam());
     drivertest::TempDir dir;
     const std::string path = dir.file("class.svl");
-    GetParam().make(path);
+    c.make(path);
     // Reading a named pipe would wait for a writer; its bytes are not there to compare.
     const bool regular = std::filesystem::is_regular_file(path);
     const std::string before = regular ? drivertest::readBytes(path) : "";
@@ -52,13 +66,13 @@ TEST_P(HostileFile, IsRefusedAndLeftByteForByteAsItWas) {
     EntryFile f(path);
     for (int mode : {driver::kReadWriteDenyWrite, driver::kReadOnlyDenyNone}) {
         f.file.open(mode);
-        EXPECT_ERROR(GetParam().code);
-        if (GetParam().code == rt::FileSystemError) {
-            EXPECT_EQ(rt::fileError(), GetParam().systemText);
+        EXPECT_ERROR(c.code);
+        if (c.code == rt::FileSystemError) {
+            EXPECT_EQ(rt::fileError(), c.systemText);
         }
         EXPECT_FALSE(f.file.isOpen());
         f.file.build();  // the rebuild refuses it the same way
-        EXPECT_ERROR(GetParam().code);
+        EXPECT_ERROR(c.code);
         EXPECT_FALSE(f.file.isOpen());
     }
     if (regular) {
@@ -126,22 +140,26 @@ const drivertest::FileCase kHostileCases[] = {
      "Not a regular file: it is a named pipe"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, HostileFile, ::testing::ValuesIn(kHostileCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, HostileFile,
+                         ::testing::Combine(::testing::ValuesIn(kHostileCases),
+                                            ::testing::ValuesIn(drivertest::kVersions)),
+                         caseName);
 
 // Key indexes that are not the ones the driver writes: SQLite would maintain them on every save.
 // The keys do not match (46) until build() makes the driver's own, after which saves go through
 // and the file holds exactly the driver's indexes.
-class WrongKeyIndex : public ::testing::TestWithParam<drivertest::FileCase> {};
+class WrongKeyIndex : public ::testing::TestWithParam<VersionedCase> {};
 
 TEST_P(WrongKeyIndex, KeysMustBeRebuiltAndTheRebuiltFileSaves) {
+    const drivertest::FileCase& c = std::get<0>(GetParam());
+    madeVersion = std::get<1>(GetParam());
     drivertest::TempDir dir;
     const std::string path = dir.file("class.svl");
-    GetParam().make(path);
+    c.make(path);
     const std::string before = drivertest::readBytes(path);
     EntryFile f(path);
     f.file.open();
-    EXPECT_ERROR(GetParam().code);
+    EXPECT_ERROR(c.code);
     EXPECT_FALSE(f.file.isOpen());
     EXPECT_EQ(drivertest::readBytes(path), before);
 
@@ -167,6 +185,7 @@ TEST_P(WrongKeyIndex, KeysMustBeRebuiltAndTheRebuiltFileSaves) {
     EntryFile again(path);
     again.file.open();
     ASSERT_ERROR(0);
+    EXPECT_EQ(again.file.version(), madeVersion);
     EXPECT_EQ(again.file.records(), 4);
     again.file.get(3);
     EXPECT_EQ(again.rec.TITLE.str(), "Matilda II");
@@ -190,8 +209,10 @@ const drivertest::FileCase kWrongKeyIndexCases[] = {
      planted("DROP INDEX records_k1; CREATE INDEX records_k1 ON records(k1, pos, data)"), 46},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, WrongKeyIndex, ::testing::ValuesIn(kWrongKeyIndexCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, WrongKeyIndex,
+                         ::testing::Combine(::testing::ValuesIn(kWrongKeyIndexCases),
+                                            ::testing::ValuesIn(drivertest::kVersions)),
+                         caseName);
 
 TEST(HostileFile, ANamedPipeIsNeitherCopiedNorReplaced) {
     drivertest::TempDir dir;

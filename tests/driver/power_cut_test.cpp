@@ -341,7 +341,7 @@ struct Tally {
 
 // Opens a state through the driver: the saves it holds, or -1 when it cannot be opened or holds
 // half of one.
-void check(const DiskState& disk, int confirmed, Tally& tally) {
+void check(const DiskState& disk, int confirmed, int version, Tally& tally) {
     drivertest::TempDir dir;
     for (const auto& [name, bytes] : disk) drivertest::writeBytes(dir.file(name), bytes);
     EntryFile f(dir.file("class.svl"));
@@ -352,6 +352,7 @@ void check(const DiskState& disk, int confirmed, Tally& tally) {
         ADD_FAILURE() << "a state after a power cut does not open: " << drivertest::errorState();
         return;
     }
+    EXPECT_EQ(f.file.version(), version);
     f.file.get(1);
     const std::string title = rt::errorCode() == 0 ? f.rec.TITLE.str() : "?";
     const std::int64_t records = f.file.records();
@@ -363,14 +364,19 @@ void check(const DiskState& disk, int confirmed, Tally& tally) {
     if (records != kEntriesBefore + held) ++tally.halfASave;
 }
 
-TEST(PowerCut, NoStateAfterAPowerCutLosesAConfirmedSaveOrCannotBeOpened) {
+// On a file of each version.
+class PowerCut : public ::testing::TestWithParam<int> {};
+
+TEST_P(PowerCut, NoStateAfterAPowerCutLosesAConfirmedSaveOrCannotBeOpened) {
     drivertest::TempDir dir;
     // SQLite names files by their full path, links resolved.
     const std::string folder = std::filesystem::canonical(dir.path()).string();
     const std::string path = folder + "/class.svl";
-    drivertest::makeDataFile(path, {{.last = "Adams", .title = "Holes"},
-                                    {.last = "Baker", .title = "Wonder"},
-                                    {.last = "Clark", .title = "Matilda"}});
+    drivertest::makeDataFile(path,
+                             {{.last = "Adams", .title = "Holes"},
+                              {.last = "Baker", .title = "Wonder"},
+                              {.last = "Clark", .title = "Matilda"}},
+                             GetParam());
     const std::map<std::string, std::string> start = {{path, drivertest::readBytes(path)}};
 
     std::vector<std::size_t> confirmedAt;  // the record's length when save n+1 was confirmed
@@ -402,7 +408,7 @@ TEST(PowerCut, NoStateAfterAPowerCutLosesAConfirmedSaveOrCannotBeOpened) {
                 // The number of confirmed saves is part of what a state must show.
                 all += std::to_string(confirmed);
                 if (!seen.insert(std::hash<std::string>{}(all)).second) continue;
-                check(disk, confirmed, tally);
+                check(disk, confirmed, GetParam(), tally);
             }
     }
     RecordProperty("operations", static_cast<int>(rec.ops.size()));
@@ -414,5 +420,8 @@ TEST(PowerCut, NoStateAfterAPowerCutLosesAConfirmedSaveOrCannotBeOpened) {
     EXPECT_EQ(tally.confirmedSaveMissing, 0);
     EXPECT_EQ(tally.halfASave, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, PowerCut, ::testing::ValuesIn(drivertest::kVersions),
+                         drivertest::versionName);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "platform/testing/fault_env.h"
 #include "tests/driver/driver_test_support.h"
@@ -65,13 +66,17 @@ void PrintTo(const StalePage& c, std::ostream* os) {
     *os << c.name;
 }
 
-class StalePageTest : public ShareTest, public ::testing::WithParamInterface<StalePage> {
+// Each page on a file of each version.
+class StalePageTest : public ShareTest,
+                      public ::testing::WithParamInterface<std::tuple<StalePage, int>> {
 protected:
+    const StalePage& page() const { return std::get<0>(GetParam()); }
     // Makes the damaged file at `here`, writing the stale page through `there`.
     void damage(const std::string& here, const std::string& there) {
         drivertest::makeDataFile(
-            here, {{.last = "Adams", .title = "Holes"}, {.last = "Baker", .title = "Wonder"}});
-        const testing_support::StalePage stale(there, GetParam().object);
+            here, {{.last = "Adams", .title = "Holes"}, {.last = "Baker", .title = "Wonder"}},
+            std::get<1>(GetParam()));
+        const testing_support::StalePage stale(there, page().object);
         ASSERT_TRUE(stale.found());
         EntryFile writer(here);
         writer.file.open();
@@ -95,7 +100,8 @@ TEST_P(StalePageTest, IsFoundAtOpenOnAShareAndTheRebuildRepairsIt) {
     EXPECT_EQ(counter.checks, 1);
     f.file.build();
     ASSERT_ERROR(0);
-    EXPECT_EQ(f.file.records(), GetParam().recordsAfterRebuild);
+    EXPECT_EQ(f.file.records(), page().recordsAfterRebuild);
+    EXPECT_EQ(f.file.version(), std::get<1>(GetParam()));
     f.file.close();
     f.file.open();
     EXPECT_ERROR(0);
@@ -124,8 +130,13 @@ const StalePage kStalePages[] = {
     {"TablePage", "records", 2},                  // the index holds an entry the table lost
     {"PositionsGivenOut", "sqlite_sequence", 3},  // the next position would be given again
 };
-INSTANTIATE_TEST_SUITE_P(Pages, StalePageTest, ::testing::ValuesIn(kStalePages),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, StalePageTest,
+                         ::testing::Combine(::testing::ValuesIn(kStalePages),
+                                            ::testing::ValuesIn(drivertest::kVersions)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "V" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 TEST_F(ShareTest, ASoundFileOpensAfterOneCheck) {
     const std::string path = a_->file("class.svl");

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/driver/file.h"
@@ -24,10 +25,12 @@ std::vector<driver::View::Tie> studentTies() {
             {EntryField::DATE, As::Number}};
 }
 
-class ViewTies : public ::testing::Test {
+// On a file of the version given.
+class ViewTiesOn : public ::testing::Test {
 protected:
+    explicit ViewTiesOn(int version) : f{dir.file("class.svl"), version} {}
     drivertest::TempDir dir;
-    EntryFile f{dir.file("class.svl")};
+    EntryFile f;
     driver::View view{f.file, {}};
 
     void SetUp() override { f.createOpen(); }
@@ -147,17 +150,32 @@ const TieCase kTieCases[] = {
     {"ARunTooLongToHold", LDQ_STUDENTKEY, longRun(1400), longRunInOrder(1400)},
 };
 
-class ViewTieOrder : public ViewTies, public ::testing::WithParamInterface<TieCase> {};
+class ViewTieOrder : public ViewTiesOn,
+                     public ::testing::WithParamInterface<std::tuple<TieCase, int>> {
+protected:
+    ViewTieOrder() : ViewTiesOn(std::get<1>(GetParam())) {}
+};
 
 TEST_P(ViewTieOrder, GivesEqualKeysInTieOrder) {
-    add(GetParam().entries);
-    EXPECT_EQ(readIn(GetParam().key), GetParam().expected);
+    const TieCase& c = std::get<0>(GetParam());
+    add(c.entries);
+    EXPECT_EQ(readIn(c.key), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ViewTieOrder, ::testing::ValuesIn(kTieCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ViewTieOrder,
+                         ::testing::Combine(::testing::ValuesIn(kTieCases),
+                                            ::testing::ValuesIn(drivertest::kVersions)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "V" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
-TEST_F(ViewTies, WithoutTiesEqualKeysComeInRecordOrder) {
+class ViewTies : public ViewTiesOn, public ::testing::WithParamInterface<int> {
+protected:
+    ViewTies() : ViewTiesOn(GetParam()) {}
+};
+
+TEST_P(ViewTies, WithoutTiesEqualKeysComeInRecordOrder) {
     add({{.last = "Garcia", .first = "Maria", .title = "m"},
          {.last = "Garcia", .first = "Jose", .title = "j"}});
     view.setOrder(LDQ_STUDENTKEY);
@@ -167,7 +185,7 @@ TEST_F(ViewTies, WithoutTiesEqualKeysComeInRecordOrder) {
 
 // The run read ahead is read again record by record: what was removed, or moved to another key
 // value, since it was read is passed over, and a record moved further on is met there.
-TEST_F(ViewTies, AWriteDuringTheRunPassesOverWhatLeftIt) {
+TEST_P(ViewTies, AWriteDuringTheRunPassesOverWhatLeftIt) {
     std::vector<std::int32_t> at;
     for (const char* first : {"D", "C", "B", "A"})
         at.push_back(f.add({.last = "Garcia", .first = first, .title = first}));
@@ -186,7 +204,7 @@ TEST_F(ViewTies, AWriteDuringTheRunPassesOverWhatLeftIt) {
     EXPECT_EQ(rest(), (Titles{"D", "moss", "C", "zed"}));
 }
 
-TEST_F(ViewTies, ATieOfNoFieldIsRefused) {
+TEST_P(ViewTies, ATieOfNoFieldIsRefused) {
     view.setOrder(LDQ_STUDENTKEY);
     for (int field : {-1, static_cast<int>(EntryField::COUNT)}) {
         view.setTies({{EntryField::LASTNAME}, {field, As::Number}});
@@ -197,5 +215,8 @@ TEST_F(ViewTies, ATieOfNoFieldIsRefused) {
     view.open();
     EXPECT_ERROR(0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, ViewTies, ::testing::ValuesIn(drivertest::kVersions),
+                         drivertest::versionName);
 
 }  // namespace

@@ -154,7 +154,9 @@ TEST(PageFile, ATextThatIsNotUtf8IsRefused) {
         std::string bytes;
     } badTexts[] = {
         {"Windows-1252", "Zo\xEB"},
-        {"a lone continuation byte", "a\x80" "b"},
+        {"a lone continuation byte",
+         "a\x80"
+         "b"},
         {"a sequence cut short", "Nguy\xE1\xBB"},
         {"an overlong slash", "\xC0\xAF"},
         {"a surrogate", "\xED\xA0\x80"},

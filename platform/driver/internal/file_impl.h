@@ -9,18 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/driver/collator.h"
 #include "platform/driver/env.h"
 #include "platform/driver/file.h"
 #include "platform/driver/internal/file_lock.h"
-#include "platform/driver/internal/record_codec.h"
 #include "platform/driver/internal/statement.h"
 #include "platform/driver/internal/status.h"
+#include "platform/driver/internal/stored_form.h"
 
 namespace driver {
 
 struct File::Impl {
     FileDeclaration decl;
-    RecordCodec codec;  // of decl
+    const Collator* collator = &plainCollator();
+    StoredForm form;  // of decl, in the version of the file open (the first while none is)
     unsigned char* record;
     std::string stored;  // a record encoded for a write, while the write binds it
     std::function<std::string()> name;

@@ -39,10 +39,11 @@ void appendText(std::string& out, const unsigned char* p, int width, bool caseIn
     out.append(static_cast<std::size_t>(width) - n, '\0');
 }
 
+}  // namespace
+
 // Digits in a field of blanks: their count without leading zeros, then those digits, so that
 // memcmp orders numbers of any length by value.
-void appendNumber(std::string& out, const unsigned char* p, int width) {
-    const std::string_view field(reinterpret_cast<const char*>(p), static_cast<std::size_t>(width));
+void appendNumberTie(std::string& out, std::string_view field) {
     const std::size_t begin = field.find_first_not_of(' ');
     const std::size_t end = field.find_last_not_of(' ');
     bool number = begin != std::string_view::npos;
@@ -58,7 +59,7 @@ void appendNumber(std::string& out, const unsigned char* p, int width) {
     out += digits;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 std::string encodeTies(const std::vector<View::Tie>& ties, const Fields& fields,
                        bool caseInsensitive, const unsigned char* stored) {
@@ -66,7 +67,9 @@ std::string encodeTies(const std::vector<View::Tie>& ties, const Fields& fields,
     for (const View::Tie& tie : ties) {
         const FieldDeclaration& f = fieldOf(fields, tie.field);
         if (tie.as == View::Tie::As::Number)
-            appendNumber(out, stored + f.storedOffset, f.storedWidth);
+            appendNumberTie(out,
+                            std::string_view(reinterpret_cast<const char*>(stored + f.storedOffset),
+                                             static_cast<std::size_t>(f.storedWidth)));
         else
             appendText(out, stored + f.storedOffset, f.storedWidth, caseInsensitive);
     }

@@ -40,6 +40,9 @@ std::optional<std::string> encodeKey(const KeyDeclaration& key, const Fields& fi
 std::string encodeTies(const std::vector<View::Tie>& ties, const Fields& fields,
                        bool caseInsensitive, const unsigned char* stored);
 
+// A Number tie's value of a field's text, as encodeTies() writes it.
+void appendNumberTie(std::string& out, std::string_view field);
+
 // The total width of a key value in bytes.
 int keyWidth(const KeyDeclaration& key, const Fields& fields);
 

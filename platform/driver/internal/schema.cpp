@@ -12,7 +12,7 @@
 
 #include "platform/driver/internal/guard.h"
 #include "platform/driver/internal/key_codec.h"
-#include "platform/driver/internal/record_codec.h"
+#include "platform/driver/internal/packed_codec.h"
 #include "platform/driver/internal/statement.h"
 
 namespace driver::schema {
@@ -25,6 +25,9 @@ constexpr const char* kMetaRecordSize = "record_size";
 constexpr const char* kMetaLabel = "label";
 constexpr const char* kMetaKeys = "keys";
 constexpr const char* kMetaFingerprint = "key_fingerprint";
+constexpr const char* kMetaLayout = "record_layout";  // second version
+constexpr const char* kMetaCollation = "collation";
+constexpr const char* kMetaCollationVersion = "collation_version";
 constexpr const char* kFormatName = "Scrivelander data file";
 
 constexpr const char* kPutMetaSql = "INSERT OR REPLACE INTO meta(name, value) VALUES(?1, ?2)";
@@ -38,12 +41,21 @@ Status putMeta(Statement& st, sqlite3* db, const char* name, const std::string& 
     return rc == SQLITE_DONE ? Status::OK() : fromSqlite(db, rc);
 }
 
-Status writeKeyMeta(sqlite3* db, const FileDeclaration& d) {
+// The keys text of the file's version.
+std::string keysOf(const FileDeclaration& d, int version, const PackedCodec& packed) {
+    return version == kFormatVersion ? keyDescription(d) : packed.keyDescription(d.keys);
+}
+
+// The key rows of meta; in the second version also the collator the key values were made by.
+Status writeKeyMeta(sqlite3* db, const FileDeclaration& d, const StoredForm& form) {
     Statement st;
     if (int rc = st.prepare(db, kPutMetaSql); rc != SQLITE_OK) return fromSqlite(db, rc);
-    const std::string keys = keyDescription(d);
+    const std::string keys = keysOf(d, form.version(), form.packed());
     if (Status s = putMeta(st, db, kMetaKeys, keys); !s.ok()) return s;
-    return putMeta(st, db, kMetaFingerprint, fingerprint(keys));
+    if (Status s = putMeta(st, db, kMetaFingerprint, fingerprint(keys)); !s.ok()) return s;
+    if (form.version() == kFormatVersion) return Status::OK();
+    if (Status s = putMeta(st, db, kMetaCollation, form.collator().name()); !s.ok()) return s;
+    return putMeta(st, db, kMetaCollationVersion, form.collator().version());
 }
 
 // "k<n>" with n from 1, written as the driver writes it (no leading zero): the number, else 0.
@@ -338,7 +350,7 @@ Status useDurableJournal(sqlite3* db) {
     return exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA");
 }
 
-Status createTables(sqlite3* db, const FileDeclaration& d) {
+Status createTables(sqlite3* db, const FileDeclaration& d, const StoredForm& form) {
     // 16 KiB pages hold four records each (one 4 KiB page holds one, with 500 bytes to spare):
     // a front-to-back read of 100,000 records then takes half the time.
     if (Status s = exec(db, "PRAGMA page_size=" + std::to_string(kPageSize)); !s.ok()) return s;
@@ -354,20 +366,25 @@ Status createTables(sqlite3* db, const FileDeclaration& d) {
 
     Statement st;
     if (int rc = st.prepare(db, kPutMetaSql); rc != SQLITE_OK) return fromSqlite(db, rc);
+    // The first version's record size, the second version's record layout.
+    const bool first = form.version() == kFormatVersion;
     const std::pair<const char*, std::string> rows[] = {
         {kMetaFormat, kFormatName},
-        {kMetaVersion, std::to_string(kFormatVersion)},
-        {kMetaRecordSize, std::to_string(d.storedRecordSize)},
+        {kMetaVersion, std::to_string(form.version())},
+        first ? std::pair{kMetaRecordSize, std::to_string(d.storedRecordSize)}
+              : std::pair{kMetaLayout, form.packed().layoutDescription()},
         {kMetaLabel, d.label},
     };
     for (const auto& [name, value] : rows)
         if (Status s = putMeta(st, db, name, value); !s.ok()) return s;
-    if (Status s = writeKeyMeta(db, d); !s.ok()) return s;
+    if (Status s = writeKeyMeta(db, d, form); !s.ok()) return s;
     return exec(db, "COMMIT");
 }
 
-Status checkLayout(sqlite3* db, const FileDeclaration& d, Layout& layout) {
+Status checkLayout(sqlite3* db, const FileDeclaration& d, const Collator& collator, Layout& layout,
+                   int& fileVersion) {
     layout = Layout::Foreign;
+    fileVersion = 0;
     bool ours = false;
     if (Status s = onlyObjectsOfTheDriver(db, ours); !s.ok() || !ours) return s;
     {
@@ -388,14 +405,24 @@ Status checkLayout(sqlite3* db, const FileDeclaration& d, Layout& layout) {
         meta.reset();
         return rc == SQLITE_ROW || rc == SQLITE_DONE ? Status::OK() : fromSqlite(db, rc);
     };
-    std::string format, version, recordSize, keysPrint;
+    std::string format, version, recordSize, recordLayout, keysPrint, collation, collationVersion;
     for (auto [name, out] :
          {std::pair{kMetaFormat, &format}, std::pair{kMetaVersion, &version},
-          std::pair{kMetaRecordSize, &recordSize}, std::pair{kMetaFingerprint, &keysPrint}})
+          std::pair{kMetaRecordSize, &recordSize}, std::pair{kMetaLayout, &recordLayout},
+          std::pair{kMetaFingerprint, &keysPrint}, std::pair{kMetaCollation, &collation},
+          std::pair{kMetaCollationVersion, &collationVersion}})
         if (Status s = value(name, *out); !s.ok()) return s;
-    if (format != kFormatName || version != std::to_string(kFormatVersion) ||
-        recordSize != std::to_string(d.storedRecordSize))
+    if (format != kFormatName) return Status::OK();
+    const PackedCodec packed(d);
+    if (version == std::to_string(kFormatVersion)) {
+        if (recordSize != std::to_string(d.storedRecordSize)) return Status::OK();
+        fileVersion = kFormatVersion;
+    } else if (version == std::to_string(kPackedVersion)) {
+        if (recordLayout != packed.layoutDescription()) return Status::OK();
+        fileVersion = kPackedVersion;
+    } else {
         return Status::OK();
+    }
 
     std::vector<std::string> columns;
     if (Status s = columnsOfRecords(db, columns); !s.ok()) return s;
@@ -426,7 +453,8 @@ Status checkLayout(sqlite3* db, const FileDeclaration& d, Layout& layout) {
     }
 
     layout = Layout::KeysDiffer;
-    if (keysPrint != fingerprint(keyDescription(d)) || keyColumns.size() != d.keys.size())
+    if (keysPrint != fingerprint(keysOf(d, fileVersion, packed)) ||
+        keyColumns.size() != d.keys.size())
         return Status::OK();
     // The key indexes must be exactly the ones the driver writes for this declaration, no more:
     // a key index SQLite maintains on every write could refuse saves (a partial index whose
@@ -448,11 +476,25 @@ Status checkLayout(sqlite3* db, const FileDeclaration& d, Layout& layout) {
         const auto it = indexes.find(indexName(i));
         if (it == indexes.end() || it->second != createIndexSql(d.keys[i], i)) return Status::OK();
     }
-    layout = Layout::Matches;
+    // Key values the collator would order otherwise are as good as keys of another declaration.
+    layout = fileVersion == kPackedVersion && usesCollator(d) &&
+                     (collation != collator.name() || collationVersion != collator.version())
+                 ? Layout::OrderDiffers
+                 : Layout::Matches;
     return Status::OK();
 }
 
-Status rebuildKeys(sqlite3* db, const FileDeclaration& d) {
+bool usesCollator(const FileDeclaration& d) {
+    for (const KeyDeclaration& key : d.keys)
+        if (key.caseInsensitive)
+            for (const KeyComponent& c : key.components)
+                if (d.fields[static_cast<std::size_t>(c.field)].kind ==
+                    FieldDeclaration::Kind::Text)
+                    return true;
+    return false;
+}
+
+Status rebuildKeys(sqlite3* db, const FileDeclaration& d, const StoredForm& form) {
     // Drop the key indexes first: the rewrite below then maintains none, and building each index
     // once at the end is faster.
     std::vector<std::string> drop;
@@ -504,7 +546,7 @@ Status rebuildKeys(sqlite3* db, const FileDeclaration& d) {
         return fromSqlite(db, rc);
     std::vector<std::pair<sqlite3_int64, std::string>> batch;
     std::vector<std::optional<std::string>> keys(d.keys.size());
-    const RecordCodec codec(d);
+    std::string buffer;
     sqlite3_int64 after = 0;
     for (;;) {
         batch.clear();
@@ -517,12 +559,12 @@ Status rebuildKeys(sqlite3* db, const FileDeclaration& d) {
         if (rc != SQLITE_DONE) return fromSqlite(db, rc);
         if (batch.empty()) break;
         for (const auto& [pos, data] : batch) {
-            if (data.size() != codec.storedSize()) return Status::error(rt::InvalidDataFile);
-            const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+            if (Status s = form.check(data); !s.ok()) return s;
+            const unsigned char* bytes = form.keyed(data, buffer);
             write.reset();
             write.bindBlob(1, data.data(), static_cast<int>(data.size()));
             for (std::size_t i = 0; i < d.keys.size(); ++i) {
-                keys[i] = encodeKey(d.keys[i], d.fields, bytes);
+                keys[i] = form.key(i, bytes);
                 write.bindKey(static_cast<int>(i + 2), keys[i]);
             }
             write.bindInt(static_cast<int>(d.keys.size() + 2), pos);
@@ -547,7 +589,7 @@ Status rebuildKeys(sqlite3* db, const FileDeclaration& d) {
                         "'records') HAVING max(pos) IS NOT NULL");
         !s.ok())
         return s;
-    return writeKeyMeta(db, d);
+    return writeKeyMeta(db, d, form);
 }
 
 }  // namespace driver::schema

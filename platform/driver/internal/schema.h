@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/driver/collator.h"
 #include "platform/driver/file.h"
 #include "platform/driver/internal/status.h"
+#include "platform/driver/internal/stored_form.h"
 
 struct sqlite3;
 
@@ -17,6 +19,8 @@ namespace driver::schema {
 // PRAGMA application_id of every data file ("SVL1").
 inline constexpr int kApplicationId = 0x53564C31;
 inline constexpr int kFormatVersion = 1;
+// The second version: packed records of UTF-8 texts, case-insensitive keys by a collator.
+inline constexpr int kPackedVersion = 2;
 inline constexpr int kPageSize = 16384;
 // The highest record position the program can address (its positions are 32-bit).
 inline constexpr long long kLastPosition = 2147483647;
@@ -44,23 +48,33 @@ std::string keyResumeSql(std::size_t i);
 // A record read again by (?1 pos) while key i still holds it with (?2 key value).
 std::string keyRecordSql(std::size_t i);
 
-// Writes the tables, indexes and meta rows of an empty data file into `db`, in one transaction.
-Status createTables(sqlite3* db, const FileDeclaration& declaration);
+// Writes the tables, indexes and meta rows of an empty data file of the form's version into `db`,
+// in one transaction (the second version records the form's collator).
+Status createTables(sqlite3* db, const FileDeclaration& declaration, const StoredForm& form);
 
 // What open() finds out about a file's layout.
-enum class Layout { Matches, KeysDiffer, Foreign };
+enum class Layout { Matches, KeysDiffer, OrderDiffers, Foreign };
 // Checks an open database against the declaration, reading only: Foreign (47) for a file that is
-// not a data file, has another record size, or holds any object the driver does not make (a
+// not a data file, of a version the driver does not know, has another record size (first
+// version) or record layout (second version), or holds any object the driver does not make (a
 // trigger, a view, another table or index); 36 for a record position outside 1..kLastPosition;
 // KeysDiffer when the key fingerprint, the key columns or the key indexes differ from the
 // declaration (an index missing, of another text than createIndexSql(), or of a key the
-// declaration does not have). A failure to read the file comes back as the status.
-Status checkLayout(sqlite3* db, const FileDeclaration& declaration, Layout& layout);
+// declaration does not have); OrderDiffers for a file of the second version whose keys were
+// ordered by a collator of another name or version than `collator`, when a key of the
+// declaration ignores case. `version` is the file's (0 until known). A failure to read the file
+// comes back as the status.
+Status checkLayout(sqlite3* db, const FileDeclaration& declaration, const Collator& collator,
+                   Layout& layout, int& version);
 
 // Makes the key columns, indexes and meta fingerprint match the declaration and recomputes every
-// record's key values, inside the caller's transaction. 36 when a record is not of the declared
-// size.
-Status rebuildKeys(sqlite3* db, const FileDeclaration& declaration);
+// record's key values in the form (the second version's with its collator, whose name and version
+// it records), inside the caller's transaction. 36 when a record is not of the stored form.
+Status rebuildKeys(sqlite3* db, const FileDeclaration& declaration, const StoredForm& form);
+
+// Whether a key of the declaration orders texts by the collator (a case-insensitive key with a
+// text component).
+bool usesCollator(const FileDeclaration& declaration);
 
 // Reads the whole file for the damage that two writers who see neither each other's locks nor each
 // other's writes leave behind (two computers on a share): each key's index against the key values

@@ -14,7 +14,8 @@ class Status {
 public:
     static Status OK() { return Status(); }
     static Status error(int code) { return Status(code, 0, {}); }
-    // A code of the table with a text of its own, which says more than the table's.
+    // A code of the table with a text of its own that says what is wrong, e.g. 36 "Invalid
+    // Data File: ..." for a record the file cannot hold.
     static Status error(int code, std::string text) { return Status(code, 0, std::move(text)); }
     // An operating-system failure: code 90 with errno and its text.
     static Status system(int err, std::string text) {
@@ -25,6 +26,7 @@ public:
     bool ok() const { return code_ == 0; }
     int code() const { return code_; }
     int systemCode() const { return systemCode_; }
+    // For code 90 the system's text; for another code the text error() gave it, if any.
     const std::string& systemText() const { return systemText_; }
 
     // Sets the runtime's error state from this status (clears it when ok()).
