@@ -112,13 +112,14 @@ WriteBar writeBar(const std::string& path) {
 
 // ---- connection -------------------------------------------------------------------------------
 
-Status File::Impl::open(int openMode, bool forBuild) {
+Status File::Impl::open(int openMode, bool forBuild, bool lockHeld) {
     if (!schema::declarationValid(decl)) return Status::error(rt::InvalidRecordDeclaration);
     if (!FileLock::validMode(openMode)) return Status::error(rt::BadValue);
     mode = openMode;
     const std::string path = name();
     if (path.empty()) return Status::error(rt::FileNotFound);
-    if (Status s = lock.acquire(path, openMode); !s.ok()) return s;
+    if (!lockHeld)
+        if (Status s = lock.acquire(path, openMode); !s.ok()) return s;
     writable = FileLock::writes(openMode);
     openedPath = path;
     share = sharedFileSystemOf(path);
@@ -192,14 +193,18 @@ Status File::Impl::open(int openMode, bool forBuild) {
 }
 
 void File::Impl::closeConnection() {
+    closeKeepingLock();
+    // Only now: closing the lock's descriptor earlier would drop SQLite's locks.
+    lock.release();
+}
+
+void File::Impl::closeKeepingLock() {
     for (View::Impl* v : views) v->closeStatements();
     for (Statement* st :
          {&insert, &update, &erase, &get, &scan, &count, &lastPosition, &begin, &commit, &rollback})
         st->finalize();
     if (db) sqlite3_close_v2(db);
     db = nullptr;
-    // Only now: closing the lock's descriptor earlier would drop SQLite's locks.
-    lock.release();
     inTransaction = false;
     scanning = false;
     current = 0;

@@ -144,6 +144,22 @@ public:
     // transaction (nothing is copied then). On failure the target is as it was; either way the File
     // and its walk in physical order go on as they were.
     void snapshot(const std::string& newName);
+    // Converts the open file of the first version to the second, in the mode it was opened in:
+    // first a snapshot() of it to `kept` (the old file byte for byte), then every record, its
+    // texts from Windows-1252 to UTF-8, is written with its own position into a new file of the
+    // second version beside it under a temporary name, in one SQLite transaction that also keeps
+    // the highest position given out so far; that file is moved over the old one and opened.
+    // The File's lock on the file is held throughout, and afterwards positions, the current
+    // record and the physical walk are as they were (views are closed, as by close()). Killed at
+    // any moment, the old file is whole at its name or the new one is; `kept` is whole or
+    // absent. Errors: 37 not open; 5 a read-only open; 56 inside a transaction; 75 a file of
+    // the second version already; 47 a declaration the second version cannot store; 36 a
+    // record that is not of the first version's form; 90 as the writes give it (ENOSPC for a
+    // full disk, ENOENT or ESTALE for a file changed on the disk) and as snapshot() does for
+    // `kept`. A failure before the new file is in place leaves the file as it was, open, of the
+    // first version (`kept` stays when it was made); one in reopening the new file leaves it
+    // closed.
+    void convert(const std::string& kept);
     // Rebuilds every key (columns, values, indexes, fingerprint) from the records in one
     // transaction, also for a file that opened with 46. A closed File is opened in the mode of
     // its last open (0x22 if none) and stays open on success. Errors: 2, 32, 47, 75, 90 as

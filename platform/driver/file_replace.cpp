@@ -1,5 +1,6 @@
-// create() and copy(): both write a new data file beside the target under a temporary name and
-// move it over the target only when it is complete, so a failure leaves the target as it was.
+// create(), copy() and convert(): each writes a new data file beside the target under a temporary
+// name and moves it over the target only when it is complete, so a failure leaves the target as
+// it was.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,12 +8,15 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/driver/internal/file_impl.h"
 #include "platform/driver/internal/guard.h"
 #include "platform/driver/internal/litter.h"
 #include "platform/driver/internal/schema.h"
+#include "platform/driver/internal/stored_form.h"
 
 namespace driver {
 namespace {
@@ -31,9 +35,16 @@ void removeQuietly(const std::string& path) {
     ::unlink((path + "-journal").c_str());
 }
 
-Status replaceWith(const std::string& target, const Fill& fill) {
+// Called with the complete new file's path, closed, just before it is moved over the target;
+// a failure leaves the target as it was and the new file is removed.
+using BeforeRename = std::function<Status(const std::string& temp)>;
+
+// Without `beforeRename`, a target that anyone holds open is refused (32); with it, the caller
+// holds the target open and gives it up there.
+Status replaceWith(const std::string& target, const Fill& fill,
+                   const BeforeRename& beforeRename = {}) {
     if (target.empty()) return Status::systemErrno(ENOENT);
-    {
+    if (!beforeRename) {
         // A file that someone holds open (any mode, any process) is not pulled from under them.
         FileLock probe;
         Status s = probe.acquire(target, 0x12);
@@ -72,6 +83,7 @@ Status replaceWith(const std::string& target, const Fill& fill) {
         sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
     Status s = rc == SQLITE_OK ? fill(db, fd) : schema::fromSqlite(db, rc);
     if (sqlite3_close(db) != SQLITE_OK && s.ok()) s = Status::systemErrno(EIO);
+    if (s.ok() && beforeRename) s = beforeRename(temp);
     if (s.ok() && ::rename(temp.c_str(), target.c_str()) != 0) s = Status::systemErrno(errno);
     if (!s.ok()) removeQuietly(temp);
     ::close(fd);
@@ -190,6 +202,96 @@ void File::snapshot(const std::string& newName) {
         }
         return s;
     }).report();
+}
+
+void File::convert(const std::string& kept) {
+    env().beforeOperation(*this, "convert");
+    Impl& f = *impl_;
+    if (Status s = f.checkWritable(); !s.ok()) return s.report();
+    if (f.inTransaction) return Status::error(rt::TransactionAlreadyActive).report();
+    if (f.form.version() != schema::kFormatVersion) return Status::error(rt::BadValue).report();
+    const StoredForm form(f.decl, schema::kPackedVersion, *f.collator);
+    if (!form.packed().storable()) return Status::error(rt::InvalidRecordDeclaration).report();
+    if (Status s = f.stillTheFileOpened(); !s.ok()) return f.explained(s).report();
+    snapshot(kept);
+    if (rt::errorCode() != 0) return;
+
+    // Every record of the open file, read under its read transaction, into the new file `to`
+    // of `form` at the same positions, and the highest position given out.
+    const auto copyRecords = [&f](sqlite3* to, const StoredForm& form) {
+        if (Status s = f.allowed(Env::Step::Write); !s.ok()) return s;
+        Statement read, last, insert;
+        int rc = read.prepare(f.db, "SELECT pos, data FROM records ORDER BY pos");
+        if (rc == SQLITE_OK) rc = last.prepare(f.db, schema::kLastPositionSql);
+        if (rc != SQLITE_OK) return schema::fromSqlite(f.db, rc);
+        if (rc = insert.prepare(to, schema::insertAtSql(f.decl.keys.size())); rc != SQLITE_OK)
+            return schema::fromSqlite(to, rc);
+        std::vector<unsigned char> record(static_cast<std::size_t>(f.decl.recordSize), 0);
+        std::string scratch;
+        std::vector<std::optional<std::string>> keys(f.decl.keys.size());
+        const int posParameter = static_cast<int>(f.decl.keys.size() + 2);
+        while ((rc = read.step()) == SQLITE_ROW) {
+            const std::string_view old = read.columnBytes(1);
+            if (Status s = f.form.check(old); !s.ok()) return s;
+            f.form.decode(old, record.data());
+            std::string_view data;
+            if (Status s = form.encode(record.data(), scratch, data); !s.ok()) return s;
+            insert.reset();
+            insert.bindBlob(1, data.data(), static_cast<int>(data.size()));
+            const unsigned char* keyed = form.keyed(data, record.data());
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                keys[i] = form.key(i, keyed);
+                insert.bindKey(static_cast<int>(i + 2), keys[i]);
+            }
+            insert.bindInt(posParameter, read.columnInt(0));
+            if (const int done = insert.step(); done != SQLITE_DONE)
+                return schema::fromSqlite(to, done);
+        }
+        if (rc != SQLITE_DONE) return schema::fromSqlite(f.db, rc);
+        if (rc = last.step(); rc != SQLITE_ROW) return schema::fromSqlite(f.db, rc);
+        const sqlite3_int64 highest = last.columnInt(0);
+        last.reset();
+        if (Status s = schema::setLastPosition(to, highest); !s.ok()) return s;
+        return f.allowed(Env::Step::Commit);
+    };
+
+    f.interruptReads();
+    const std::string target = f.openedPath;
+    const int mode = f.mode;
+    const std::int32_t current = f.current;
+    const sqlite3_int64 walkedTo = f.scanAfter;
+    FileLock next;  // the new file's, taken before the old one is given up
+    bool closed = false;
+    Status s = replaceWith(
+        target,
+        [&f, &form, &copyRecords](sqlite3* to, int) {
+            if (Status s = f.allowed(Env::Step::Begin); !s.ok()) return s;
+            // Read under one read transaction: the records and the last position agree.
+            Status s = schema::exec(f.db, "BEGIN DEFERRED; SELECT count(*) FROM sqlite_schema;");
+            if (s.ok())
+                s = schema::createTables(
+                    to, f.decl, form, [to, &form, &copyRecords] { return copyRecords(to, form); });
+            if (!sqlite3_get_autocommit(f.db)) schema::exec(f.db, "COMMIT");
+            return s;
+        },
+        [&](const std::string& temp) {
+            if (Status s = next.acquire(temp, mode); !s.ok()) return s;
+            f.closeKeepingLock();
+            closed = true;
+            return Status::OK();
+        });
+    if (s.ok()) f.lock.takeOver(next);
+    // Opened again: the new file in its place, or the old one where it could not be moved.
+    if (closed) {
+        env().beforeOperation(*this, "open");
+        Status reopened = f.open(mode, false, true);
+        if (s.ok()) s = reopened;
+        if (reopened.ok()) {
+            f.current = current;
+            f.scanAfter = walkedTo;
+        }
+    }
+    f.explained(s).report();
 }
 
 }  // namespace driver

@@ -49,7 +49,8 @@ struct File::Impl {
     // What the environment says of a step about to change the file: OK, or the system's refusal.
     Status allowed(Env::Step step) const;
 
-    Status open(int mode, bool forBuild);
+    // With `lockHeld`, `lock` already holds the file at name() in `mode` and is kept.
+    Status open(int mode, bool forBuild, bool lockHeld = false);
     // On a shared file system: 46 when the records and the indexes disagree, as two computers
     // writing at once leave them; OK elsewhere.
     Status soundOnAShare();
@@ -57,6 +58,8 @@ struct File::Impl {
     // system's error means for this file; any other status as it is.
     Status explained(Status s) const;
     void closeConnection();
+    // closeConnection() keeping the lock: no other open can have the file meanwhile.
+    void closeKeepingLock();
     // Ends every read in progress before a write or a rollback; each resumes after the record it
     // read last.
     void interruptReads();

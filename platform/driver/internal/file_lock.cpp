@@ -349,6 +349,14 @@ Status FileLock::acquire(const std::string& path, int mode) {
     return Status::OK();
 }
 
+void FileLock::takeOver(FileLock& other) {
+    release();
+    fd_ = other.fd_;
+    deniesWriters_ = other.deniesWriters_;
+    noted_ = other.noted_;
+    other.fd_ = -1;
+}
+
 void FileLock::release() {
     if (fd_ < 0) return;
     struct flock f = range(F_UNLCK, kMarkerBase, MarkerCount);

@@ -48,6 +48,9 @@ public:
     Status acquire(const std::string& path, int mode);
     // Drops the locks (and, when no other FileLock of the process has the file, the descriptor).
     void release();
+    // Drops this lock's own locks and takes over `other`'s (its file, its locks and what it
+    // noted), without a moment in which `other`'s file is unlocked; `other` then holds nothing.
+    void takeOver(FileLock& other);
     bool held() const { return fd_ >= 0; }
     // Reads the first `size` bytes of the held file (fewer when it is shorter: `got`), through the
     // lock's own descriptor, so that no other descriptor of the file is ever opened and closed.

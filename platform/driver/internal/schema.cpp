@@ -175,6 +175,16 @@ std::string insertSql(std::size_t n) {
     return "INSERT INTO records(" + cols + ") VALUES(" + vals + ")";
 }
 
+std::string insertAtSql(std::size_t n) {
+    std::string cols = "data", vals = "?1";
+    for (std::size_t i = 0; i < n; ++i) {
+        cols += ", " + keyColumn(i);
+        vals += ", ?" + std::to_string(i + 2);
+    }
+    return "INSERT INTO records(" + cols + ", pos) VALUES(" + vals + ", ?" + std::to_string(n + 2) +
+           ")";
+}
+
 std::string updateSql(std::size_t n) {
     std::string sql = "UPDATE records SET data = ?1";
     for (std::size_t i = 0; i < n; ++i) sql += ", " + keyColumn(i) + " = ?" + std::to_string(i + 2);
@@ -350,7 +360,8 @@ Status useDurableJournal(sqlite3* db) {
     return exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA");
 }
 
-Status createTables(sqlite3* db, const FileDeclaration& d, const StoredForm& form) {
+Status createTables(sqlite3* db, const FileDeclaration& d, const StoredForm& form,
+                    const std::function<Status()>& fill) {
     // 16 KiB pages hold four records each (one 4 KiB page holds one, with 500 bytes to spare):
     // a front-to-back read of 100,000 records then takes half the time.
     if (Status s = exec(db, "PRAGMA page_size=" + std::to_string(kPageSize)); !s.ok()) return s;
@@ -378,7 +389,23 @@ Status createTables(sqlite3* db, const FileDeclaration& d, const StoredForm& for
     for (const auto& [name, value] : rows)
         if (Status s = putMeta(st, db, name, value); !s.ok()) return s;
     if (Status s = writeKeyMeta(db, d, form); !s.ok()) return s;
+    if (fill)
+        if (Status s = fill(); !s.ok()) return s;
     return exec(db, "COMMIT");
+}
+
+Status setLastPosition(sqlite3* db, long long last) {
+    if (last <= 0) return Status::OK();
+    Statement st;
+    int rc =
+        st.prepare(db,
+                   "INSERT OR REPLACE INTO sqlite_sequence(rowid, name, seq) VALUES("
+                   "(SELECT rowid FROM sqlite_sequence WHERE name = 'records'), 'records', ?1)");
+    if (rc == SQLITE_OK) {
+        st.bindInt(1, last);
+        rc = st.step();
+    }
+    return rc == SQLITE_DONE ? Status::OK() : fromSqlite(db, rc);
 }
 
 Status checkLayout(sqlite3* db, const FileDeclaration& d, const Collator& collator, Layout& layout,

@@ -4,6 +4,7 @@
 // key numbers only (column k1 is the first declared key); record bytes and names never reach SQL
 // text, they are bound as parameters. doc/data-file.md describes the layout for a maintainer.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,9 @@ std::string indexName(std::size_t i);
 std::string createIndexSql(const KeyDeclaration& key, std::size_t i);
 
 // The statements of an open file.
-std::string insertSql(std::size_t keyCount);  // ?1 data, ?2.. keys
-std::string updateSql(std::size_t keyCount);  // ?1 data, ?2.. keys, last ?: pos
+std::string insertSql(std::size_t keyCount);    // ?1 data, ?2.. keys
+std::string updateSql(std::size_t keyCount);    // ?1 data, ?2.. keys, last ?: pos
+std::string insertAtSql(std::size_t keyCount);  // ?1 data, ?2.. keys, last ?: pos
 inline constexpr const char* kDeleteSql = "DELETE FROM records WHERE pos = ?1";
 inline constexpr const char* kGetSql = "SELECT data FROM records WHERE pos = ?1";
 inline constexpr const char* kScanSql = "SELECT pos, data FROM records WHERE pos > ?1 ORDER BY pos";
@@ -49,8 +51,13 @@ std::string keyResumeSql(std::size_t i);
 std::string keyRecordSql(std::size_t i);
 
 // Writes the tables, indexes and meta rows of an empty data file of the form's version into `db`,
-// in one transaction (the second version records the form's collator).
-Status createTables(sqlite3* db, const FileDeclaration& declaration, const StoredForm& form);
+// in one transaction (the second version records the form's collator). `fill`, when given, runs
+// inside that transaction once the tables are made; its failure is returned and nothing commits.
+Status createTables(sqlite3* db, const FileDeclaration& declaration, const StoredForm& form,
+                    const std::function<Status()>& fill = {});
+// Makes the highest position given out so far `last` (inside the caller's transaction), so that
+// the next record added gets last + 1 however many records are held.
+Status setLastPosition(sqlite3* db, long long last);
 
 // What open() finds out about a file's layout.
 enum class Layout { Matches, KeysDiffer, OrderDiffers, Foreign };
