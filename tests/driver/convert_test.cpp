@@ -21,6 +21,7 @@ namespace {
 using drivertest::Entry;
 using drivertest::EntryFile;
 using drivertest::readBytes;
+using drivertest::recordsOf;
 
 // Orders every text the other way round (each byte inverted), so that an order made by the
 // collator is told from the first version's character-code order.
@@ -35,20 +36,6 @@ public:
 
 const char* const kKeys[] = {LDQ_CREATEDKEY, LDQ_DELETEKEY, LDQ_TITLEKEYKEY, LDQ_STUDENTKEY,
                              LDQ_DATEKEY,    LDQ_AUTHORKEY, LDQ_GRADEKEY,    LDQ_CHAPTERKEY};
-
-// Every record in physical order: its position and the whole record buffer it reads into.
-std::vector<std::string> records(EntryFile& f) {
-    std::vector<std::string> all;
-    f.file.set();
-    for (f.file.next(); rt::errorCode() == 0; f.file.next()) {
-        f.rec.clear();
-        f.file.get(f.file.position());
-        all.push_back(std::to_string(f.file.position()) + ":" +
-                      std::string(reinterpret_cast<const char*>(&f.rec), sizeof f.rec));
-    }
-    EXPECT_ERROR(33);
-    return all;
-}
 
 // The positions in the order of a key.
 std::vector<std::int32_t> keyOrder(EntryFile& f, const char* key) {
@@ -99,7 +86,7 @@ public:
         fillClass(f);
         f.file.get(3);  // the current record
         ASSERT_ERROR(0);
-        before = records(f);
+        before = recordsOf(f);
         oldBytes = readBytes(f.path);
     }
 
@@ -131,7 +118,7 @@ TEST_F(Convert, KeepsRecordsPositionsAndTheOldFileAndOrdersKeysByTheCollator) {
     f.file.next();
     EXPECT_ERROR(0);
     EXPECT_EQ(f.file.position(), 2);
-    EXPECT_EQ(records(f), before);
+    EXPECT_EQ(recordsOf(f), before);
 
     // The oracle: a file made in the second version by the same writes, in the same collator.
     EntryFile made(dir.file("made.svl"), 2);
@@ -260,7 +247,7 @@ TEST_F(Convert, AFailedStepLeavesTheFileAsItWasAndOpen) {
             ASSERT_ERROR(0);
             continue;
         }
-        EXPECT_EQ(records(f), before);
+        EXPECT_EQ(recordsOf(f), before);
         // The file is still written as before.
         f.file.get(2);
         f.file.put();

@@ -93,4 +93,18 @@ std::int32_t EntryFile::add(const Entry& e) {
     return file.position();
 }
 
+std::vector<std::string> recordsOf(EntryFile& f) {
+    std::vector<std::string> all;
+    f.file.set();
+    const auto* buffer = reinterpret_cast<const char*>(&f.rec);
+    for (f.file.next(); rt::errorCode() == 0; f.file.next()) {
+        std::string r = std::to_string(f.file.position());
+        for (const driver::FieldDeclaration& field : f.file.declaration().fields)
+            r.append(":").append(buffer + field.offset, static_cast<std::size_t>(field.size));
+        all.push_back(std::move(r));
+    }
+    EXPECT_ERROR(33);
+    return all;
+}
+
 }  // namespace drivertest

@@ -80,6 +80,10 @@ struct EntryFile {
     std::int32_t add(const Entry& e);
 };
 
+// Every record of the open file in physical order: its position and every field as the record
+// buffer holds it. Expects the walk to end with 33.
+std::vector<std::string> recordsOf(EntryFile& f);
+
 }  // namespace drivertest
 
 // Expects the runtime's error code, printing its text on failure.
