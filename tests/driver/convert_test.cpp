@@ -150,6 +150,45 @@ TEST_F(Convert, KeepsRecordsPositionsAndTheOldFileAndOrdersKeysByTheCollator) {
     EXPECT_EQ(reader.file.records(), 6);
 }
 
+// At each step convert() announces, another open for writing is tried: the file's lock is held.
+class OpenWhileConverting final : public driver::Env {
+public:
+    OpenWhileConverting(const driver::File& converting, std::string path)
+        : converting_(converting), path_(std::move(path)) {}
+    void beforeOperation(const driver::File& file, std::string_view operation) override {
+        if (&file == &converting_ && operation == "convert") on_ = true;
+        tryToOpen(file);
+    }
+    int beforeStep(const driver::File& file, Step) override {
+        tryToOpen(file);
+        return 0;
+    }
+    std::vector<int> answers;
+
+private:
+    void tryToOpen(const driver::File& file) {
+        if (!on_ || &file != &converting_) return;
+        EntryFile other(path_);
+        other.file.open(driver::kReadWriteDenyWrite);
+        answers.push_back(rt::errorCode());
+    }
+    const driver::File& converting_;
+    std::string path_;
+    bool on_ = false;
+};
+
+TEST_F(Convert, NoOtherWriterCanOpenTheFileMeanwhile) {
+    OpenWhileConverting probe(f.file, f.path);
+    driver::setEnv(&probe);
+    f.file.convert(kept);
+    const int code = rt::errorCode();
+    driver::setEnv(&testing_support::faultEnv());
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(f.file.version(), 2);
+    // convert, begin, the copy of the records, commit, and the open of the new file.
+    EXPECT_EQ(probe.answers, std::vector<int>(5, 32));
+}
+
 TEST_F(Convert, IsRefusedWhereItCannotBeDone) {
     struct Case {
         const char* name;
