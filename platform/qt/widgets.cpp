@@ -183,6 +183,23 @@ TextBox::TextBox(QWidget* parent, std::size_t capacity, Refused onRefused, Refus
              b = b.next())
             b.layout()->setCacheEnabled(true);
     });
+    // Each paragraph reads in the direction of its own text; the box stands to the right when
+    // its text is right to left (Arabic, Hebrew), as a one-line field of such text does.
+    QTextOption option = text->defaultTextOption();
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    text->setDefaultTextOption(option);
+    connect(text, &QTextDocument::contentsChanged, this, [this] { followTextDirection(); });
+}
+
+void TextBox::followTextDirection() {
+    const QTextBlock first = document()->firstBlock();
+    const bool rightToLeft = first.isValid() && first.text().isRightToLeft();
+    const Qt::Alignment align = rightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    QTextOption option = document()->defaultTextOption();
+    if (option.alignment() == align) return;
+    option.setAlignment(align);
+    // Laying the whole text out again: only when its direction turns.
+    document()->setDefaultTextOption(option);
 }
 
 std::size_t TextBox::storedLength(const QString& text) {
@@ -441,6 +458,11 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     shifted.rect.adjust(indent_, 0, 0, 0);
     QStyleOptionViewItem row(shifted);
     initStyleOption(&row, index);
+    // A row of right-to-left text (Arabic, Hebrew) reads and stands in its own direction.
+    if (row.text.isRightToLeft()) {
+        shifted.direction = Qt::RightToLeft;
+        return QStyledItemDelegate::paint(painter, shifted, index);
+    }
     constexpr auto kOther = QStyleOptionViewItem::WrapText |
                             QStyleOptionViewItem::HasCheckIndicator |
                             QStyleOptionViewItem::HasDecoration;

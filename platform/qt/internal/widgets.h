@@ -127,6 +127,8 @@ private:
     // What a text that was one key (or one character committed) and was not kept is answered
     // with: the character named, or a beep when the box is full.
     void refuseKey(const Admitted& text) const;
+    // Aligns the box's text to the side its first paragraph reads from.
+    void followTextDirection();
 
     std::size_t capacity_;
     Refused onRefused_;
@@ -182,7 +184,7 @@ private:
 // a layout kept from the row's last paint: shaping the text is most of what a row costs, and a
 // list paints its visible rows again on every scroll, selection and change of the active window.
 // Any other row (elided, wrapped, with an icon or a check box, right to left, the focused one)
-// is left to the style whole.
+// is left to the style whole; a row of right-to-left text is drawn right to left, to the right.
 class RowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
