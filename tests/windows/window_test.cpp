@@ -839,3 +839,49 @@ TEST_F(WindowTest, RightToLeftTextStandsAtTheRightOfItsFieldAndItsListRow) {
         });
     }
 }
+
+// What a field takes is the open class file's: a file of the first version leaves out what
+// Windows-1252 lacks, one of the second takes any character and leaves out only the controls the
+// first leaves out too; what was left out is told in the words of the file's kind.
+TEST_F(WindowTest, AFieldTakesWhatTheOpenClassFileCanStore) {
+    struct Case {
+        rt::FieldCharacters file;
+        int field;
+        const char* pasted;
+        const char* kept;
+        const char* told;  // "" for nothing told
+    };
+    const Case cases[] = {
+        {rt::FieldCharacters::Windows1252, NAME, "Zoë łu", "Zoë u",
+         "This character cannot be kept in this class file, which holds only the letters and "
+         "signs of Western European languages, and was left out: \"ł\"."},
+        {rt::FieldCharacters::Unicode, NAME, "Zoë łu", "Zoë łu", ""},
+        {rt::FieldCharacters::Unicode, NOTES, "王芳 \U0001F642 דוד", "王芳 \U0001F642 דוד", ""},
+        {rt::FieldCharacters::Unicode, NAME, "Zoë\u0085 ł", "Zoë ł",
+         "This character cannot be kept in this class file, which holds text of any language, "
+         "but no control characters, and was left out: "},
+        {rt::FieldCharacters::Unicode, NOTES, "a\u0094b", "ab",
+         "which holds text of any language, but no control characters"},
+    };
+    struct Restore {
+        ~Restore() { rt::setFieldCharacters(rt::FieldCharacters::Windows1252); }
+    } restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        rt::setFieldCharacters(c.file);
+        const bool told = *c.told != '\0';
+        user.then([&] { user.replace(c.field, ""); });
+        user.then([&] { user.paste(c.field, c.pasted); });
+        if (told) user.answer(rt::Button::Ok);
+        user.then([&] { user.click(GO); });
+        user.then([&] { user.closeBox(); });
+        const std::size_t before = user.messages().size();
+        run(declaration());
+        ASSERT_EQ(user.messages().size(), before + (told ? 1 : 0));
+        if (told) {
+            const std::string message = user.messages().back().text;
+            EXPECT_NE(message.find(c.told), std::string::npos) << message;
+        }
+        EXPECT_EQ(c.field == NAME ? name.str() : notes.str(), c.kept);
+    }
+}
