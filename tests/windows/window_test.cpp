@@ -780,7 +780,7 @@ QWidget* widgetOf(int feq) {
 
 // Arabic and Hebrew read from the right of their one-line field, their text box and their list
 // row; a text that begins in Latin letters ("Cohen, דוד") stands at the left, its Hebrew after
-// its Latin part, as it reads.
+// its Latin letters, as it reads.
 TEST_F(WindowTest, RightToLeftTextStandsAtTheRightOfItsFieldAndItsListRow) {
     struct Case {
         const char* text;
