@@ -21,6 +21,7 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/ini.h"
+#include "platform/runtime/window.h"
 
 namespace {
 
@@ -152,6 +153,18 @@ void MainWindow::setFileCommandsUsable(bool usable) {
     }
 }
 
+namespace {
+
+// From the moment a class file is open its fields take what it can store: the characters of
+// Windows-1252 in a file of the first version, any text in one of the second. True.
+bool takeWhatTheFileStores() {
+    rt::setFieldCharacters(LEDGERQUILL.version() >= 2 ? rt::FieldCharacters::Unicode
+                                                      : rt::FieldCharacters::Windows1252);
+    return true;
+}
+
+}  // namespace
+
 // Opens LEDGERQUILLFILE for the window. A file that was named but cannot be opened is explained
 // in plain words before the Open File dialog asks for another; keys that must be rebuilt are
 // rebuilt when the teacher agrees, so a file is never out of reach.
@@ -178,7 +191,7 @@ bool MainWindow::openDataFile() {
     LEDGERQUILL.open(READONLYREASON == ReadOnlyReason::None ? driver::kReadWriteDenyWrite
                                                             : driver::kReadOnlyDenyNone);
     const int code = rt::errorCode();
-    if (code == 0 || code == rt::FileAlreadyOpen) return true;
+    if (code == 0 || code == rt::FileAlreadyOpen) return takeWhatTheFileStores();
     if (LEDGERQUILLFILE.blank()) return false;
     if (code == rt::KeyFileMustBeRebuilt && READONLYREASON != ReadOnlyReason::None) {
         explainCannotOpen(name, READONLYREASON == ReadOnlyReason::Folder
@@ -201,7 +214,7 @@ bool MainWindow::openDataFile() {
                         rt::Button::Yes) != rt::Button::Yes)
             return false;
         LEDGERQUILL.build();
-        if (rt::errorCode() == 0) return true;
+        if (rt::errorCode() == 0) return takeWhatTheFileStores();
     }
     std::string why;
     switch (rt::errorCode()) {

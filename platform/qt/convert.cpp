@@ -14,8 +14,31 @@
 
 #include "platform/runtime/charset.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/window.h"
 #include "resources/pixels.h"
 #include "resources/resources.h"
+
+namespace rt {
+
+namespace {
+FieldCharacters fieldsTake = FieldCharacters::Windows1252;
+}  // namespace
+
+void setFieldCharacters(FieldCharacters characters) {
+    fieldsTake = characters;
+}
+
+FieldCharacters fieldCharacters() {
+    return fieldsTake;
+}
+
+bool fieldTakes(char32_t c) {
+    if (rt::isStorable(c)) return true;
+    return fieldsTake == FieldCharacters::Unicode && c > 0x9F && c != 0xFFFD &&
+           !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
+}
+
+}  // namespace rt
 
 namespace rt::qt {
 
@@ -25,11 +48,16 @@ QString toQString(std::string_view utf8) {
 
 namespace {
 
-// Whether a class file can store every character of the text (a lone surrogate it cannot).
+// Whether a field takes every character of the text (a lone surrogate it does not).
 bool storable(const QString& s) {
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s[i];
-        if (c.isSurrogate() || !rt::isStorable(c.unicode())) return false;
+        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            if (!rt::fieldTakes(QChar::surrogateToUcs4(c, s[i + 1]))) return false;
+            ++i;
+        } else if (c.isSurrogate() || !rt::fieldTakes(c.unicode())) {
+            return false;
+        }
     }
     return true;
 }
@@ -74,7 +102,7 @@ std::string fromQString(const QString& text, QString* leftOut) {
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;  // a lone surrogate
         }
-        if (rt::isStorable(c)) {
+        if (rt::fieldTakes(c)) {
             rt::appendCharacter(c, out);
         } else if (leftOut) {
             *leftOut += QString::fromUcs4(&c, 1);

@@ -32,8 +32,13 @@ void TopWidget::closeEvent(QCloseEvent* event) {
 
 namespace {
 
-// What a class file holds, said for a teacher: it stores its text in Windows-1252.
-constexpr const char* kFileHolds = "only the letters and signs of Western European languages";
+// What the open class file holds, said for a teacher: one of the first version stores its text
+// in Windows-1252; one of the second takes any text, and refuses only control characters.
+std::string fileHolds() {
+    return fieldCharacters() == FieldCharacters::Unicode
+               ? "text of any language, but no control characters"
+               : "only the letters and signs of Western European languages";
+}
 
 // One character as a message names it, in message text.
 std::string nameOf(char32_t c) {
@@ -57,7 +62,26 @@ std::vector<char32_t> codePoints(const QString& text) {
 // Splits `text` into what the file can store and what it cannot, by character.
 void sortOut(const QString& text, QString& kept, QString& leftOut) {
     for (char32_t c : codePoints(text))
-        (c == U'\n' || rt::isStorable(c) ? kept : leftOut) += QString::fromUcs4(&c, 1);
+        (c == U'\n' || rt::fieldTakes(c) ? kept : leftOut) += QString::fromUcs4(&c, 1);
+}
+
+// The number of characters (code points) of a text; a lone surrogate is one of its own.
+int characters(const QString& text) {
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        n += !(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate());
+    return n;
+}
+
+// Where the last `count` characters before `end` begin in `text`, in its units: a character of
+// two units (one beyond the first 65,536) is never split.
+int charactersBack(const QString& text, int end, int count) {
+    int at = end;
+    for (; count > 0 && at > 0; --count) {
+        --at;
+        if (at > 0 && text[at].isLowSurrogate() && text[at - 1].isHighSurrogate()) --at;
+    }
+    return at;
 }
 
 }  // namespace
@@ -75,7 +99,7 @@ std::string pasteNotice(const QString& leftOut, const QString& cutOff, std::size
         const std::string names = namesOf(leftOut, &count);
         const bool one = count == 1;
         out += std::string(one ? "This character" : "These characters") +
-               " cannot be kept in this class file, which holds " + kFileHolds +
+               " cannot be kept in this class file, which holds " + fileHolds() +
                (one ? ", and was left out: " : ", and were left out: ") + names + ".";
     }
     if (!cutOff.isEmpty()) {
@@ -93,7 +117,7 @@ std::string pasteNotice(const QString& leftOut, const QString& cutOff, std::size
 
 std::string refusedKeyNotice(char32_t typed) {
     return "The character " + nameOf(typed) + " cannot be typed here: this class file holds " +
-           kFileHolds + ".";
+           fileHolds() + ".";
 }
 
 StorableValidator::StorableValidator(QObject* parent, int capacity, Refused onRefused)
@@ -123,7 +147,8 @@ QValidator::State StorableValidator::validate(QString& input, int& pos) const {
         return Acceptable;
     }
     QString cutOff;
-    const int excess = static_cast<int>(kept.size()) - capacity_;
+    // The field's width is in characters: one beyond the first 65,536 (an emoji) is one.
+    const int excess = characters(kept) - capacity_;
     if (excess > 0) {
         // One key more than the field holds is refused as the key; the field stays as it was.
         if (oneKey && excess == 1) {
@@ -131,9 +156,9 @@ QValidator::State StorableValidator::validate(QString& input, int& pos) const {
             return Invalid;
         }
         // What was just put in ends at the cursor: its end is what does not fit.
-        const int from = std::max(0, at - excess);
-        cutOff = kept.mid(from, excess);
-        kept.remove(from, excess);
+        const int from = charactersBack(kept, at, excess);
+        cutOff = kept.mid(from, at - from);
+        kept.remove(from, at - from);
         at = from;
     }
     if (kept != input) {
@@ -158,11 +183,31 @@ TextBox::TextBox(QWidget* parent, std::size_t capacity, Refused onRefused, Refus
              b = b.next())
             b.layout()->setCacheEnabled(true);
     });
+    // Each paragraph reads in the direction of its own text; the box stands to the right when
+    // its text is right to left (Arabic, Hebrew), as a one-line field of such text does.
+    QTextOption option = text->defaultTextOption();
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    text->setDefaultTextOption(option);
+    connect(text, &QTextDocument::contentsChanged, this, [this] { followTextDirection(); });
+}
+
+void TextBox::followTextDirection() {
+    const QTextBlock first = document()->firstBlock();
+    const bool rightToLeft = first.isValid() && first.text().isRightToLeft();
+    const Qt::Alignment align = rightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    QTextOption option = document()->defaultTextOption();
+    if (option.alignment() == align) return;
+    option.setAlignment(align);
+    // Laying the whole text out again: only when its direction turns.
+    document()->setDefaultTextOption(option);
 }
 
 std::size_t TextBox::storedLength(const QString& text) {
     std::size_t n = 0;
-    for (QChar c : text) n += (c == QLatin1Char('\n')) ? 2 : 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()) continue;
+        n += (text[i] == QLatin1Char('\n')) ? 2 : 1;
+    }
     return n;
 }
 
@@ -232,8 +277,9 @@ TextBox::Admitted TextBox::admitted(QString text, bool mayJoin) const {
     const std::size_t used = storedLength(toPlainText()) - replaced;
     const std::size_t room = capacity_ > used ? capacity_ - used : 0;
     while (storedLength(a.kept) > room) {
-        a.cutOff.prepend(a.kept.back());
-        a.kept.chop(1);
+        const int last = charactersBack(a.kept, static_cast<int>(a.kept.size()), 1);
+        a.cutOff.prepend(a.kept.mid(last));
+        a.kept.truncate(last);
     }
     return a;
 }
@@ -412,6 +458,11 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     shifted.rect.adjust(indent_, 0, 0, 0);
     QStyleOptionViewItem row(shifted);
     initStyleOption(&row, index);
+    // A row of right-to-left text (Arabic, Hebrew) reads and stands in its own direction.
+    if (row.text.isRightToLeft()) {
+        shifted.direction = Qt::RightToLeft;
+        return QStyledItemDelegate::paint(painter, shifted, index);
+    }
     constexpr auto kOther = QStyleOptionViewItem::WrapText |
                             QStyleOptionViewItem::HasCheckIndicator |
                             QStyleOptionViewItem::HasDecoration;

@@ -6,11 +6,14 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPalette>
 #include <QTabBar>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -747,3 +750,138 @@ TEST_F(WindowTest, ADateThatIsNotADateNeverKeepsTheWindowFromClosing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which side of `area` of the widget the dark ink of its text stands in: -1 wholly in the left
+// half, 1 wholly in the right half, 0 across the middle or with no ink at all.
+int inkSide(QWidget* widget, const QRect& area) {
+    const QImage image = widget->grab().toImage();
+    int left = image.width(), right = -1;
+    for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y)
+        for (int x = area.left(); x <= area.right() && x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 80) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    if (right < 0) return 0;
+    const int middle = area.center().x();
+    return right < middle ? -1 : left > middle ? 1 : 0;
+}
+
+QWidget* widgetOf(int feq) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QWidget* w : top->findChildren<QWidget*>())
+            if (w->property("feq").toInt() == feq) return w;
+    return nullptr;
+}
+
+}  // namespace
+
+// Arabic and Hebrew read from the right of their one-line field, their text box and their list
+// row; a text that begins in Latin letters ("Cohen, דוד") stands at the left, its Hebrew after
+// its Latin letters, as it reads.
+TEST_F(WindowTest, RightToLeftTextStandsAtTheRightOfItsFieldAndItsListRow) {
+    struct Case {
+        const char* text;
+        int side;  // -1 left, 1 right
+    };
+    const Case cases[] = {
+        {"דוד", 1},
+        {"محمد", 1},
+        {"Cohen, דוד", -1},
+        {"Adams", -1},
+    };
+    struct Row {
+        rt::Text<20> key;
+    };
+    // The fields of a class file of the second version, which takes any text.
+    rt::setFieldCharacters(rt::FieldCharacters::Unicode);
+    struct Restore {
+        ~Restore() { rt::setFieldCharacters(rt::FieldCharacters::Windows1252); }
+    } restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        rt::Queue<Row> queue;
+        queue.buffer().key = c.text;
+        queue.add(&Row::key);
+        rt::WindowDeclaration d;
+        d.caption = "Test";
+        d.width = 400;
+        d.height = 200;
+        d.controls = {
+            control(ControlKind::Entry, NAME).at(5, 5, 150, 12).pic("s20").use(rt::bind(name)),
+            control(ControlKind::TextBox, NOTES).at(5, 25, 150, 40).use(rt::bind(notes)),
+            control(ControlKind::List, LIST).at(5, 75, 150, 60),
+            control(ControlKind::Button, GO, "Go").at(200, 5, 40, 14),
+        };
+        user.then([&] {
+            user.replace(NAME, c.text);
+            user.replace(NOTES, c.text);
+            user.focus(GO);
+        });
+        user.then([&] {
+            QWidget* entry = widgetOf(NAME);
+            auto* box = qobject_cast<QPlainTextEdit*>(widgetOf(NOTES));
+            auto* list = qobject_cast<QListView*>(widgetOf(LIST));
+            ASSERT_NE(entry, nullptr);
+            ASSERT_NE(box, nullptr);
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(inkSide(entry, entry->rect().adjusted(4, 3, -4, -3)), c.side) << "field";
+            QWidget* page = box->viewport();
+            EXPECT_EQ(inkSide(page, page->rect().adjusted(4, 2, -4, -2)), c.side) << "box";
+            const QRect row = list->visualRect(list->model()->index(0, 0));
+            EXPECT_EQ(inkSide(list->viewport(), row.adjusted(2, 1, -2, -1)), c.side) << "row";
+            user.closeBox();
+        });
+        run(d, [&](rt::Window& w) {
+            if (w.event() == Event::OpenWindow) w.setListSource(LIST, rt::column(queue, &Row::key));
+        });
+    }
+}
+
+// What a field takes is the open class file's: a file of the first version leaves out what
+// Windows-1252 lacks, one of the second takes any character and leaves out only the controls the
+// first leaves out too; what was left out is told in the words of the file's kind.
+TEST_F(WindowTest, AFieldTakesWhatTheOpenClassFileCanStore) {
+    struct Case {
+        rt::FieldCharacters file;
+        int field;
+        const char* pasted;
+        const char* kept;
+        const char* told;  // "" for nothing told
+    };
+    const Case cases[] = {
+        {rt::FieldCharacters::Windows1252, NAME, "Zoë łu", "Zoë u",
+         "This character cannot be kept in this class file, which holds only the letters and "
+         "signs of Western European languages, and was left out: \"ł\"."},
+        {rt::FieldCharacters::Unicode, NAME, "Zoë łu", "Zoë łu", ""},
+        {rt::FieldCharacters::Unicode, NOTES, "王芳 \U0001F642 דוד", "王芳 \U0001F642 דוד", ""},
+        {rt::FieldCharacters::Unicode, NAME, "Zoë\u0085 ł", "Zoë ł",
+         "This character cannot be kept in this class file, which holds text of any language, "
+         "but no control characters, and was left out: "},
+        {rt::FieldCharacters::Unicode, NOTES, "a\u0094b", "ab",
+         "which holds text of any language, but no control characters"},
+    };
+    struct Restore {
+        ~Restore() { rt::setFieldCharacters(rt::FieldCharacters::Windows1252); }
+    } restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        rt::setFieldCharacters(c.file);
+        const bool told = *c.told != '\0';
+        user.then([&] { user.replace(c.field, ""); });
+        user.then([&] { user.paste(c.field, c.pasted); });
+        if (told) user.answer(rt::Button::Ok);
+        user.then([&] { user.click(GO); });
+        user.then([&] { user.closeBox(); });
+        const std::size_t before = user.messages().size();
+        run(declaration());
+        ASSERT_EQ(user.messages().size(), before + (told ? 1 : 0));
+        if (told) {
+            const std::string message = user.messages().back().text;
+            EXPECT_NE(message.find(c.told), std::string::npos) << message;
+        }
+        EXPECT_EQ(c.field == NAME ? name.str() : notes.str(), c.kept);
+    }
+}

@@ -69,7 +69,8 @@ std::string pasteNotice(const QString& leftOut, const QString& cutOff, std::size
                         bool lineBreaksTakeTwo);
 
 // Accepts only text a one-line field of a class file of `capacity` characters can hold, taken
-// composed (see composed() in convert.h). Characters outside the set are left out; a typed key
+// composed (see composed() in convert.h) and counted in characters (code points: an emoji is
+// one). Characters the field does not take (rt::fieldTakes) are left out; a typed key
 // past the end is refused with a beep; a paste keeps what fits. `onRefused` hears what was left
 // out and what was cut off, and whether a refused character came from one typed key.
 class StorableValidator : public QValidator {
@@ -85,9 +86,9 @@ private:
     mutable int lastLength_ = 0;
 };
 
-// A multi-line field of fixed capacity in bytes (a line break takes two, as stored). Text is
-// taken composed, a mark typed after its letter joining it. Keys and pastes that do not fit, or
-// characters the file cannot store, are refused; a paste keeps what fits and the user is told
+// A multi-line field of fixed capacity in characters (code points, a line break takes two, as
+// stored). Text is taken composed, a mark typed after its letter joining it. Keys and pastes that
+// do not fit, or characters the field does not take (rt::fieldTakes), are refused; a paste keeps what fits and the user is told
 // what was left out.
 class TextBox : public QPlainTextEdit {
     Q_OBJECT
@@ -126,6 +127,8 @@ private:
     // What a text that was one key (or one character committed) and was not kept is answered
     // with: the character named, or a beep when the box is full.
     void refuseKey(const Admitted& text) const;
+    // Aligns the box's text to the side its first paragraph reads from.
+    void followTextDirection();
 
     std::size_t capacity_;
     Refused onRefused_;
@@ -181,7 +184,7 @@ private:
 // a layout kept from the row's last paint: shaping the text is most of what a row costs, and a
 // list paints its visible rows again on every scroll, selection and change of the active window.
 // Any other row (elided, wrapped, with an icon or a check box, right to left, the focused one)
-// is left to the style whole.
+// is left to the style whole; a row of right-to-left text is drawn right to left, to the right.
 class RowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
