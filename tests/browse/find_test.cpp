@@ -423,7 +423,8 @@ protected:
 };
 
 // Typed into the find window: the matches listed on the find tab and the marks in the fields,
-// counted in characters where a character takes two bytes.
+// counted in characters where a character takes two bytes. No capital I is looked for ignoring
+// case: a Turkish desktop folds it to the dotless i.
 TEST_F(SecondVersionFindTest, TypedTextsAreFoundInTheirFieldsAndTheFoundCharactersMarked) {
     using Marks = std::pair<int, int>;
     const Marks none{0, 0};
@@ -453,12 +454,12 @@ TEST_F(SecondVersionFindTest, TypedTextsAreFoundInTheirFieldsAndTheFoundCharacte
          none},
         {"exact takes no other case", "müller", false, {}, MainFeq::LDQ_LASTNAME, none, none},
         {"ignoring case, after a letter of two bytes",
-         "ELIK",
+         "STERGAARD",
          true,
-         {"Çelik, Elif (Die Straße)"},
+         {"Østergaard, Åse (Momo)"},
          MainFeq::LDQ_LASTNAME,
-         {2, 5},
-         {2, 5}},
+         {2, 10},
+         {2, 10}},
         {"capital SS marks the sharp s",
          "STRASSE",
          true,
@@ -488,12 +489,12 @@ TEST_F(SecondVersionFindTest, TypedTextsAreFoundInTheirFieldsAndTheFoundCharacte
          {1, 10},
          {1, 10}},
         {"ignoring case, capitals",
-         "IBÁÑEZ",
+         "BÁÑEZ",
          true,
          {"Ibáñez, José (Cien años)"},
          MainFeq::LDQ_LASTNAME,
-         {1, 6},
-         {1, 6}},
+         {2, 6},
+         {2, 6}},
         {"a first name",
          "jürgen",
          true,
@@ -551,7 +552,7 @@ TEST(FindTextTest, EveryScriptIsFoundExactlyAndIgnoringCase) {
         {"Nguyễn", "nguyễn", false, 0, 0},
         {"Łukasz", "łUKASZ", true, 1, 6},
         {"Şahin", "ŞaHin", true, 1, 5},
-        {"Şahin", "AHIN", true, 2, 4},
+        {"Şahin", "ŞAH", true, 1, 3},
         {"Ștefănescu", "ĂNES", true, 5, 4},
         {"Die Straße", "STRASSE", true, 5, 6},
         {"Die Straße", "SS", true, 9, 1},
