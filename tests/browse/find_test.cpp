@@ -627,7 +627,9 @@ TEST_F(SecondVersionFindTest, AFirstVersionFileIsSearchedAsBefore) {
 }
 
 // In either version only the live records are searched: an entry saved since the load is listed
-// once, as it is now.
+// once, as it is now. The find window then offers the text looked for: in a file of the first
+// version in upper case, as it was searched, in one of the second version as it was typed (its
+// folding is what was searched).
 TEST_F(SecondVersionFindTest, OnlyTheSavedVersionOfAnEntryIsFound) {
     for (const int version : {1, 2}) {
         SCOPED_TRACE(version);
@@ -635,7 +637,14 @@ TEST_F(SecondVersionFindTest, OnlyTheSavedVersionOfAnEntryIsFound) {
         user.then([&] { user.replace(MainFeq::LDQ_TITLE, "Holes Again"); });
         user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
         findText("holes", true);
-        user.then([&] { EXPECT_EQ(rows(), std::vector<std::string>{"Adams (Holes Again)"}); });
+        user.then([&] {
+            EXPECT_EQ(rows(), std::vector<std::string>{"Adams (Holes Again)"});
+            user.click(rt::buttonOf(MainFeq::BOOKFIND));
+        });
+        user.then([&] {
+            EXPECT_EQ(user.fieldText(DialogFeq::FINDSTRING), version == 1 ? "HOLES" : "holes");
+            user.click(DialogFeq::CANCEL);
+        });
         run();
         restart();
     }
