@@ -196,6 +196,45 @@ void FindIgnoreCase(benchmark::State& state) {
     find(state, true);
 }
 
+// Find as the teacher runs it in a class file of the second version, beside the same find in a
+// first-version file of the same entries (floor_s), in turns; it must stay within 1.1 times of
+// it. The window's file is opened again before each find, in both turns alike (a local open,
+// without a walk), so that each version is searched by the program with its own layout; the two
+// files hold their entries at the same positions.
+void findSecondVersion(benchmark::State& state, bool ignoreCase) {
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    const std::string& first = dataFile(entries);
+    const std::string& second = dataFileOfVersion(entries, 2);
+    MainWindow& w = mainWindow();
+    loadIntoWindow(first);
+    const auto findIn = [&w, ignoreCase](const std::string& path) {
+        LEDGERQUILL.close();
+        LEDGERQUILLFILE = path;
+        LEDGERQUILL.open();
+        FINDSTRING = findText(ignoreCase);
+        IGNORECASE = ignoreCase ? 1 : 0;
+        user().then([] { user().click(DialogFeq::OK); });
+        w.find();
+        return TABQUEUE.records();
+    };
+    std::size_t found = 0, floorFound = 0;
+    inTurns(
+        state, [&] { found = findIn(second); }, [&] { floorFound = findIn(first); }, flushEvents);
+    if (PENDINGFIND == 0) state.SkipWithError("no find tab");
+    if (found == 0 || found != floorFound)
+        state.SkipWithError("the versions found other counts of entries");
+    perEntry(state, entries);
+    state.counters["matches"] = static_cast<double>(found);
+    w.removeFindTab();
+    scriptFailed(state);
+}
+void FindExactSecondVersion(benchmark::State& state) {
+    findSecondVersion(state, false);
+}
+void FindIgnoreCaseSecondVersion(benchmark::State& state) {
+    findSecondVersion(state, true);
+}
+
 // The find dialog alone, opened and answered with OK: the part of Find that does not depend on
 // the file.
 void FindDialog(benchmark::State& state) {
@@ -548,6 +587,8 @@ TIMED_GROWING(FindExactFloor);
 BESIDE(FindExact);
 TIMED_GROWING(FindIgnoreCaseFloor);
 BESIDE(FindIgnoreCase);
+BESIDE(FindExactSecondVersion);
+BESIDE(FindIgnoreCaseSecondVersion);
 BENCHMARK(FindDialog)->MEDIAN_OF_FIVE->UseRealTime();
 BENCHMARK(ListPaint)->MEDIAN_OF_FIVE->UseRealTime();
 TIMED(ScanFloor);

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "browse/find_text.h"
 #include "browse/globals.h"
 #include "browse/main_window_impl.h"
 #include "common/equates.h"
@@ -38,9 +40,10 @@ rt::WindowDeclaration findDeclaration() {
     return w;
 }
 
-// Whether a live record holds the text, looked for in its stored bytes where they lie: as they
-// are, or with their letters taken in upper case (the text is then in upper case already).
-bool holds(std::string_view bytes, std::string_view needle) {
+// Whether a live record of the first version holds the text, looked for in its stored bytes
+// where they lie, as one run of characters: as they are, or with their letters taken in upper
+// case (the text is then in upper case already).
+bool holdsRun(std::string_view bytes, std::string_view needle) {
     static const auto deletedAt =
         static_cast<std::size_t>(ledgerquillDeclaration().fields[EntryField::DELETED].storedOffset);
     if (bytes[deletedAt] == 1) return false;
@@ -74,11 +77,15 @@ void MainWindow::find() {
     if (!settleTypedChanges("Find Matching Book Entries", Afterwards::ListKept)) return;
     DELETEPENDINGADD();
     const rt::Text<24> tabText = "Has \"" + FINDSTRING.str() + "\"";
-    if (IGNORECASE == 1) FINDSTRING = rt::upper(FINDSTRING.clipped());
-    // The stored records hold their texts in Windows-1252: so is the text looked for there. One
-    // the file cannot store (the find field refuses such a character) is in no record.
+    // A file of the first version holds its texts in Windows-1252: so is the text looked for
+    // there, in upper case when case is ignored. One the file cannot store (the find field
+    // refuses such a character) is in no record. A file of the second version is searched in
+    // its UTF-8, by the text's case folding when case is ignored.
+    const bool firstVersion = LEDGERQUILL.version() == 1;
+    if (firstVersion && IGNORECASE == 1) FINDSTRING = rt::upper(FINDSTRING.clipped());
     std::string needle;
-    const bool storable = rt::fromUtf8(FINDSTRING.str(), needle);
+    const bool storable = !firstVersion || rt::fromUtf8(FINDSTRING.str(), needle);
+    const FindText fieldNeedle(firstVersion ? std::string() : FINDSTRING.str(), IGNORECASE == 1);
 
     // The walk reads over the record buffer; what it held is put back when nothing is found.
     LDQRecord shown;
@@ -88,7 +95,9 @@ void MainWindow::find() {
     LEDGERQUILL.set();
     LEDGERQUILL.next();  // the header record
     // Only the records that hold the text are read into the buffer.
-    const auto match = [&needle](std::string_view record) { return holds(record, needle); };
+    const auto match = [&](std::string_view record) {
+        return firstVersion ? holdsRun(record, needle) : fieldNeedle.heldBy(record);
+    };
     for (; storable;) {
         LEDGERQUILL.nextWhere(match);
         if (rt::errorCode() != 0) break;
@@ -157,26 +166,35 @@ void MainWindow::refreshFindRows(std::int32_t previous, bool listSaved) {
 }
 
 // Marks the first occurrence of the find text in last name, first name, title and report; the
-// last of them that holds it keeps the focus. Places and lengths are in characters.
+// last of them that holds it keeps the focus. Places and lengths are in characters: the marks
+// cover what was found ("Straße" for "STRASSE" when case is ignored in a file of the second
+// version).
 void MainWindow::markFindText() {
-    const std::string needle = FINDSTRING.str();
-    J = static_cast<std::int32_t>(rt::characterCount(needle));
-    // As Find searched them: in upper case when case is ignored (the find text is then too).
-    const auto searched = [](const auto& field) {
-        return IGNORECASE == 1 ? rt::upper(field.clipped()) : field.str();
-    };
+    const std::string text = FINDSTRING.str();
+    const bool firstVersion = LEDGERQUILL.version() == 1;
+    const FindText needle(firstVersion ? std::string() : text, IGNORECASE == 1);
     const struct {
         MainFeq feq;
         std::string field;
     } fields[] = {
-        {MainFeq::LDQ_LASTNAME, searched(LDQ.LASTNAME)},
-        {MainFeq::LDQ_FIRSTNAME, searched(LDQ.FIRSTNAME)},
-        {MainFeq::LDQ_TITLE, searched(LDQ.TITLE)},
-        {MainFeq::LDQ_REPORT, searched(LDQ.REPORT)},
+        {MainFeq::LDQ_LASTNAME, LDQ.LASTNAME.str()},
+        {MainFeq::LDQ_FIRSTNAME, LDQ.FIRSTNAME.str()},
+        {MainFeq::LDQ_TITLE, LDQ.TITLE.str()},
+        {MainFeq::LDQ_REPORT, LDQ.REPORT.str()},
     };
     for (const auto& f : fields) {
-        const auto at = static_cast<int>(rt::instring(needle, f.field));
-        if (at != 0) WINDOW.select(f.feq, at, at + J - 1);
+        if (firstVersion) {
+            // As Find searched it: in upper case when case is ignored (the find text is too).
+            const std::string searched = IGNORECASE == 1 ? rt::upper(f.field) : f.field;
+            J = static_cast<std::int32_t>(rt::characterCount(text));
+            const auto at = static_cast<int>(rt::instring(text, searched));
+            if (at != 0) WINDOW.select(f.feq, at, at + J - 1);
+            continue;
+        }
+        const FindText::Marks m = needle.in(f.field);
+        if (!m.found()) continue;
+        J = m.count;
+        WINDOW.select(f.feq, m.first, m.first + J - 1);
     }
 }
 
@@ -188,4 +206,40 @@ void MainWindow::removeFindTab() {
     PENDINGFIND = 0;
     if (UNDOQUEUE.records() != 0) enableCommand(MainFeq::BOOKUNDO);
     redoFollows();
+}
+
+FindText::FindText(std::string utf8, bool ignoreCase) : text_(std::move(utf8)) {
+    if (!ignoreCase) return;
+    folder_ = &rt::CaseFolder::forDesktop();
+    folded_ = folder_->needle(text_);
+}
+
+rt::CaseFolder::Match FindText::match(std::string_view field) const {
+    if (folder_) return folder_->find(field, folded_);
+    const std::size_t at = field.find(text_);
+    if (at == std::string_view::npos) return {};
+    return {at, text_.size(), true};
+}
+
+FindText::Marks FindText::in(std::string_view field) const {
+    const rt::CaseFolder::Match m = match(field);
+    if (!m.found || m.length == 0) return {};
+    return {static_cast<int>(rt::characterCount(field.substr(0, m.start))) + 1,
+            static_cast<int>(rt::characterCount(field.substr(m.start, m.length)))};
+}
+
+bool FindText::heldBy(std::string_view stored) const {
+    // The text fields of an entry, each searched by itself.
+    static constexpr int kTextFields[] = {
+        EntryField::NAMEKEY, EntryField::TITLEKEY, EntryField::CHAPTER,  EntryField::REPORT,
+        EntryField::DATE,    EntryField::GRADE,    EntryField::LASTNAME, EntryField::FIRSTNAME,
+        EntryField::TITLE,   EntryField::AUTHOR,   EntryField::COMMENTS,
+    };
+    // The packed head starts with the Byte and number fields in the declaration's order, and
+    // DELETED is the first field.
+    static_assert(EntryField::DELETED == 0);
+    if (stored[0] == 1) return false;
+    for (const int field : kTextFields)
+        if (match(LEDGERQUILL.storedText(stored, field)).found) return true;
+    return false;
 }

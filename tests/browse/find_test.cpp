@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "browse/find_text.h"
 #include "tests/browse/browse_fixture.h"
 
 namespace {
@@ -397,6 +399,255 @@ TEST_F(FindTest, DeletingOnTheFindTabKeepsTheOtherMatches) {
     });
     run();
     EXPECT_EQ(liveNames(), std::vector<std::string>{"Adams/A"});
+}
+
+}  // namespace
+
+namespace {
+
+// Find in a class file of the second version, whose records hold their texts in UTF-8: each
+// text field searched by itself, exactly or by its case folding, and the marks on the characters
+// found however many bytes each takes and however long its folding is.
+class SecondVersionFindTest : public FindTest {
+protected:
+    // A class whose names the entry fields show in a file of either version: last, first,
+    // title, chapter, author, report.
+    static std::vector<Entry> westernClass() {
+        return {
+            {"Müller", "Jürgen", "Holes", "", "Sachar", "Müller read it twice"},
+            {"Çelik", "Elif", "Die Straße"},
+            {"Østergaard", "Åse", "Momo"},
+            {"Ibáñez", "José", "Cien años"},
+        };
+    }
+};
+
+// Typed into the find window: the matches listed on the find tab and the marks in the fields,
+// counted in characters where a character takes two bytes. No capital I is looked for ignoring
+// case: a Turkish desktop folds it to the dotless i.
+TEST_F(SecondVersionFindTest, TypedTextsAreFoundInTheirFieldsAndTheFoundCharactersMarked) {
+    using Marks = std::pair<int, int>;
+    const Marks none{0, 0};
+    struct Case {
+        const char* name;
+        const char* text;
+        bool ignoreCase;
+        std::vector<std::string> rows;
+        MainFeq field;  // where the marks are checked (and the last name unless it is that)
+        Marks marks;
+        Marks lastName;
+    };
+    const Case kCases[] = {
+        {"exact, an accented letter",
+         "Mü",
+         false,
+         {"Müller, Jürgen (Holes)"},
+         MainFeq::LDQ_REPORT,
+         {1, 2},
+         {1, 2}},
+        {"exact, after it, counted in characters",
+         "r read",
+         false,
+         {"Müller, Jürgen (Holes)"},
+         MainFeq::LDQ_REPORT,
+         {6, 11},
+         none},
+        {"exact takes no other case", "müller", false, {}, MainFeq::LDQ_LASTNAME, none, none},
+        {"ignoring case, after a letter of two bytes",
+         "STERGAARD",
+         true,
+         {"Østergaard, Åse (Momo)"},
+         MainFeq::LDQ_LASTNAME,
+         {2, 10},
+         {2, 10}},
+        {"capital SS marks the sharp s",
+         "STRASSE",
+         true,
+         {"Çelik, Elif (Die Straße)"},
+         MainFeq::LDQ_TITLE,
+         {5, 10},
+         none},
+        {"the sharp s ignoring case",
+         "straße",
+         true,
+         {"Çelik, Elif (Die Straße)"},
+         MainFeq::LDQ_TITLE,
+         {5, 10},
+         none},
+        {"capital SS exactly is not the sharp s",
+         "STRASSE",
+         false,
+         {},
+         MainFeq::LDQ_LASTNAME,
+         none,
+         none},
+        {"ignoring case, small letters",
+         "østergaard",
+         true,
+         {"Østergaard, Åse (Momo)"},
+         MainFeq::LDQ_LASTNAME,
+         {1, 10},
+         {1, 10}},
+        {"ignoring case, capitals",
+         "BÁÑEZ",
+         true,
+         {"Ibáñez, José (Cien años)"},
+         MainFeq::LDQ_LASTNAME,
+         {2, 6},
+         {2, 6}},
+        {"a first name",
+         "jürgen",
+         true,
+         {"Müller, Jürgen (Holes)"},
+         MainFeq::LDQ_FIRSTNAME,
+         {1, 6},
+         none},
+        // Texts of two neighbouring fields: last and first name, title and author.
+        {"not from the last name into the first",
+         "rJ",
+         false,
+         {},
+         MainFeq::LDQ_LASTNAME,
+         none,
+         none},
+        {"not from the title into the author", "sSa", false, {}, MainFeq::LDQ_LASTNAME, none, none},
+        {"nor ignoring case", "ESSA", true, {}, MainFeq::LDQ_LASTNAME, none, none},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        start(westernClass(), 2);
+        const std::size_t before = user.messages().size();
+        findText(c.text, c.ignoreCase);
+        user.then([&] {
+            if (c.rows.empty()) {
+                ASSERT_EQ(user.messages().size(), before + 1);
+                EXPECT_EQ(user.messages().back().text, "No Matching Books Were Found");
+                return;
+            }
+            EXPECT_EQ(tabs().back(), std::string("Has \"") + c.text + "\"");
+            EXPECT_EQ(rows(), c.rows);
+            EXPECT_EQ(user.selectedText(c.field), c.marks);
+            if (c.field != MainFeq::LDQ_LASTNAME) {
+                EXPECT_EQ(user.selectedText(MainFeq::LDQ_LASTNAME), c.lastName);
+            }
+        });
+        if (c.rows.empty()) user.answer(rt::Button::Ok);
+        run();
+        restart();
+    }
+}
+
+// The find text of a second-version file in a field of every script, exactly and by its case
+// folding: the first character found and the characters the find covers.
+TEST(FindTextTest, EveryScriptIsFoundExactlyAndIgnoringCase) {
+    struct Case {
+        const char* field;
+        const char* text;
+        bool ignoreCase;
+        int first;
+        int count;
+    };
+    const Case kCases[] = {
+        {"Nguyễn", "NGUYỄN", true, 1, 6},
+        {"Nguyễn", "nguyễn", false, 0, 0},
+        {"Łukasz", "łUKASZ", true, 1, 6},
+        {"Şahin", "ŞaHin", true, 1, 5},
+        {"Şahin", "ŞAH", true, 1, 3},
+        {"Ștefănescu", "ĂNES", true, 5, 4},
+        {"Die Straße", "STRASSE", true, 5, 6},
+        {"Die Straße", "SS", true, 9, 1},
+        {"Αλέξανδρος", "ΑΛΈΞΑΝΔΡΟΣ", true, 1, 10},
+        {"Αλέξανδρος", "αλέξανδροσ", true, 1, 10},
+        {"Αλέξανδρος", "Αλέξανδροσ", false, 0, 0},
+        {"Οδύσσεια", "ΣΣ", true, 4, 2},
+        {"Александрова", "АЛЕКСАНДРОВА", true, 1, 12},
+        {"Александрова", "александрова", false, 0, 0},
+        {"王芳", "芳", false, 2, 1},
+        {"김민준", "민준", true, 2, 2},
+        {"الحسيني", "سين", false, 4, 3},
+        {"כהן", "הן", true, 2, 2},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.field) + " / " + c.text);
+        const FindText::Marks m = FindText(c.text, c.ignoreCase).in(c.field);
+        EXPECT_EQ((std::pair<int, int>{m.first, m.count}), (std::pair<int, int>{c.first, c.count}));
+        EXPECT_EQ(m.found(), c.first != 0);
+    }
+}
+
+// The same finds in a file of each version: a file of the first version is searched as it
+// always was, one run of Windows-1252 bytes with letters taken in upper case, so "straße" does
+// not find "STRASSE" there and a text may run through a field's blanks into the next field.
+TEST_F(SecondVersionFindTest, AFirstVersionFileIsSearchedAsBefore) {
+    struct Case {
+        const char* name;
+        int version;
+        const char* text;
+        bool ignoreCase;
+        std::vector<std::string> rows;
+    };
+    const std::string intoFirstName = "ms" + std::string(15, ' ') + "Jo";
+    const Case kCases[] = {
+        {"sharp s, first version", 1, "straße", true, {"Baker (Die Straße)"}},
+        {"sharp s, second version",
+         2,
+         "straße",
+         true,
+         {"Adams, Jo (STRASSE)", "Baker (Die Straße)"}},
+        {"capital SS, first version", 1, "STRASSE", true, {"Adams, Jo (STRASSE)"}},
+        {"capital SS, second version",
+         2,
+         "STRASSE",
+         true,
+         {"Adams, Jo (STRASSE)", "Baker (Die Straße)"}},
+        {"through the blanks, first version",
+         1,
+         intoFirstName.c_str(),
+         false,
+         {"Adams, Jo (STRASSE)"}},
+        {"through the blanks, second version", 2, intoFirstName.c_str(), false, {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        start({{"Adams", "Jo", "STRASSE"}, {"Baker", "", "Die Straße"}}, c.version);
+        const std::size_t before = user.messages().size();
+        findText(c.text, c.ignoreCase);
+        user.then([&] {
+            if (c.rows.empty()) {
+                ASSERT_EQ(user.messages().size(), before + 1);
+                EXPECT_EQ(user.messages().back().text, "No Matching Books Were Found");
+                return;
+            }
+            EXPECT_EQ(rows(), c.rows);
+        });
+        if (c.rows.empty()) user.answer(rt::Button::Ok);
+        run();
+        restart();
+    }
+}
+
+// In either version only the live records are searched: an entry saved since the load is listed
+// once, as it is now. The find window then offers the text looked for: in a file of the first
+// version in upper case, as it was searched, in one of the second version as it was typed (its
+// folding is what was searched).
+TEST_F(SecondVersionFindTest, OnlyTheSavedVersionOfAnEntryIsFound) {
+    for (const int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        start({{"Adams", "", "Holes"}, {"Baker", "", "Wonder"}}, version);
+        user.then([&] { user.replace(MainFeq::LDQ_TITLE, "Holes Again"); });
+        user.then([&] { user.click(rt::buttonOf(MainFeq::BOOKSAVE)); });
+        findText("holes", true);
+        user.then([&] {
+            EXPECT_EQ(rows(), std::vector<std::string>{"Adams (Holes Again)"});
+            user.click(rt::buttonOf(MainFeq::BOOKFIND));
+        });
+        user.then([&] {
+            EXPECT_EQ(user.fieldText(DialogFeq::FINDSTRING), version == 1 ? "HOLES" : "holes");
+            user.click(DialogFeq::CANCEL);
+        });
+        run();
+        restart();
+    }
 }
 
 }  // namespace
