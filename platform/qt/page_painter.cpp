@@ -116,7 +116,10 @@ public:
             const double room = box.width() - line.horizontalAdvance();
             start += item.align == Align::Right ? room : room / 2;
         }
-        const QPointF origin(start, box.top());
+        // On the report face's baseline, where its own letters stand, whatever face draws the
+        // text: a line of Arabic or Chinese drawn from a taller face than the report's is not
+        // pushed down in its box (and cut at the bottom of a row of the report face's height).
+        const QPointF origin(start, box.top() + font_->metrics.ascent() - line.ascent());
         const QRectF ink = inkOf(line).translated(origin);
         if (ink.isNull() ||
             rectOf(item.clip).adjusted(spare_, spare_, -spare_, -spare_).contains(ink)) {
@@ -285,13 +288,13 @@ private:
 
     // The quick answer for most texts, from the bounds of its characters taken alone: the
     // text's advance is at most theirs added up with a quarter of an em to each for kerning,
-    // its ink reaches no further beyond that than the furthest-reaching of them, and its line
-    // is no higher than the highest of theirs. A character that cannot be judged alone makes
-    // the answer no, and the text is laid out. `text` is the item's.
+    // and its ink reaches no further beyond that than the furthest-reaching of them, from the
+    // report face's baseline. A character that cannot be judged alone makes the answer no, and
+    // the text is laid out. `text` is the item's.
     bool surelyFits(const PageItem& item, const QString& text, const QRectF& box) const {
         LaidFont& f = *font_;
         const double kerning = 0.25 * f.font.pixelSize();
-        double most = 0, left = 0, right = 0, top = 0, bottom = 0, ascent = f.metrics.ascent();
+        double most = 0, left = 0, right = 0, top = 0, bottom = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
             char32_t c = text[i].unicode();
             if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
@@ -299,13 +302,14 @@ private:
                 ++i;
             }
             const Reach& r = f.reach(c);
-            if (!r.sure) return false;
+            // A character of a taller face than the report's would lower the line the painter
+            // lays: such a text is laid out, to stand on the report face's baseline.
+            if (!r.sure || r.ascent > f.metrics.ascent() + 0.01) return false;
             most += r.advance + kerning;
             left = std::max(left, r.left);
             right = std::max(right, r.right);
             top = std::min(top, r.top);
             bottom = std::max(bottom, r.bottom);
-            ascent = std::max(ascent, r.ascent);
         }
         double start = box.left(), end = box.left() + most;  // of the advance, at the most
         if (item.align == Align::Right) {
@@ -315,7 +319,7 @@ private:
             start = box.center().x() - most / 2;
             end = box.center().x() + most / 2;
         }
-        const double baseline = box.top() + ascent;
+        const double baseline = box.top() + f.metrics.ascent();
         const QRectF reach(QPointF(start - left, baseline + top),
                            QPointF(end + right, baseline + bottom));
         return rectOf(item.clip).adjusted(spare_, spare_, -spare_, -spare_).contains(reach);

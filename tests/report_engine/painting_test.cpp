@@ -341,12 +341,35 @@ TEST(PagePainter, TheQuickAnswerNeverLetsATextCrossItsClipBox) {
         }
     }
     for (const char* answered :
-         {"Nguyễn", "Łukasz", "Ioana Ștefănescu", "Αλέξανδρος", "Александрова", "王芳", "김민준"})
+         {"Nguyễn", "Łukasz", "Ioana Ștefănescu", "Αλέξανδρος", "Александрова"})
         EXPECT_EQ(quick.count(answered), 1u) << answered;
     for (const char* laid :
          {"محمد الأحمد", "דוד כהן", "Cohen, דוד", "Zoe\u0308 Ame\u0301lie", "अनन्या", "สมชาย",
-          "Lena 🌻", "Mia ☕", "NGUYE\u0302\u0303N", "A\u030A\u0301NGSTR\u00D6M"})
+          "王芳", "김민준", "Lena 🌻", "Mia ☕", "NGUYE\u0302\u0303N", "A\u030A\u0301NGSTR\u00D6M"})
         EXPECT_EQ(quick.count(laid), 0u) << laid;
+}
+
+// A text drawn from a taller face than the report's (the CJK and Hangul faces) stands on the
+// report face's baseline, as its Latin and Cyrillic letters do, not lower in its box: a row of
+// the report face's height holds it. Each is compared with the bottom of "Holes", which stands
+// on the baseline; these ideographs and syllables reach a little below it, never a quarter em.
+TEST(PagePainter, ATextOfATallerFaceStandsOnTheReportFacesBaseline) {
+    const rt::PageRect box{500, 100, 2000, 300};
+    const auto bottom = [&box](const char* line, const char* face) {
+        rt::PageItem item = text(line, 14, box, box);
+        item.face = face;
+        return inkedBounds(rt::qt::renderPage(strip(item), kStripWidth, kStripHeight)).bottom();
+    };
+    const int em = 14 * 1000 / 72;  // page units (a thousandth of an inch) to a point
+    for (const char* face : {"Arial", "Times New Roman"}) {
+        const int baseline = bottom("Holes", face);
+        for (const char* line : {"王芳", "김민준", "西游记", "Иванова"}) {
+            SCOPED_TRACE(std::string(face) + ": " + line);
+            const int below = bottom(line, face) - baseline;
+            EXPECT_GE(below, -em / 20);
+            EXPECT_LT(below, em / 8);
+        }
+    }
 }
 
 // A right-to-left text stands in its box where the report's alignment puts it, as a
