@@ -18,28 +18,6 @@
 #include "resources/pixels.h"
 #include "resources/resources.h"
 
-namespace rt {
-
-namespace {
-FieldCharacters fieldsTake = FieldCharacters::Windows1252;
-}  // namespace
-
-void setFieldCharacters(FieldCharacters characters) {
-    fieldsTake = characters;
-}
-
-FieldCharacters fieldCharacters() {
-    return fieldsTake;
-}
-
-bool fieldTakes(char32_t c) {
-    if (rt::isStorable(c)) return true;
-    return fieldsTake == FieldCharacters::Unicode && c > 0x9F && c != 0xFFFD &&
-           !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
-}
-
-}  // namespace rt
-
 namespace rt::qt {
 
 QString toQString(std::string_view utf8) {

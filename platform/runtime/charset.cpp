@@ -160,6 +160,24 @@ std::size_t characterCount(std::string_view utf8) {
     return n;
 }
 
+namespace {
+FieldCharacters fieldsTake = FieldCharacters::Windows1252;
+}  // namespace
+
+void setFieldCharacters(FieldCharacters characters) {
+    fieldsTake = characters;
+}
+
+FieldCharacters fieldCharacters() {
+    return fieldsTake;
+}
+
+bool fieldTakes(char32_t c) {
+    if (rt::isStorable(c)) return true;
+    return fieldsTake == FieldCharacters::Unicode && c > 0x9F && c != 0xFFFD &&
+           !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
+}
+
 std::string unstorable(std::string_view utf8) {
     std::string out;
     for (std::size_t i = 0; i < utf8.size();) {
@@ -168,7 +186,7 @@ std::string unstorable(std::string_view utf8) {
             continue;
         }
         const char32_t c = nextCharacter(utf8, i);
-        if (!isStorable(c)) appendUtf8(out, c);
+        if (!fieldTakes(c)) appendUtf8(out, c);
     }
     return out;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Character sets. The program's texts are UTF-8, as the system's are (paths, file names, the
 // toolkit's texts once converted). A class file of the first version stores its texts one byte a
-// character in Windows-1252: its record codec converts at the file, and the entry controls and
-// the spreadsheet import refuse what such a file cannot store (isStorable, the one rule of it).
-// A character the file cannot store is never replaced silently.
+// character in Windows-1252: its record codec converts at the file; a file of the second version
+// stores UTF-8. The entry controls and the spreadsheet import refuse what the open file cannot
+// store (fieldTakes, the one rule of it); a character is never replaced silently.
 
 #include <cstdint>
 #include <string>
@@ -11,8 +11,9 @@
 
 namespace rt {
 
-// Whether a class file can store the Unicode code point: whether Windows-1252 has a byte for it.
-// The entry controls, the paste notice and the spreadsheet import all ask this.
+// Whether a class file of the first version can store the Unicode code point: whether
+// Windows-1252 has a byte for it. What the fields and the spreadsheet import take is fieldTakes
+// below, which asks this for a file of the first version.
 bool isStorable(char32_t c);
 
 // The character at s[i] (a UTF-8 text), advancing i past it. A malformed sequence (a stray
@@ -47,8 +48,23 @@ bool isUtf8(std::string_view bytes);
 // U+0082, ...) have no byte: their bytes hold other characters.
 bool fromUtf8(std::string_view utf8, std::string& out, std::string* leftOut = nullptr);
 
-// The characters of a UTF-8 text that a class file cannot store (isStorable), in their order, an
-// invalid sequence as U+FFFD; empty when it can store them all.
+// What the fields of every window take: the characters the open class file can store. The
+// program says so when it opens a class file; until then fields take what a file of the first
+// version stores.
+enum class FieldCharacters {
+    Windows1252,  // a file of the first version: the characters Windows-1252 has (isStorable)
+    Unicode,      // a file of the second version: any character but the controls refused above
+};
+void setFieldCharacters(FieldCharacters characters);
+FieldCharacters fieldCharacters();
+// Whether a field takes the character, typed, pasted, dropped or committed by an input method:
+// the one rule every field asks. A file of the second version takes every character the first
+// takes and every one Windows-1252 lacks, but for the C1 controls (U+0080 to U+009F) the first
+// refuses, a surrogate and U+FFFD (what an unpaired surrogate is read as).
+bool fieldTakes(char32_t c);
+
+// The characters of a UTF-8 text that the open class file cannot store (fieldTakes), in their
+// order, an invalid sequence as U+FFFD; empty when it can store them all.
 std::string unstorable(std::string_view utf8);
 
 // The number of characters (code points) of a UTF-8 text: its bytes but the continuation bytes.

@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/charset.h"
 #include "platform/runtime/declaration.h"
 #include "platform/runtime/queue.h"
 
@@ -266,20 +267,5 @@ public:
 
 // The window whose event loop runs now (the innermost), or null.
 Window* currentWindow();
-
-// What the fields of every window take: the characters the open class file can store. The
-// program says so when it opens a class file; until then fields take what a file of the first
-// version stores.
-enum class FieldCharacters {
-    Windows1252,  // a file of the first version: the characters Windows-1252 has (isStorable)
-    Unicode,      // a file of the second version: any character but the controls refused above
-};
-void setFieldCharacters(FieldCharacters characters);
-FieldCharacters fieldCharacters();
-// Whether a field takes the character, typed, pasted, dropped or committed by an input method:
-// the one rule every field asks. A file of the second version takes every character the first
-// takes and every one Windows-1252 lacks, but for the C1 controls (U+0080 to U+009F) the first
-// refuses, a surrogate and U+FFFD (what an unpaired surrogate is read as).
-bool fieldTakes(char32_t c);
 
 }  // namespace rt

@@ -86,8 +86,8 @@ TEST_F(EveryScriptTest, NamesOfEveryScriptAreStoredInEveryFieldOfASecondVersionF
         {"김민준", "김민준", Way::Type},
         {"محمد الأحمد", "محمد الأحمد", Way::Type},
         {"דוד כהן", "דוד כהן", Way::Compose},
-        {"Dvor\u030C\u00E1k", "Dvořák", Way::Type},       // composes
-        {"Saq\u0307ib", "Saq\u0307ib", Way::Type},        // no composed q with a dot above
+        {"Dvor\u030C\u00E1k", "Dvořák", Way::Type},        // composes
+        {"Saq\u0307ib", "Saq\u0307ib", Way::Type},         // no composed q with a dot above
         {"Mia \U0001F642", "Mia \U0001F642", Way::Paste},  // an emoji
     };
     startOfVersion(2);

@@ -134,6 +134,25 @@ TEST_F(SpreadsheetTest, TheFileHasAMarkAHeaderQuotedCellsIsoDatesAndOnlyTheListe
     run();
 }
 
+// A class file of the second version takes rows of any script, as its fields do: what the first
+// version refuses above is added; control characters are still refused.
+TEST_F(SpreadsheetTest, AClassOfTheSecondVersionTakesRowsOfAnyScript) {
+    start({{"Adams", "Jo", "Holes"}}, 2);
+    write(csv,
+          "Last Name,First Name,Title\n"
+          "王,芳,西游记\n"
+          "Kowalski,Łukasz,Pan Tadeusz\n"
+          "الأحمد,محمد,الأيام\n"
+          "Ford,Jo\xC2\x85n,Tea\n");
+    user.then([&] { importFrom(csv); });
+    run();
+    EXPECT_NE(lastMessage().find("Line 5: First Name holds the character"), std::string::npos)
+        << lastMessage();
+    EXPECT_EQ(lastMessage().find("Line 2"), std::string::npos) << lastMessage();
+    EXPECT_EQ(liveNames(), (std::vector<std::string>{"Adams/Holes", "王/西游记",
+                                                     "Kowalski/Pan Tadeusz", "الأحمد/الأيام"}));
+}
+
 TEST_F(SpreadsheetTest, RowsThatCannotBeTakenAreNamedByLineAndNothingIsWrittenUntilAdd) {
     start({{"Adams", "Jo", "Holes"}});
     write(csv,

@@ -8,8 +8,8 @@
 #include <QEvent>
 #include <QImage>
 #include <QListView>
-#include <QPlainTextEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QWidget>
 #include <QWindow>

@@ -13,7 +13,8 @@ namespace rt::qt {
 // A text of the program's as the toolkit shows it; an invalid UTF-8 sequence shows as U+FFFD.
 QString toQString(std::string_view utf8);
 // Text as the program takes it from the toolkit: composed (Unicode's form C) wherever the file
-// can store the composed character (rt::fieldTakes), so that an accent sent as a mark of its own after its letter
+// can store the composed character (rt::fieldTakes), so that an accent sent as a mark of its own
+// after its letter
 // ("e" and U+0301, as text copied from some documents and file names carries it) is the one
 // accented letter. A letter and marks whose composed form the file cannot store stay apart, so
 // that the marks alone are refused and the letter is kept.

@@ -88,8 +88,8 @@ private:
 
 // A multi-line field of fixed capacity in characters (code points, a line break takes two, as
 // stored). Text is taken composed, a mark typed after its letter joining it. Keys and pastes that
-// do not fit, or characters the field does not take (rt::fieldTakes), are refused; a paste keeps what fits and the user is told
-// what was left out.
+// do not fit, or characters the field does not take (rt::fieldTakes), are refused; a paste keeps
+// what fits and the user is told what was left out.
 class TextBox : public QPlainTextEdit {
     Q_OBJECT
 public:
