@@ -57,6 +57,14 @@ public:
     // The order of two UTF-8 texts, agreeing with their sort keys (equal for equal keys).
     std::strong_ordering compare(std::string_view a, std::string_view b) const;
 
+    // The letter of the letter bar a text is filed under: 1 to 26 for the last of the letters A
+    // to Z whose primary weight (the letter itself, without accents or case) does not come after
+    // that of the text's first character, so "Émile" and, in German, "Özdemir" are filed under
+    // their letters E and O; 27 for a first character that comes after Z as a letter of its own
+    // (Swedish Ö, Cyrillic, CJK), 0 for one that comes before A (a digit) and for an empty text.
+    // Texts in this collation's order have letters that never go down.
+    int letterOf(std::string_view utf8) const;
+
     // The locale whose rules are used ("de" for de_DE, "root" for the root collation): what a
     // class file records beside its keys.
     const std::string& locale() const;

@@ -57,11 +57,11 @@ protected:
         user.then([&] { user.mouse(rt::Key::MouseLeft); });
     }
 
-    // Writes a data file: the header record, then the entries in order, keys built as a save
-    // builds them.
-    void makeFile(const std::vector<Entry>& entries, const std::string& at = {}) {
+    // Writes a data file (of the first version unless told): the header record, then the entries
+    // in order, keys built as a save builds them.
+    void makeFile(const std::vector<Entry>& entries, const std::string& at = {}, int version = 1) {
         LEDGERQUILLFILE = at.empty() ? path : at;
-        LEDGERQUILL.create();
+        LEDGERQUILL.create(version);
         ASSERT_EQ(rt::errorCode(), 0) << rt::error();
         LEDGERQUILL.open();
         LDQ.clear();
