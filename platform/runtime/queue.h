@@ -246,8 +246,12 @@ public:
             // entry's blank row, say) are walked.
             const Tracked t = trackedOf(field);
             if (t.offset == order_.offset && t.width == order_.width && ordered_ > 0) {
-                position = lowerBound(value);
-                if (position <= ordered_ && row(position).*field == value) return position;
+                // A collation may hold other texts equal to it ("OLSEN" and "Olsen"): they
+                // stand together, and the value's own text is among them.
+                for (position = lowerBound(value);
+                     position <= ordered_ && !less(textView(value), orderKey(row(position)));
+                     ++position)
+                    if (row(position).*field == value) return position;
                 position = ordered_ + 1;
             }
         }
