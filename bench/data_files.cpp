@@ -15,6 +15,7 @@
 #include "browse/globals.h"
 #include "browse/main_window.h"
 #include "data/ledgerquill.h"
+#include "platform/driver/collator.h"
 #include "platform/runtime/error.h"
 
 namespace bench {
@@ -296,6 +297,8 @@ void writeFile(const std::string& path, std::size_t entries, int version) {
     driver::File file(ledgerquillDeclaration(), &LDQ, [path] { return path; });
     LDQRecord shown;
     std::memcpy(static_cast<void*>(&shown), &LDQ, sizeof LDQ);
+    // Keyed as the program keys a class file, so that it opens the file without asking to rebuild.
+    file.setCollator(driver::desktopCollator());
     file.create(version);
     file.open();
     if (rt::errorCode() != 0) {

@@ -5,6 +5,7 @@
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
 #include <unicode/ustring.h>
+#include <unicode/uiter.h>
 #include <unicode/uversion.h>
 
 #include <algorithm>
@@ -150,6 +151,20 @@ void Collation::appendSortKey(std::string_view utf8, std::string& out) const {
         }
         roomForKey = static_cast<std::size_t>(needed);
     }
+}
+
+std::size_t Collation::sortKeyBeginning(std::string_view utf8, unsigned char* out,
+                                        std::size_t size) const {
+    utf8 = withoutTrailingBlanks(utf8);
+    UCharIterator text;
+    uiter_setUTF8(&text, utf8.data(), static_cast<int32_t>(utf8.size()));
+    uint32_t state[2] = {0, 0};
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t written = ucol_nextSortKeyPart(collator_->icu, &text, state, out,
+                                                 static_cast<int32_t>(size), &status);
+    // It fails only for arguments out of range, which these never are: then nothing is written.
+    if (U_FAILURE(status) || written < 0) return 0;
+    return static_cast<std::size_t>(written);
 }
 
 std::strong_ordering Collation::compare(std::string_view a, std::string_view b) const {

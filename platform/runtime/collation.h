@@ -8,6 +8,7 @@
 // "Adams" and "Adams   " are equal too.
 
 #include <compare>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,14 @@ public:
     // encoded surrogate, count as one U+FFFD REPLACEMENT CHARACTER each. Nothing past the view
     // is read.
     void appendSortKey(std::string_view utf8, std::string& out) const;
+
+    // The first bytes of a text's key as sorting in memory orders by, read straight from the
+    // UTF-8 and no further than they reach: up to `size` bytes into out, their count returned.
+    // A count below `size` is the whole key; memcmp of such beginnings, zeros after a shorter
+    // one, orders as compare() does until two beginnings of `size` bytes are equal. They are not
+    // the stored keys of appendSortKey() and compare only with one another.
+    std::size_t sortKeyBeginning(std::string_view utf8, unsigned char* out,
+                                 std::size_t size) const;
 
     // The order of two UTF-8 texts, agreeing with their sort keys (equal for equal keys).
     std::strong_ordering compare(std::string_view a, std::string_view b) const;

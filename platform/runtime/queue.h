@@ -192,10 +192,10 @@ private:
         return sorted;
     }
 
-    // The same by the collation: each key's sort key, its first kPrefix bytes kept inline with
-    // the row's index and place (zeros after a shorter key, which ends with 0x00 and holds no
-    // other, so the prefixes order as the whole keys do until they tie). Only tied prefixes of a
-    // key longer than them are told apart by the collation itself.
+    // The same by the collation: the beginning of each key's sort key, kPrefix bytes, kept inline
+    // with the row's index and place (zeros after a whole key shorter than that, which so stands
+    // before a longer one that begins like it). Only two beginnings that are equal and not whole
+    // keys are told apart by the collation itself.
     template <typename Field>
     std::vector<std::uint32_t> collatedOrder(Field Row::*field) const {
         constexpr std::size_t kPrefix = 32;
@@ -206,18 +206,15 @@ private:
             std::uint32_t place;
         };
         std::vector<Item> order(count_);
-        std::string key;
         std::uint32_t n = 0;
         for (std::uint32_t b = firstBlock(); b != kNone; b = nextBlock(b))
             for (std::uint32_t i : blocks_[b]) {
-                key.clear();
-                collation_->appendSortKey((pool_[i].*field).room(), key);
                 Item& item = order[n];
-                const std::size_t kept = std::min(key.size(), kPrefix);
-                std::memcpy(item.key, key.data(), kept);
+                const std::size_t kept =
+                    collation_->sortKeyBeginning((pool_[i].*field).room(), item.key, kPrefix);
                 std::memset(item.key + kept, 0, kPrefix - kept);
                 item.index = i;
-                item.place = n | (key.size() > kPrefix ? kLonger : 0);
+                item.place = n | (kept == kPrefix ? kLonger : 0);
                 ++n;
             }
         std::sort(order.begin(), order.end(), [this, field](const Item& a, const Item& b) {
