@@ -253,6 +253,7 @@ bool MainWindow::openDataFile() {
 // listed, the teacher is told from which entry on nothing could be read, and nothing of the file
 // is removed.
 void MainWindow::loadLoop(bool withChapters) {
+    collateQueues(LEDGERQUILL.version());
     LEDGERQUILL.begin();
     bool inTransaction = rt::errorCode() == 0;
     const std::int64_t records = LEDGERQUILL.records();

@@ -20,3 +20,15 @@ void initQueues() {
     UNDOQUEUE.free();
     UNDOQUEUE.clearBuffer();
 }
+
+void collateQueues(int fileVersion) {
+    const rt::Collation* collation = fileVersion >= 2 ? &rt::Collation::desktop() : nullptr;
+    ALLQUEUE.collateBy(collation);
+    TABQUEUE.collateBy(collation);
+    CHAPTERQUEUE.collateBy(collation);
+}
+
+std::int32_t letterOf(std::string_view key) {
+    if (const rt::Collation* collation = ALLQUEUE.collation()) return collation->letterOf(key);
+    return static_cast<std::int32_t>(rt::firstLetterCode(key)) - 64;
+}

@@ -7,6 +7,7 @@
 // file has seen.
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/runtime/queue.h"
 #include "platform/runtime/text.h"
@@ -54,3 +55,11 @@ extern UndoRow& UNDO;
 
 // Empties the queues and their buffers.
 void initQueues();
+
+// Lists the queues' rows as the open class file keeps its keys: a file of the second version by
+// the desktop's collation, one of the first version by compareListed.
+void collateQueues(int fileVersion);
+
+// The letter of the letter bar (1 for A to 26 for Z) a listed key is filed under, as the
+// queues order it.
+std::int32_t letterOf(std::string_view key);

@@ -10,7 +10,7 @@
 #include "data/ledgerquill.h"
 
 void MainWindow::setLetterFrom(const rt::Text<50>& key) {
-    LETTER = static_cast<std::int32_t>(rt::firstLetterCode(key.room())) - 64;
+    LETTER = letterOf(key.room());
 }
 
 void MainWindow::rememberDisplayedRecord() {

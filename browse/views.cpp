@@ -276,7 +276,7 @@ void MainWindow::letterJump() {
     std::size_t row = 1;
     for (; row <= rows; ++row) {
         ACT.QUEUE->get(row);
-        const int code = static_cast<int>(rt::firstLetterCode(ACT.SORTKEY->room())) - 64;
+        const int code = letterOf(ACT.SORTKEY->room());
         if (code >= LETTER) break;
     }
     if (row > rows) row = rows;

@@ -8,13 +8,15 @@
 
 #include "common/equates.h"
 #include "data/ledgerquill.h"
+#include "platform/runtime/collation.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/text.h"
 
 namespace {
 
 // Print One Student: the student of the entry shown, names as the file's keys compare them (in
-// upper case, trailing blanks aside), and as the page heading shows them.
+// upper case, trailing blanks aside; in a file of the second version by the desktop's collation,
+// which ignores case too), and as the page heading shows them.
 std::string ONESTUDENTLAST;
 std::string ONESTUDENTFIRST;
 rt::Text<42> ONESTUDENTNAME;
@@ -38,6 +40,11 @@ bool noteShownStudent() {
 }
 
 bool ofTheStudent() {
+    if (LEDGERQUILL.version() >= 2) {
+        const rt::Collation& collation = rt::Collation::desktop();
+        return collation.compare(LDQ.LASTNAME.room(), ONESTUDENTLAST) == 0 &&
+               collation.compare(LDQ.FIRSTNAME.room(), ONESTUDENTFIRST) == 0;
+    }
     return rt::upper(LDQ.LASTNAME.clipped()) == ONESTUDENTLAST &&
            rt::upper(LDQ.FIRSTNAME.clipped()) == ONESTUDENTFIRST;
 }

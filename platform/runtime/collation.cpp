@@ -1,10 +1,14 @@
 #include "platform/runtime/collation.h"
 
+#include "platform/runtime/charset.h"
+
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
 #include <unicode/ustring.h>
+#include <unicode/uiter.h>
 #include <unicode/uversion.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -16,6 +20,8 @@ struct Collation::Collator {
     UCollator* icu = nullptr;
     std::string locale;
     std::string version;
+    // The primary weights of A to Z, for letterOf().
+    std::vector<std::string> letters;
 
     ~Collator() {
         if (icu != nullptr) ucol_close(icu);
@@ -61,6 +67,15 @@ std::u16string_view inUtf16(std::string_view utf8, std::vector<UChar>& room) {
     return {room.data(), static_cast<std::size_t>(length)};
 }
 
+// The primary level of a text's sort key: its bytes before the first level separator 0x01 (or
+// the closing 0x00).
+std::string primaryWeights(const Collation& collation, std::string_view text) {
+    std::string key;
+    collation.appendSortKey(text, key);
+    key.resize(key.find_first_of(std::string_view("\x00\x01", 2)));
+    return key;
+}
+
 }  // namespace
 
 Collation::Collation(std::string_view localeName) : collator_(std::make_unique<Collator>()) {
@@ -76,6 +91,8 @@ Collation::Collation(std::string_view localeName) : collator_(std::make_unique<C
     char text[U_MAX_VERSION_STRING_LENGTH] = {};
     u_versionToString(version, text);
     collator_->version = text;
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        collator_->letters.push_back(primaryWeights(*this, std::string_view(&letter, 1)));
 }
 
 Collation::~Collation() = default;
@@ -136,6 +153,20 @@ void Collation::appendSortKey(std::string_view utf8, std::string& out) const {
     }
 }
 
+std::size_t Collation::sortKeyBeginning(std::string_view utf8, unsigned char* out,
+                                        std::size_t size) const {
+    utf8 = withoutTrailingBlanks(utf8);
+    UCharIterator text;
+    uiter_setUTF8(&text, utf8.data(), static_cast<int32_t>(utf8.size()));
+    uint32_t state[2] = {0, 0};
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t written = ucol_nextSortKeyPart(collator_->icu, &text, state, out,
+                                                 static_cast<int32_t>(size), &status);
+    // It fails only for arguments out of range, which these never are: then nothing is written.
+    if (U_FAILURE(status) || written < 0) return 0;
+    return static_cast<std::size_t>(written);
+}
+
 std::strong_ordering Collation::compare(std::string_view a, std::string_view b) const {
     a = withoutTrailingBlanks(a);
     b = withoutTrailingBlanks(b);
@@ -147,6 +178,19 @@ std::strong_ordering Collation::compare(std::string_view a, std::string_view b) 
     if (result == UCOL_LESS) return std::strong_ordering::less;
     if (result == UCOL_GREATER) return std::strong_ordering::greater;
     return std::strong_ordering::equal;
+}
+
+int Collation::letterOf(std::string_view utf8) const {
+    const std::string_view text = withoutTrailingBlanks(utf8);
+    if (text.empty()) return 0;
+    std::size_t end = 0;
+    nextCharacter(text, end);
+    const std::string first = primaryWeights(*this, text.substr(0, end));
+    const auto& letters = collator_->letters;
+    const auto after = std::upper_bound(letters.begin(), letters.end(), first);
+    const int letter = static_cast<int>(after - letters.begin());
+    if (letter == 26 && first != letters.back()) return 27;
+    return letter;
 }
 
 const std::string& Collation::locale() const {

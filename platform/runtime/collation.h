@@ -8,6 +8,7 @@
 // "Adams" and "Adams   " are equal too.
 
 #include <compare>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,8 +55,24 @@ public:
     // is read.
     void appendSortKey(std::string_view utf8, std::string& out) const;
 
+    // The first bytes of a text's key as sorting in memory orders by, read straight from the
+    // UTF-8 and no further than they reach: up to `size` bytes into out, their count returned.
+    // A count below `size` is the whole key; memcmp of such beginnings, zeros after a shorter
+    // one, orders as compare() does until two beginnings of `size` bytes are equal. They are not
+    // the stored keys of appendSortKey() and compare only with one another.
+    std::size_t sortKeyBeginning(std::string_view utf8, unsigned char* out,
+                                 std::size_t size) const;
+
     // The order of two UTF-8 texts, agreeing with their sort keys (equal for equal keys).
     std::strong_ordering compare(std::string_view a, std::string_view b) const;
+
+    // The letter of the letter bar a text is filed under: 1 to 26 for the last of the letters A
+    // to Z whose primary weight (the letter itself, without accents or case) does not come after
+    // that of the text's first character, so "Émile" and, in German, "Özdemir" are filed under
+    // their letters E and O; 27 for a first character that comes after Z as a letter of its own
+    // (Swedish Ö, Cyrillic, CJK), 0 for one that comes before A (a digit) and for an empty text.
+    // Texts in this collation's order have letters that never go down.
+    int letterOf(std::string_view utf8) const;
 
     // The locale whose rules are used ("de" for de_DE, "root" for the root collation): what a
     // class file records beside its keys.

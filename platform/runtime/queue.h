@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/collation.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/text.h"
 
@@ -65,7 +66,7 @@ public:
     }
 
     // Inserts the buffer in ascending order of `field` (a text member of Row, in the order
-    // texts are listed, compareListed), after every row whose key is equal, so equal keys keep the
+    // texts are listed: compareListed, or the collation given to collateBy()), after every row whose key is equal, so equal keys keep the
     // order in which they were inserted. The new row becomes the current row.
     template <typename Field>
     void add(Field Row::*field) {
@@ -115,11 +116,46 @@ public:
             ++ordered_;
     }
 
+    // Orders the texts of the rows by `collation` from now on (nullptr: by compareListed, as a
+    // new queue does), as the keys of a class file of the second version stand. The rows kept
+    // are looked at again for how many of them stand in order.
+    void collateBy(const Collation* collation) {
+        if (collation == collation_) return;
+        collation_ = collation;
+        ordered_ = count_ > 0 ? 1 : 0;
+        while (ordered_ < count_ && !less(orderKey(row(ordered_ + 1)), orderKey(row(ordered_))))
+            ++ordered_;
+    }
+    const Collation* collation() const { return collation_; }
+
     // Puts the rows in ascending order of `field`, rows with equal keys keeping their order: the
     // order inserting them one by one in key order gives, for rows appended in bulk.
     template <typename Field>
     void sort(Field Row::*field) {
         static_assert(IsText<Field>::value);
+        const std::vector<std::uint32_t> sorted =
+            collation_ != nullptr ? collatedOrder(field) : listedOrder(field);
+        clearBlocks();
+        for (std::size_t i = 0; i < sorted.size(); i += kBlock) {
+            auto& block = blocks_[newBlock()];
+            const auto end = std::min(sorted.size(), i + kBlock);
+            block.assign(sorted.begin() + static_cast<std::ptrdiff_t>(i),
+                         sorted.begin() + static_cast<std::ptrdiff_t>(end));
+        }
+        buildTree();
+        order_ = trackedOf(field);
+        ordered_ = count_;
+        current_ = 0;
+        ++changes_;
+        resetCache();
+        if (!places_.empty()) placeAll();
+        clearError();
+    }
+
+private:
+    // The pool indices in the order sort() gives, by compareListed.
+    template <typename Field>
+    std::vector<std::uint32_t> listedOrder(Field Row::*field) const {
         // Each key made into words that compare as the texts do (see orderWords), kept inline
         // with its row's index and its place before the sort: a comparison never leaves the
         // array being sorted, and the place settles ties as a stable sort would, without one's
@@ -151,21 +187,51 @@ public:
             }
             return (a.place & ~kInexact) < (b.place & ~kInexact);
         });
-        clearBlocks();
-        for (std::size_t i = 0; i < order.size(); i += kBlock) {
-            auto& block = blocks_[newBlock()];
-            const auto end = std::min(order.size(), i + kBlock);
-            for (std::size_t j = i; j < end; ++j) block.push_back(order[j].index);
-        }
-        buildTree();
-        order_ = trackedOf(field);
-        ordered_ = count_;
-        current_ = 0;
-        ++changes_;
-        resetCache();
-        if (!places_.empty()) placeAll();
-        clearError();
+        std::vector<std::uint32_t> sorted(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) sorted[i] = order[i].index;
+        return sorted;
     }
+
+    // The same by the collation: the beginning of each key's sort key, kPrefix bytes, kept inline
+    // with the row's index and place (zeros after a whole key shorter than that, which so stands
+    // before a longer one that begins like it). Only two beginnings that are equal and not whole
+    // keys are told apart by the collation itself.
+    template <typename Field>
+    std::vector<std::uint32_t> collatedOrder(Field Row::*field) const {
+        constexpr std::size_t kPrefix = 32;
+        constexpr std::uint32_t kLonger = 0x80000000u;
+        struct Item {
+            unsigned char key[kPrefix];
+            std::uint32_t index;
+            std::uint32_t place;
+        };
+        std::vector<Item> order(count_);
+        std::uint32_t n = 0;
+        for (std::uint32_t b = firstBlock(); b != kNone; b = nextBlock(b))
+            for (std::uint32_t i : blocks_[b]) {
+                Item& item = order[n];
+                const std::size_t kept =
+                    collation_->sortKeyBeginning((pool_[i].*field).room(), item.key, kPrefix);
+                std::memset(item.key + kept, 0, kPrefix - kept);
+                item.index = i;
+                item.place = n | (kept == kPrefix ? kLonger : 0);
+                ++n;
+            }
+        std::sort(order.begin(), order.end(), [this, field](const Item& a, const Item& b) {
+            if (const int c = std::memcmp(a.key, b.key, kPrefix); c != 0) return c < 0;
+            if ((a.place & b.place) & kLonger) {
+                const auto c = collation_->compare((pool_[a.index].*field).room(),
+                                                   (pool_[b.index].*field).room());
+                if (c != 0) return c < 0;
+            }
+            return (a.place & ~kLonger) < (b.place & ~kLonger);
+        });
+        std::vector<std::uint32_t> sorted(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) sorted[i] = order[i].index;
+        return sorted;
+    }
+
+public:
 
     // The position of the first row whose `field` equals `value` (trailing blanks do not count),
     // 0 if none; the buffer and the current row are left alone.
@@ -177,8 +243,12 @@ public:
             // entry's blank row, say) are walked.
             const Tracked t = trackedOf(field);
             if (t.offset == order_.offset && t.width == order_.width && ordered_ > 0) {
-                position = lowerBound(value);
-                if (position <= ordered_ && row(position).*field == value) return position;
+                // A collation may hold other texts equal to it ("OLSEN" and "Olsen"): they
+                // stand together, and the value's own text is among them.
+                for (position = lowerBound(value);
+                     position <= ordered_ && !less(textView(value), orderKey(row(position)));
+                     ++position)
+                    if (row(position).*field == value) return position;
                 position = ordered_ + 1;
             }
         }
@@ -360,7 +430,9 @@ private:
         const bool beforeNext = position == ordered_ + 1 || !less(orderKey(row(position + 1)), key);
         ordered_ = afterPrevious && beforeNext ? ordered_ + 1 : position - 1;
     }
-    static bool less(std::string_view a, std::string_view b) { return compareListed(a, b) < 0; }
+    bool less(std::string_view a, std::string_view b) const {
+        return collation_ != nullptr ? collation_->compare(a, b) < 0 : compareListed(a, b) < 0;
+    }
     // The first of the ordered rows whose tracked key is not below `value`; ordered_ + 1 if none.
     template <typename Value>
     std::size_t lowerBound(const Value& value) const {
@@ -727,6 +799,7 @@ private:
         cacheStart_ = 1;
     }
 
+    const Collation* collation_ = nullptr;
     Tracked order_;
     std::size_t ordered_ = 0;  // rows 1..ordered_ stand in order of order_
     std::int32_t Row::*indexField_ = nullptr;

@@ -262,3 +262,28 @@ TEST(CollationTest, TheVersionIsNumbersWithDots) {
 }
 
 }  // namespace
+
+namespace {
+
+// The letter bar's letter of a name: its first letter as the language counts letters, 27 past Z
+// for a letter of its own after Z, 0 before A.
+TEST(CollationTest, TheLetterBarFilesNamesByTheirLanguagesLetters) {
+    const struct {
+        const char* locale;
+        const char* text;
+        int letter;
+    } cases[] = {
+        {"sv", "Adams", 1},           {"sv", "zander", 26},         {"sv", "\u00D6berg", 27},
+        {"sv", "\u00C5ngstr\u00F6m", 27}, {"sv", "\u00C7elik", 3},  {"sv", "\u00C9mile", 5},
+        {"de", "\u00D6berg", 15},     {"de", "\u00E5ngstr\u00F6m", 1}, {"de", "\u0141ukasz", 12},
+        {"de", "\u0160imek", 19},     {"root", "\u0410\u043D\u043D\u0430", 27},
+        {"root", "\u738B\u82B3", 27}, {"root", "2b", 0},          {"root", "   ", 0},
+        {"root", "", 0},              {"root", "M  ", 13},
+    };
+    for (const auto& c : cases) {
+        const Collation collation(c.locale);
+        EXPECT_EQ(collation.letterOf(c.text), c.letter) << c.locale << " " << c.text;
+    }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/collation.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/text.h"
 
@@ -460,3 +461,105 @@ TEST(QueueBlocks, PositionsAgreeWithAVectorThroughSplitsAndMerges) {
     checkLookups();
     EXPECT_EQ(rt::errorCode(), 0);
 }
+
+namespace {
+
+// A queue given a collation orders its texts by it, a bulk sort as inserting one by one does,
+// equal keys (case aside) in the order they came. The keys alike in their first 40 letters have
+// sort keys alike past the inline prefix the sort compares first; a key that the prefix holds
+// whole stands before a longer one that begins like it.
+TEST(QueueSort, ACollatedQueueOrdersByItsCollation) {
+    struct Row {
+        rt::Text<60> key;
+        int seq = 0;
+    };
+    const std::string longA(40, 'a');
+    const struct {
+        const char* locale;
+        std::vector<std::string> keys;  // in the order the queue must list them
+    } cases[] = {
+        {"sv", {"Adams", "\u00C7elik", "Olsen", "Zander", "\u00C5ngstr\u00F6m", "\u00D6berg"}},
+        {"de", {"Adams", "\u00C5ngstr\u00F6m", "\u00C7elik", "\u00D6berg", "Olsen", "Zander"}},
+        {"root",
+         {longA, longA + "b", longA + "bc", longA + "C", longA + "\u00E7", longA + "d"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const rt::Collation collation(c.locale);
+        rt::Queue<Row> inserted;
+        rt::Queue<Row> sorted;
+        inserted.collateBy(&collation);
+        sorted.collateBy(&collation);
+        int seq = 0;
+        // Backwards, so that nothing stands in place by the way it came.
+        for (auto k = c.keys.rbegin(); k != c.keys.rend(); ++k) {
+            inserted.buffer().key = *k;
+            inserted.buffer().seq = seq++;
+            inserted.add(&Row::key);
+            sorted.buffer() = inserted.buffer();
+            sorted.add();
+        }
+        sorted.sort(&Row::key);
+        std::vector<std::string> byInsert, bySort;
+        std::vector<int> seqInsert, seqSort;
+        for (std::size_t i = 1; i <= inserted.records(); ++i) {
+            byInsert.push_back(inserted.row(i).key.str());
+            bySort.push_back(sorted.row(i).key.str());
+            seqInsert.push_back(inserted.row(i).seq);
+            seqSort.push_back(sorted.row(i).seq);
+        }
+        std::vector<std::string> expected = c.keys;
+        EXPECT_EQ(byInsert, expected);
+        EXPECT_EQ(bySort, expected);
+        EXPECT_EQ(seqSort, seqInsert);
+        EXPECT_TRUE(sorted.inOrderOf(&Row::key));
+        for (const std::string& k : c.keys) EXPECT_NE(sorted.find(&Row::key, k), 0u) << k;
+    }
+}
+
+// Equal keys in the collation's eyes keep the order they came in, by sort and by insert, and a
+// look-up finds the row of the very key among them; given no collation again the queue lists by
+// character code.
+TEST(QueueSort, CollatedTiesKeepTheirOrderAndNoCollationListsByCode) {
+    struct Row {
+        rt::Text<60> key;
+        int seq = 0;
+    };
+    const std::string longA(40, 'a');
+    const std::vector<std::string> keys = {"OLSEN", "Zoe", "olsen", "Olsen", longA + "x",
+                                           "\u00D6berg", longA + "X"};
+    const rt::Collation collation("de");
+    rt::Queue<Row> inserted, sorted;
+    inserted.collateBy(&collation);
+    sorted.collateBy(&collation);
+    for (int i = 0; i < static_cast<int>(keys.size()); ++i) {
+        inserted.buffer().key = keys[static_cast<std::size_t>(i)];
+        inserted.buffer().seq = i;
+        inserted.add(&Row::key);
+        sorted.buffer() = inserted.buffer();
+        sorted.add();
+    }
+    sorted.sort(&Row::key);
+    const std::vector<int> expected = {4, 6, 5, 0, 2, 3, 1};
+    std::vector<int> byInsert, bySort;
+    for (std::size_t i = 1; i <= sorted.records(); ++i) {
+        byInsert.push_back(inserted.row(i).seq);
+        bySort.push_back(sorted.row(i).seq);
+    }
+    EXPECT_EQ(byInsert, expected);
+    EXPECT_EQ(bySort, expected);
+    for (const rt::Queue<Row>* q : {&inserted, &sorted})
+        for (const std::string& k : keys) {
+            const std::size_t at = q->find(&Row::key, k);
+            ASSERT_NE(at, 0u) << k;
+            EXPECT_EQ(q->row(at).key.str(), k);
+        }
+    sorted.collateBy(nullptr);
+    EXPECT_FALSE(sorted.inOrderOf(&Row::key));
+    sorted.sort(&Row::key);
+    std::vector<int> byCode;
+    for (std::size_t i = 1; i <= sorted.records(); ++i) byCode.push_back(sorted.row(i).seq);
+    EXPECT_EQ(byCode, (std::vector<int>{0, 3, 1, 6, 4, 2, 5}));
+}
+
+}  // namespace
