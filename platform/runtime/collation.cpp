@@ -3,9 +3,9 @@
 #include "platform/runtime/charset.h"
 
 #include <unicode/ucol.h>
+#include <unicode/uiter.h>
 #include <unicode/uloc.h>
 #include <unicode/ustring.h>
-#include <unicode/uiter.h>
 #include <unicode/uversion.h>
 
 #include <algorithm>

@@ -60,8 +60,7 @@ public:
     // A count below `size` is the whole key; memcmp of such beginnings, zeros after a shorter
     // one, orders as compare() does until two beginnings of `size` bytes are equal. They are not
     // the stored keys of appendSortKey() and compare only with one another.
-    std::size_t sortKeyBeginning(std::string_view utf8, unsigned char* out,
-                                 std::size_t size) const;
+    std::size_t sortKeyBeginning(std::string_view utf8, unsigned char* out, std::size_t size) const;
 
     // The order of two UTF-8 texts, agreeing with their sort keys (equal for equal keys).
     std::strong_ordering compare(std::string_view a, std::string_view b) const;

@@ -66,8 +66,9 @@ public:
     }
 
     // Inserts the buffer in ascending order of `field` (a text member of Row, in the order
-    // texts are listed: compareListed, or the collation given to collateBy()), after every row whose key is equal, so equal keys keep the
-    // order in which they were inserted. The new row becomes the current row.
+    // texts are listed: compareListed, or the collation given to collateBy()), after every row
+    // whose key is equal, so equal keys keep the order in which they were inserted. The new row
+    // becomes the current row.
     template <typename Field>
     void add(Field Row::*field) {
         const Field& key = buffer_.*field;
@@ -232,7 +233,6 @@ private:
     }
 
 public:
-
     // The position of the first row whose `field` equals `value` (trailing blanks do not count),
     // 0 if none; the buffer and the current row are left alone.
     template <typename Field, typename Value>

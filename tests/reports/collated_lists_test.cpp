@@ -37,9 +37,12 @@ struct Typed {
 
 // Typed in this order, which is none of the orders listed.
 const std::vector<Typed> kClass = {
-    {"Zander", "Oskar", "Holes"},         {"\u00D6berg", "Anna", "Matilda"},
-    {"Olsen", "Per", "Wonder"},           {"\u00C7elik", "Elif", "Frindle"},
-    {"\u00C5ngstr\u00F6m", "Eva", "Hatchet"}, {"\u0160imek", "Jan", "Coraline"},
+    {"Zander", "Oskar", "Holes"},
+    {"\u00D6berg", "Anna", "Matilda"},
+    {"Olsen", "Per", "Wonder"},
+    {"\u00C7elik", "Elif", "Frindle"},
+    {"\u00C5ngstr\u00F6m", "Eva", "Hatchet"},
+    {"\u0160imek", "Jan", "Coraline"},
     {"Adams", "Zoe", "Inkheart"},
 };
 
@@ -53,8 +56,8 @@ struct Listing {
     std::int32_t letterOfOberg;  // the letter the bar marks with Öberg shown
 };
 
-const Names kCodeOrder = {"Adams",          "Olsen",          "Zander",      "\u0160imek",
-                          "\u00C5ngstr\u00F6m", "\u00C7elik", "\u00D6berg"};
+const Names kCodeOrder = {"Adams",      "Olsen",     "Zander", "\u0160imek", "\u00C5ngstr\u00F6m",
+                          "\u00C7elik", "\u00D6berg"};
 
 const Listing kListings[] = {
     // Swedish: Å, Ä and Ö are letters of their own after Z; Ç and Š are C and S.
@@ -208,7 +211,8 @@ bool passesIn(const std::string& locale) {
 }
 
 TEST(CollatedLists, InSwedishAndInGerman) {
-    for (const char* locale : {"sv_SE.UTF-8", "de_DE.UTF-8"}) EXPECT_TRUE(passesIn(locale)) << locale;
+    for (const char* locale : {"sv_SE.UTF-8", "de_DE.UTF-8"})
+        EXPECT_TRUE(passesIn(locale)) << locale;
 }
 
 }  // namespace

@@ -273,12 +273,22 @@ TEST(CollationTest, TheLetterBarFilesNamesByTheirLanguagesLetters) {
         const char* text;
         int letter;
     } cases[] = {
-        {"sv", "Adams", 1},           {"sv", "zander", 26},         {"sv", "\u00D6berg", 27},
-        {"sv", "\u00C5ngstr\u00F6m", 27}, {"sv", "\u00C7elik", 3},  {"sv", "\u00C9mile", 5},
-        {"de", "\u00D6berg", 15},     {"de", "\u00E5ngstr\u00F6m", 1}, {"de", "\u0141ukasz", 12},
-        {"de", "\u0160imek", 19},     {"root", "\u0410\u043D\u043D\u0430", 27},
-        {"root", "\u738B\u82B3", 27}, {"root", "2b", 0},          {"root", "   ", 0},
-        {"root", "", 0},              {"root", "M  ", 13},
+        {"sv", "Adams", 1},
+        {"sv", "zander", 26},
+        {"sv", "\u00D6berg", 27},
+        {"sv", "\u00C5ngstr\u00F6m", 27},
+        {"sv", "\u00C7elik", 3},
+        {"sv", "\u00C9mile", 5},
+        {"de", "\u00D6berg", 15},
+        {"de", "\u00E5ngstr\u00F6m", 1},
+        {"de", "\u0141ukasz", 12},
+        {"de", "\u0160imek", 19},
+        {"root", "\u0410\u043D\u043D\u0430", 27},
+        {"root", "\u738B\u82B3", 27},
+        {"root", "2b", 0},
+        {"root", "   ", 0},
+        {"root", "", 0},
+        {"root", "M  ", 13},
     };
     for (const auto& c : cases) {
         const Collation collation(c.locale);

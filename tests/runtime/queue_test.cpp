@@ -480,8 +480,7 @@ TEST(QueueSort, ACollatedQueueOrdersByItsCollation) {
     } cases[] = {
         {"sv", {"Adams", "\u00C7elik", "Olsen", "Zander", "\u00C5ngstr\u00F6m", "\u00D6berg"}},
         {"de", {"Adams", "\u00C5ngstr\u00F6m", "\u00C7elik", "\u00D6berg", "Olsen", "Zander"}},
-        {"root",
-         {longA, longA + "b", longA + "bc", longA + "C", longA + "\u00E7", longA + "d"}},
+        {"root", {longA, longA + "b", longA + "bc", longA + "C", longA + "\u00E7", longA + "d"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
@@ -526,8 +525,8 @@ TEST(QueueSort, CollatedTiesKeepTheirOrderAndNoCollationListsByCode) {
         int seq = 0;
     };
     const std::string longA(40, 'a');
-    const std::vector<std::string> keys = {"OLSEN", "Zoe", "olsen", "Olsen", longA + "x",
-                                           "\u00D6berg", longA + "X"};
+    const std::vector<std::string> keys = {"OLSEN",     "Zoe",        "olsen",    "Olsen",
+                                           longA + "x", "\u00D6berg", longA + "X"};
     const rt::Collation collation("de");
     rt::Queue<Row> inserted, sorted;
     inserted.collateBy(&collation);
