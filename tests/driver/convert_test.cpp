@@ -23,16 +23,7 @@ using drivertest::EntryFile;
 using drivertest::readBytes;
 using drivertest::recordsOf;
 
-// Orders every text the other way round (each byte inverted), so that an order made by the
-// collator is told from the first version's character-code order.
-class ReverseCollator final : public driver::Collator {
-public:
-    std::string name() const override { return "reverse"; }
-    std::string version() const override { return "1"; }
-    void appendSortKey(std::string_view utf8, std::string& out) const override {
-        for (char c : utf8) out += static_cast<char>(~static_cast<unsigned char>(c));
-    }
-};
+using drivertest::ReverseCollator;
 
 const char* const kKeys[] = {LDQ_CREATEDKEY, LDQ_DELETEKEY, LDQ_TITLEKEYKEY, LDQ_STUDENTKEY,
                              LDQ_DATEKEY,    LDQ_AUTHORKEY, LDQ_GRADEKEY,    LDQ_CHAPTERKEY};

@@ -10,12 +10,24 @@
 #include <vector>
 
 #include "data/ledgerquill.h"
+#include "platform/driver/collator.h"
 #include "platform/driver/file.h"
 #include "platform/runtime/error.h"
 #include "tests/support/entries.h"
 #include "tests/support/temp_dir.h"
 
 namespace drivertest {
+
+// A collator of the tests' own that orders every text the other way round (each byte inverted;
+// UTF-8 has no byte 0xFF), so that an order made by the collator is told from code order.
+class ReverseCollator final : public driver::Collator {
+public:
+    std::string name() const override { return "reverse"; }
+    std::string version() const override { return "1"; }
+    void appendSortKey(std::string_view utf8, std::string& out) const override {
+        for (char c : utf8) out += static_cast<char>(~static_cast<unsigned char>(c));
+    }
+};
 
 using testing_support::Entry;
 using testing_support::fill;

@@ -35,15 +35,7 @@ public:
 private:
     std::string name_, version_;
 };
-// Orders every text the other way round: each byte inverted (UTF-8 has no byte 0xFF).
-class ReverseCollator final : public driver::Collator {
-public:
-    std::string name() const override { return "reverse"; }
-    std::string version() const override { return "1"; }
-    void appendSortKey(std::string_view utf8, std::string& out) const override {
-        for (char c : utf8) out += static_cast<char>(~static_cast<unsigned char>(c));
-    }
-};
+using drivertest::ReverseCollator;
 
 std::vector<std::string> meta(const std::string& path) {
     return query(path, "SELECT name || '=' || value FROM meta ORDER BY name");
