@@ -214,3 +214,29 @@ TEST(Charset, CharacterCountCountsCodePoints) {
         EXPECT_EQ(rt::toUtf32(c.utf8).size(), c.characters);
     }
 }
+
+// What a field takes follows the open class file: a file of the first version takes what
+// Windows-1252 has; one of the second any character but the C1 controls, a surrogate, U+FFFD
+// and what lies past U+10FFFF. The edges of each range.
+TEST(FieldTakes, TheOpenFilesVersionDecidesAndTheEdgesHold) {
+    struct Case {
+        char32_t c;
+        bool first, second;
+    };
+    const Case kCases[] = {
+        {U'a', true, true},        {U'\u00E9', true, true},      {U'\u0080', false, false},
+        {U'\u009F', false, false}, {U'\u00A0', true, true},      {U'\u015B', false, true},
+        {U'\u738B', false, true},  {0xD800, false, false},       {0xDFFF, false, false},
+        {U'\uFFFD', false, false}, {U'\U0001F600', false, true}, {U'\U0010FFFF', false, true},
+        {0x110000, false, false},
+    };
+    const rt::FieldCharacters before = rt::fieldCharacters();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(static_cast<unsigned>(c.c));
+        rt::setFieldCharacters(rt::FieldCharacters::Windows1252);
+        EXPECT_EQ(rt::fieldTakes(c.c), c.first);
+        rt::setFieldCharacters(rt::FieldCharacters::Unicode);
+        EXPECT_EQ(rt::fieldTakes(c.c), c.second);
+    }
+    rt::setFieldCharacters(before);
+}
